@@ -1,0 +1,74 @@
+#pragma once
+
+#include "colors.h"
+#include "records.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Module-wide state, set once at start-up. Everything here is a plain
+// function of the home folder, the files that exist and the environment, so
+// tests can set it up on a temporary home.
+namespace quill {
+
+inline QString home;
+inline QString stateDir;
+inline QString feedPath;
+inline QString opsPath;
+inline QString signalPath;
+inline QString cmdPath;
+inline QString winPath;
+inline QString agentsPath;
+inline QString harnessFile;
+inline QString toolsDir;
+inline QString ghPath;
+
+// Signed-in login from the last feed; keys read during this run.
+inline QString meLogin;
+inline QSet<QString> sharedRead;
+
+inline constexpr double headerH = 122;
+inline constexpr double footerH = 30;
+inline constexpr double minW = 240;
+inline constexpr double maxW = 820;
+inline constexpr double minH = 180;
+inline constexpr double barH = 48;
+inline constexpr double iconSide = 48;
+inline constexpr double toBarH = 130;
+inline constexpr double toIconW = 190;
+
+const QStringList& tabNames();
+
+struct PermChoice {
+    QString label;
+    QString perm;
+};
+const QList<PermChoice>& permChoices();
+
+struct AccentChoice {
+    QString label;
+    Opt<SysColor> color; // none: the system accent
+};
+const QList<AccentChoice>& accentChoices();
+
+const QList<SysColor>& palette();
+
+using FileExists = std::function<bool(const QString&)>;
+bool fileExists(const QString& path);
+
+// Sets home and every path derived from it by plain concatenation.
+void setupPaths(const QString& homeDir);
+// The tools folder: the candidate when it holds brindlet.py, else ~/.claude/tools.
+QString chooseToolsDir(const QString& candidate, const QString& homeDir,
+                       const FileExists& exists = fileExists);
+// The packaged tools folder beside the executable.
+QString toolsCandidate(const QString& executableDir);
+QString chooseGhPath(const FileExists& exists = fileExists);
+// PATH for children: the user's folders ahead of the inherited value.
+QString childPath(const QString& homeDir, const Opt<QString>& inherited);
+// Writes PATH and PYTHONDONTWRITEBYTECODE into this process's environment.
+void setupChildEnvironment(const QString& homeDir);
+
+} // namespace quill

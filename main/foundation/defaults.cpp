@@ -1,0 +1,131 @@
+#include "defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+const QString dataTag = u"$data"_s;
+
+std::optional<double> leadingNumber(const QString& s) {
+    bool ok = false;
+    double v = s.trimmed().toDouble(&ok);
+    if (ok) return v;
+    return 0.0;
+}
+} // namespace
+
+Defaults& Defaults::instance() {
+    static Defaults store;
+    return store;
+}
+
+QString Defaults::standardFile() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + u"/.config"_s;
+    return base + u"/team.trondel.quillmere/defaults.json"_s;
+}
+
+void Defaults::open(const QString& file) {
+    file_ = file;
+    values_ = {};
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (doc.isObject()) values_ = doc.object();
+}
+
+bool Defaults::flush() const {
+    if (file_.isEmpty()) return true;
+    QDir().mkpath(QFileInfo(file_).absolutePath());
+    QSaveFile f(file_);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(values_).toJson(QJsonDocument::Compact));
+    return f.commit();
+}
+
+void Defaults::set(const QString& key, const QJsonValue& value) {
+    if (value.isUndefined()) {
+        remove(key);
+        return;
+    }
+    values_.insert(key, value);
+    flush();
+}
+
+void Defaults::remove(const QString& key) {
+    if (!values_.contains(key)) return;
+    values_.remove(key);
+    flush();
+}
+
+std::optional<double> Defaults::number(const QString& key) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return std::nullopt;
+    const QJsonValue v = *it;
+    switch (v.type()) {
+    case QJsonValue::Double: return v.toDouble();
+    case QJsonValue::Bool: return v.toBool() ? 1.0 : 0.0;
+    case QJsonValue::String: return leadingNumber(v.toString());
+    default: return 0.0;
+    }
+}
+
+std::optional<qint64> Defaults::integer(const QString& key) const {
+    const auto n = number(key);
+    if (!n) return std::nullopt;
+    const double d = *n;
+    if (!std::isfinite(d)) return 0;
+    if (d >= 9.2e18) return std::numeric_limits<qint64>::max();
+    if (d <= -9.2e18) return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+std::optional<bool> Defaults::boolean(const QString& key) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return std::nullopt;
+    const QJsonValue v = *it;
+    switch (v.type()) {
+    case QJsonValue::Bool: return v.toBool();
+    case QJsonValue::Double: return v.toDouble() != 0;
+    case QJsonValue::String: {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == u"yes"_s || s == u"true"_s) return true;
+        return s.toLongLong() != 0;
+    }
+    default: return false;
+    }
+}
+
+std::optional<QString> Defaults::string(const QString& key) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return std::nullopt;
+    const QJsonValue v = *it;
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble());
+    return std::nullopt;
+}
+
+std::optional<QByteArray> Defaults::data(const QString& key) const {
+    const QJsonValue v = values_.value(key);
+    if (!v.isObject()) return std::nullopt;
+    const QJsonValue d = v.toObject().value(dataTag);
+    if (!d.isString()) return std::nullopt;
+    return QByteArray::fromBase64(d.toString().toLatin1());
+}
+
+void Defaults::setData(const QString& key, const QByteArray& bytes) {
+    set(key, QJsonObject{{dataTag, QString::fromLatin1(bytes.toBase64())}});
+}
+
+} // namespace quill

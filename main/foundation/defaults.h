@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+
+namespace quill {
+
+// The typed preference store: one JSON object, rewritten atomically on every
+// set, so a kill never loses a setting. JSON keeps false, absent and text
+// apart and takes keys with "/" as they are.
+class Defaults final {
+public:
+    static Defaults& instance();
+
+    // Points the store at a file and loads it; an empty path keeps it in memory.
+    void open(const QString& file);
+    QString file() const { return file_; }
+    // $XDG_CONFIG_HOME (or ~/.config) / team.trondel.quillmere / defaults.json
+    static QString standardFile();
+
+    bool has(const QString& key) const { return values_.contains(key); }
+    QJsonValue object(const QString& key) const { return values_.value(key); }
+    // An undefined value removes the key.
+    void set(const QString& key, const QJsonValue& value);
+    void remove(const QString& key);
+
+    // The store's own conversions of whatever object it holds.
+    std::optional<double> number(const QString& key) const;
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<bool> boolean(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+    std::optional<QByteArray> data(const QString& key) const;
+    void setData(const QString& key, const QByteArray& bytes);
+
+    QStringList keys() const { return values_.keys(); }
+    // Writes the store now (every set already does; kept for the relaunch).
+    bool flush() const;
+
+private:
+    Defaults() = default;
+    QString file_;
+    QJsonObject values_;
+};
+
+inline Defaults& defaults() { return Defaults::instance(); }
+
+} // namespace quill

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Korean-to-English translation of interface texts at run time.
+namespace quill::I18n {
+
+struct Tpl {
+    QRegularExpression re;
+    QString en;
+    int lit = 0;
+    bool sep = false;
+};
+
+bool en();
+bool hangul(char32_t scalar);
+bool hasHangul(const QString& s);
+
+QString t(const QString& s, int depth = 0);
+QString look(const QString& s, int depth);
+QString fill(const QString& en, const QStringList& captures);
+QString plural(const QString& s);
+
+// Writes the lang file for the collectors.
+void install();
+
+// Tests: replace the language and the dictionary, dropping every derived value.
+void reset(std::optional<bool> english, std::optional<QByteArray> dictJson);
+int cacheSize();
+
+} // namespace quill::I18n
+
+namespace quill {
+inline QString T(const QString& s) { return I18n::t(s); }
+QStringList T(const QStringList& list);
+} // namespace quill

@@ -1,0 +1,66 @@
+#include "foundation/app.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+TEST(AppState, PathsAreBuiltFromHome) {
+    setupPaths(u"/home/u"_s);
+    EXPECT_EQ(stateDir, u"/home/u/.claude/state/brindlet"_s);
+    EXPECT_EQ(feedPath, stateDir + u"/unread.json"_s);
+    EXPECT_EQ(opsPath, stateDir + u"/ops.json"_s);
+    EXPECT_EQ(agentsPath, stateDir + u"/agents.json"_s);
+    EXPECT_EQ(signalPath, stateDir + u"/signal"_s);
+    EXPECT_EQ(cmdPath, stateDir + u"/widget-cmd"_s);
+    EXPECT_EQ(winPath, stateDir + u"/widget-win"_s);
+    EXPECT_EQ(harnessFile, stateDir + u"/harnesses.json"_s);
+}
+
+TEST(AppState, GhPathOrder) {
+    struct Case {
+        QSet<QString> present;
+        QString want;
+    } cases[] = {
+        {{}, u"/usr/bin/false"_s},
+        {{u"/usr/bin/gh"_s}, u"/usr/bin/gh"_s},
+        {{u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s}, u"/usr/local/bin/gh"_s},
+        {{u"/opt/homebrew/bin/gh"_s, u"/usr/local/bin/gh"_s}, u"/opt/homebrew/bin/gh"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseGhPath([&](const QString& p) { return c.present.contains(p); }), c.want);
+}
+
+TEST(AppState, ToolsDirNeedsTheCollectorScript) {
+    const QString cand = toolsCandidate(u"/opt/q/bin"_s);
+    EXPECT_EQ(cand, u"/opt/q/bin/../share/quillmere/tools"_s);
+    auto only = [](QString f) { return [f](const QString& p) { return p == f; }; };
+    EXPECT_EQ(chooseToolsDir(cand, u"/h"_s, only(cand + u"/brindlet.py"_s)), cand);
+    EXPECT_EQ(chooseToolsDir(cand, u"/h"_s, only(cand)), u"/h/.claude/tools"_s);
+}
+
+TEST(AppState, ChildPath) {
+    EXPECT_EQ(childPath(u"/h"_s, u"/usr/bin"_s),
+              u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin"_s);
+    EXPECT_EQ(childPath(u"/h"_s, std::nullopt),
+              u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin"_s);
+}
+
+TEST(AppState, Tables) {
+    EXPECT_EQ(tabNames().size(), 6);
+    EXPECT_EQ(tabNames().at(0), u"알림"_s);
+    EXPECT_EQ(tabNames().at(5), u"프로젝트"_s);
+    ASSERT_EQ(permChoices().size(), 5);
+    EXPECT_EQ(permChoices().at(2).perm, u"push"_s);
+    ASSERT_EQ(accentChoices().size(), 7);
+    EXPECT_FALSE(accentChoices().at(0).color.has_value());
+    EXPECT_EQ(accentChoices().at(6).color, SysColor::Gray);
+    ASSERT_EQ(palette().size(), 10);
+    EXPECT_EQ(palette().at(3), SysColor::Orange);
+}
+
+} // namespace
+} // namespace quill

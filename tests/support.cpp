@@ -1,0 +1,54 @@
+#include "support.h"
+
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill::test {
+
+QString fixture(const QString& name) { return QStringLiteral(QUILL_FIXTURES) + u'/' + name; }
+
+QByteArray readFixture(const QString& name) {
+    QFile f(fixture(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, int mode) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write(bytes);
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+}
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+    QDeadlineTimer dl(ms);
+    while (!pred()) {
+        if (dl.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TempHome::TempHome() {
+    QDir(dir_.path()).mkpath(u".claude/state/brindlet"_s);
+    QDir(dir_.path()).mkpath(u".config"_s);
+    setupPaths(dir_.path());
+    Defaults::instance().open(dir_.path() + u"/.config/defaults.json"_s);
+}
+
+TempHome::~TempHome() { Defaults::instance().open(QString()); }
+
+QString TempHome::state() const { return dir_.path() + u"/.claude/state/brindlet"_s; }
+
+} // namespace quill::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace quill::test {
+
+QString fixture(const QString& name);
+QByteArray readFixture(const QString& name);
+void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
+
+// Spins the event loop until the predicate holds or the time runs out.
+bool waitFor(const std::function<bool()>& pred, int ms = 5000);
+
+// A temporary home with the state folder, a private config folder for the
+// preference store, and the module paths pointed at it.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return dir_.path(); }
+    QString state() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace quill::test
