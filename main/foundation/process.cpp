@@ -1,0 +1,238 @@
+#include "process.h"
+
+#include "app.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+void onMain(std::function<void()> fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+QString utf8OrEmpty(const QByteArray& bytes) {
+    QStringDecoder dec(QStringDecoder::Utf8);
+    QString s = dec.decode(bytes);
+    if (dec.hasError()) return {};
+    return s;
+}
+
+// Starts the child and waits only until exec succeeded or failed.
+bool launch(QProcess& p, const QString& exe, const QStringList& args) {
+    p.setProgram(exe);
+    p.setArguments(args);
+    if (!QDir::isAbsolutePath(exe)) return false;
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(-1)) return false;
+    p.closeWriteChannel();
+    return true;
+}
+
+std::function<void(const QUrl&)>& urlOpener() {
+    static std::function<void(const QUrl&)> fn;
+    return fn;
+}
+std::function<void(const QString&)>& clipboardWriter() {
+    static std::function<void(const QString&)> fn;
+    return fn;
+}
+
+} // namespace
+
+void run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
+    auto* p = new QProcess;
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    if (!launch(*p, exe, args)) {
+        delete p;
+        if (done) done();
+        return;
+    }
+    QObject::connect(p, &QProcess::finished, p, [p, done] {
+        p->deleteLater();
+        if (done) onMain(done);
+    });
+    if (wait) p->waitForFinished(-1);
+}
+
+void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+            std::function<void(bool, QString)> done) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    if (cwd) p->setWorkingDirectory(*cwd);
+    if (!launch(*p, exe, args)) {
+        QString why = p->errorString();
+        if (!QDir::isAbsolutePath(exe)) why = u"not an absolute path: "_s + exe;
+        delete p;
+        onMain([done, why] { done(false, why.trimmed()); });
+        return;
+    }
+    QObject::connect(p, &QProcess::finished, p, [p, done](int code, QProcess::ExitStatus st) {
+        const QString text = utf8OrEmpty(p->readAll()).trimmed();
+        const bool ok = st == QProcess::NormalExit && code == 0;
+        p->deleteLater();
+        done(ok, text);
+    });
+}
+
+QString capture(const QString& exe, const QStringList& args) {
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (!launch(p, exe, args)) return {};
+    p.waitForFinished(-1);
+    return utf8OrEmpty(p.readAllStandardOutput()).trimmed();
+}
+
+void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done) {
+    runOut(ghPath, QStringList{u"api"_s} + args, std::nullopt,
+           [done](bool ok, const QString& text) {
+               if (!ok) {
+                   done(std::nullopt, text);
+                   return;
+               }
+               QJsonParseError err;
+               const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+               if (err.error != QJsonParseError::NoError || doc.isNull())
+                   done(std::nullopt, QString());
+               else
+                   done(doc, QString());
+           });
+}
+
+QStringList terminalCommand(const QString& command) {
+    return {u"/usr/bin/x-terminal-emulator"_s, u"-e"_s, u"/bin/sh"_s, u"-c"_s, command};
+}
+
+QStringList appleScriptTerminalArgs(const QString& command) {
+    QString esc = command;
+    esc.replace(u'\\', u"\\\\"_s);
+    esc.replace(u'"', u"\\\""_s);
+    return {u"-e"_s, u"tell application \"Terminal\" to do script \""_s + esc + u'"',
+            u"-e"_s, u"tell application \"Terminal\" to activate"_s};
+}
+
+void terminal(const QString& command) {
+    QStringList cmd = terminalCommand(command);
+    const QString exe = cmd.takeFirst();
+    run(exe, cmd);
+}
+
+QString shq(const QString& text) {
+    QString s = text;
+    s.replace(u'\'', u"'\\''"_s);
+    return u'\'' + s + u'\'';
+}
+
+bool webAddressOK(const Opt<QString>& address) {
+    if (!address) return false;
+    const QUrl url(*address, QUrl::StrictMode);
+    if (!url.isValid()) return false;
+    return url.scheme().toLower() == u"https"_s && !url.host().isEmpty();
+}
+
+void openWeb(const Opt<QString>& address) {
+    if (!webAddressOK(address)) return;
+    if (urlOpener()) urlOpener()(QUrl(*address, QUrl::StrictMode));
+}
+
+void copyText(const QString& text) {
+    if (clipboardWriter()) clipboardWriter()(text);
+}
+
+void setUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener() = std::move(opener); }
+void setClipboardWriter(std::function<void(const QString&)> writer) {
+    clipboardWriter() = std::move(writer);
+}
+
+bool validLogin(const QString& text) {
+    static const QRegularExpression re(u"\\A[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})\\z"_s);
+    return re.match(text).hasMatch();
+}
+
+bool validBranch(const QString& text) {
+    static const QRegularExpression re(u"\\A[A-Za-z0-9._/-]{1,200}\\z"_s);
+    return re.match(text).hasMatch() && !text.contains(u".."_s);
+}
+
+namespace {
+// Opens without following a final link and checks the open descriptor.
+int openOwned(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 022) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+bool ownedFile(const QString& path) {
+    const int fd = openOwned(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+Opt<QByteArray> readOwnedFile(const QString& path) {
+    const int fd = openOwned(path);
+    if (fd < 0) return std::nullopt;
+    QByteArray out;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+Opt<QDateTime> mtime(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+QString shortRepo(const QString& repo) { return shortRepo(repo, meLogin); }
+
+QString shortRepo(const QString& repo, const QString& me) {
+    const QStringList parts = repo.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() == 2 && (me.isEmpty() || parts[0] == me)) return parts[1];
+    return repo;
+}
+
+QString tilde(const QString& path) {
+    const QString h = home.isEmpty() ? QDir::homePath() : home;
+    if (h.isEmpty() || h == u"/"_s) return path;
+    if (path == h) return u"~"_s;
+    if (path.startsWith(h + u'/')) return u'~' + path.mid(h.size());
+    return path;
+}
+
+} // namespace quill

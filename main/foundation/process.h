@@ -1,0 +1,61 @@
+#pragma once
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+// Child processes and small system helpers. A child always gets an absolute
+// program and an argument list; no shell stands in between.
+namespace quill {
+
+// Fire and forget; output discarded. `done` runs on the main thread when the
+// child ends, or at once when it cannot start.
+void run(const QString& exe, const QStringList& args, bool wait = false,
+         std::function<void()> done = {});
+// Collects standard output and error together; `done(ok, trimmed text)` on
+// the main thread; ok is exit status 0.
+void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+            std::function<void(bool, QString)> done);
+// Synchronous; standard output trimmed, "" on any failure.
+QString capture(const QString& exe, const QStringList& args);
+// `gh api ARGS`; the value is the parsed object or array when the command
+// succeeded and printed JSON, the text the output when it failed.
+void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);
+
+// Opens a shell command line in a new terminal window.
+void terminal(const QString& command);
+// The program and arguments that do it here: x-terminal-emulator -e sh -c LINE.
+QStringList terminalCommand(const QString& command);
+// The osascript arguments of the macOS form, kept as text.
+QStringList appleScriptTerminalArgs(const QString& command);
+
+QString shq(const QString& text);
+
+// Only https addresses with a host are opened.
+bool webAddressOK(const Opt<QString>& address);
+void openWeb(const Opt<QString>& address);
+void copyText(const QString& text);
+// The GUI layer installs the real openers; without them nothing happens.
+void setUrlOpener(std::function<void(const QUrl&)> opener);
+void setClipboardWriter(std::function<void(const QString&)> writer);
+
+bool validLogin(const QString& text);
+bool validBranch(const QString& text);
+
+// A regular file, not a link, owned by us, writable by neither group nor
+// others. The read variant checks and reads through the same descriptor.
+bool ownedFile(const QString& path);
+Opt<QByteArray> readOwnedFile(const QString& path);
+
+Opt<QDateTime> mtime(const QString& path);
+QString shortRepo(const QString& repo);
+QString shortRepo(const QString& repo, const QString& me);
+QString tilde(const QString& path);
+
+} // namespace quill

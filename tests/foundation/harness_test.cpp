@@ -1,0 +1,119 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/harness.h"
+#include "support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+QStringList ids(const QList<HarnessDef>& rows) {
+    QStringList out;
+    for (const auto& r : rows) out << r.id;
+    return out;
+}
+
+const QStringList builtinIds{u"claude"_s, u"codex"_s, u"gemini"_s, u"copilot"_s,
+                             u"cursor-agent"_s, u"opencode"_s, u"aider"_s, u"amp"_s,
+                             u"qwen"_s, u"goose"_s, u"crush"_s};
+
+class HarnessTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+    void writeHarnesses(const QByteArray& json, int mode = 0600) {
+        test::writeFile(harnessFile, json, mode);
+    }
+};
+
+TEST_F(HarnessTest, BuiltinsWithoutFile) {
+    EXPECT_EQ(ids(allHarnesses()), builtinIds);
+    EXPECT_EQ(builtinHarnesses()[0].new_, u"claude \"$(cat {prompt_file})\""_s);
+    EXPECT_EQ(builtinHarnesses()[1].resume, u"codex resume {id} \"$(cat {prompt_file})\""_s);
+    EXPECT_FALSE(builtinHarnesses()[2].resume.has_value());
+}
+
+TEST_F(HarnessTest, CustomRowReplacesBuiltinAndMovesBehind) {
+    writeHarnesses(R"([{"id":"codex","name":"My Codex","bin":"codex","new":"codex","custom":false}])");
+    QStringList want = builtinIds;
+    want.removeAll(u"codex"_s);
+    want << u"codex"_s;
+    const auto rows = allHarnesses();
+    EXPECT_EQ(ids(rows), want);
+    EXPECT_EQ(rows.last().custom, true);
+    EXPECT_EQ(harnessName(u"codex"_s), u"My Codex"_s);
+}
+
+TEST_F(HarnessTest, UntrustedOrBadFileGivesNoCustomRows) {
+    const QByteArray good = R"([{"id":"x","name":"X","bin":"x","new":"x"}])";
+    writeHarnesses(good);
+    EXPECT_EQ(customHarnesses().size(), 1);
+
+    writeHarnesses(good, 0664);
+    EXPECT_TRUE(customHarnesses().isEmpty()) << "group-writable";
+
+    writeHarnesses(R"([{"id":"x","name":"X","bin":"x"}])");
+    EXPECT_TRUE(customHarnesses().isEmpty()) << "missing new";
+
+    const QString real = home.path() + u"/real.json"_s;
+    test::writeFile(real, good, 0600);
+    QFile::remove(harnessFile);
+    QFile::link(real, harnessFile);
+    EXPECT_TRUE(customHarnesses().isEmpty()) << "symbolic link";
+}
+
+TEST_F(HarnessTest, FindBinOrderAndPaths) {
+    const QString local = home.path() + u"/.local/bin"_s;
+    QDir().mkpath(local);
+    test::writeFile(local + u"/zz-agent"_s, "#!/bin/sh\n", 0755);
+    EXPECT_EQ(findBin(u"zz-agent"_s), local + u"/zz-agent"_s);
+    EXPECT_EQ(findBin(u"~/.local/bin/zz-agent"_s), local + u"/zz-agent"_s);
+    test::writeFile(home.path() + u"/plain"_s, "x", 0644);
+    EXPECT_FALSE(findBin(home.path() + u"/plain"_s).has_value());
+    EXPECT_FALSE(findBin(u"no-such-agent-here"_s).has_value());
+
+    writeHarnesses(R"([{"id":"zz","name":"ZZ","bin":"zz-agent","new":"zz-agent"}])");
+    const auto installed = installedHarnesses();
+    EXPECT_TRUE(installed.contains(HarnessChoice{u"zz"_s, u"ZZ"_s}));
+}
+
+TEST_F(HarnessTest, PreferredHarness) {
+    EXPECT_EQ(harnessFor(u"o/app"_s), u"claude"_s);
+    defaults().set(u"harness.default"_s, u"gemini"_s);
+    EXPECT_EQ(harnessFor(u"o/app"_s), u"gemini"_s);
+    defaults().set(u"harness.o/app"_s, u"nothing-like-it"_s);
+    EXPECT_EQ(harnessFor(u"o/app"_s), u"nothing-like-it"_s);
+    EXPECT_EQ(harnessFor(QString()), u"gemini"_s);
+}
+
+TEST_F(HarnessTest, NamesAndStyles) {
+    EXPECT_EQ(harnessName(u"gemini"_s), u"Gemini CLI"_s);
+    EXPECT_EQ(harnessName(u"unknown"_s), u"unknown"_s);
+    EXPECT_EQ(harnessStyle(u"claude"_s), (HarnessStyle{u"sparkle"_s, SysColor::Orange}));
+    EXPECT_EQ(harnessStyle(u"copilot"_s), (HarnessStyle{u"airplane"_s, SysColor::Indigo}));
+    EXPECT_EQ(harnessStyle(u"abc"_s), (HarnessStyle{u"terminal.fill"_s, SysColor::Orange}));
+}
+
+TEST(HarnessFormat, ShortModelAndTokens) {
+    EXPECT_EQ(shortModel(u"claude-opus-4"_s), u"opus-4"_s);
+    EXPECT_EQ(shortModel(u"gpt-5"_s), u"gpt-5"_s);
+    EXPECT_FALSE(shortModel(std::nullopt).has_value());
+
+    struct Case {
+        Opt<double> v;
+        const char16_t* want;
+    } cases[] = {
+        {std::nullopt, u"0"}, {999, u"999"}, {999.9, u"999"}, {1000, u"1K"},
+        {1500, u"2K"}, {1.2e6 + 3, u"1.2M"}, {2.5e9, u"2.5B"},
+        {std::numeric_limits<double>::quiet_NaN(), u"0"},
+        {std::numeric_limits<double>::infinity(), u"0"}, {-5.5, u"-5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fmtTok(c.v), QString::fromUtf16(c.want));
+}
+
+} // namespace
+} // namespace quill

@@ -1,0 +1,249 @@
+#include "foundation/app.h"
+#include "foundation/process.h"
+#include "support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+class ProcessTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString script(const QString& name, const QByteArray& body) {
+        const QString path = dir.path() + u'/' + name;
+        test::writeFile(path, "#!/bin/sh\n" + body, 0755);
+        return path;
+    }
+    struct Out {
+        bool called = false, ok = false;
+        QString text;
+    };
+    Out runOutSync(const QString& exe, const QStringList& args, Opt<QString> cwd = {}) {
+        Out out;
+        runOut(exe, args, cwd, [&](bool ok, QString text) {
+            out = {true, ok, text};
+        });
+        EXPECT_TRUE(test::waitFor([&] { return out.called; }));
+        return out;
+    }
+};
+
+TEST_F(ProcessTest, RunOutResults) {
+    struct Case {
+        QByteArray body;
+        bool ok;
+        QString text;
+    } cases[] = {
+        {"exit 0\n", true, u""_s},
+        {"printf '\\n\\n  a\\n\\nb  \\n\\n'\n", true, u"a\n\nb"_s},
+        {"echo out; echo err >&2; exit 3\n", false, u"out\nerr"_s},
+        {"printf '\\377\\376'\n", true, u""_s},
+        {"printf '%s|' \"$@\"\n", true, u"a b|'c'|$(x)|"_s},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString exe = script(u"s%1"_s.arg(i++), c.body);
+        const Out out = runOutSync(exe, {u"a b"_s, u"'c'"_s, u"$(x)"_s});
+        EXPECT_EQ(out.ok, c.ok) << c.body.constData();
+        EXPECT_EQ(out.text, c.text) << c.body.constData();
+    }
+}
+
+TEST_F(ProcessTest, RunOutLaunchFailureAndWorkingFolder) {
+    Out out = runOutSync(dir.path() + u"/missing"_s, {});
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.text.isEmpty());
+    out = runOutSync(u"sh"_s, {}); // never searched along PATH
+    EXPECT_FALSE(out.ok);
+
+    out = runOutSync(u"/bin/pwd"_s, {}, dir.path());
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(QDir(out.text).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
+    const QString exe = script(u"c"_s, "echo ' hi '; echo noise >&2; exit 4\n");
+    EXPECT_EQ(capture(exe, {}), u"hi"_s);
+    EXPECT_EQ(capture(dir.path() + u"/missing"_s, {}), u""_s);
+}
+
+TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
+    bool failed = false;
+    run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; });
+    EXPECT_TRUE(failed) << "a failed launch reports before run returns";
+
+    const QString marker = dir.path() + u"/marker"_s;
+    const QString exe = script(u"r"_s, "echo \"$1\" > \"$2\"\n");
+    bool done = false;
+    run(exe, {u"x y"_s, marker}, true, [&] { done = true; });
+    EXPECT_TRUE(QFile::exists(marker)) << "wait blocks until the child ends";
+    EXPECT_FALSE(done) << "done is queued on the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return done; }));
+}
+
+TEST_F(ProcessTest, GhJson) {
+    struct Case {
+        QByteArray body;
+        bool hasValue;
+        QString text;
+    } cases[] = {
+        {"echo '{\"a\": [1]}'\n", true, u""_s},
+        {"echo '[1,2]'\n", true, u""_s},
+        {"echo warning >&2; echo '{}'\n", false, u""_s},
+        {"echo 'HTTP 404' >&2; exit 1\n", false, u"HTTP 404"_s},
+        {"echo '\"just text\"'\n", false, u""_s},
+    };
+    const QString saved = ghPath;
+    int i = 0;
+    for (const auto& c : cases) {
+        ghPath = script(u"gh%1"_s.arg(i++), "[ \"$1\" = api ] || exit 9\n" + c.body);
+        bool called = false;
+        Opt<QJsonDocument> value;
+        QString text;
+        ghJSON({u"user"_s}, [&](Opt<QJsonDocument> v, QString t) {
+            called = true, value = v, text = t;
+        });
+        ASSERT_TRUE(test::waitFor([&] { return called; }));
+        EXPECT_EQ(value.has_value(), c.hasValue) << c.body.constData();
+        EXPECT_EQ(text, c.text) << c.body.constData();
+    }
+    ghPath = u"/usr/bin/false"_s;
+    bool called = false;
+    QString text = u"x"_s;
+    ghJSON({u"user"_s}, [&](Opt<QJsonDocument> v, QString t) {
+        called = true, text = t;
+        EXPECT_FALSE(v.has_value());
+    });
+    ASSERT_TRUE(test::waitFor([&] { return called; }));
+    EXPECT_EQ(text, u""_s);
+    ghPath = saved;
+}
+
+TEST(Shell, Quoting) {
+    EXPECT_EQ(shq(u"it's"_s), u"'it'\\''s'"_s);
+    EXPECT_EQ(shq(u""_s), u"''"_s);
+    EXPECT_EQ(shq(u"a b $(c)"_s), u"'a b $(c)'"_s);
+}
+
+TEST(Shell, TerminalCommands) {
+    const QString cmd = u"echo \"a\\b\""_s;
+    EXPECT_EQ(terminalCommand(cmd),
+              (QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s, u"/bin/sh"_s, u"-c"_s, cmd}));
+    EXPECT_EQ(appleScriptTerminalArgs(cmd),
+              (QStringList{u"-e"_s,
+                           u"tell application \"Terminal\" to do script \"echo \\\"a\\\\b\\\"\""_s,
+                           u"-e"_s, u"tell application \"Terminal\" to activate"_s}));
+}
+
+TEST(Web, OnlyHttpsWithHostOpens) {
+    struct Case {
+        Opt<QString> url;
+        bool ok;
+    } cases[] = {
+        {u"https://github.com/o/r"_s, true}, {u"HTTPS://github.com"_s, true},
+        {u"http://github.com"_s, false},     {u"file:///etc/passwd"_s, false},
+        {u"https://"_s, false},              {u"https:///path"_s, false},
+        {std::nullopt, false},               {u"not a url at all"_s, false},
+        {u"javascript:alert(1)"_s, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(webAddressOK(c.url), c.ok) << c.url.value_or(u"-"_s).toStdString();
+
+    QList<QUrl> opened;
+    setUrlOpener([&](const QUrl& u) { opened << u; });
+    openWeb(u"http://github.com"_s);
+    openWeb(u"https://github.com/o"_s);
+    setUrlOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), u"https://github.com/o"_s);
+}
+
+TEST(Guards, Login) {
+    struct Case {
+        QString s;
+        bool ok;
+    } cases[] = {
+        {QString(39, u'a'), true}, {QString(40, u'a'), false}, {u"-abc"_s, false},
+        {u"a_b"_s, false},         {u"a-b"_s, true},           {u""_s, false},
+        {u"abc\n"_s, false},       {u"a b"_s, false},          {u"ab-"_s, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(validLogin(c.s), c.ok) << c.s.toStdString();
+}
+
+TEST(Guards, Branch) {
+    struct Case {
+        QString s;
+        bool ok;
+    } cases[] = {
+        {u"feature/x-1.2_b"_s, true}, {u"a..b"_s, false},        {QString(200, u'b'), true},
+        {QString(201, u'b'), false},  {u""_s, false},            {u"main\n"_s, false},
+        {u"x y"_s, false},            {u"-rf"_s, true},          {u"한글"_s, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(validBranch(c.s), c.ok) << c.s.toStdString();
+}
+
+TEST(Files, OwnedFile) {
+    QTemporaryDir dir;
+    const QString good = dir.path() + u"/good"_s;
+    test::writeFile(good, "data", 0644);
+    const QString shared = dir.path() + u"/shared"_s;
+    test::writeFile(shared, "data", 0664);
+    const QString open = dir.path() + u"/open"_s;
+    test::writeFile(open, "data", 0646);
+    const QString link = dir.path() + u"/link"_s;
+    QFile::link(good, link);
+
+    struct Case {
+        QString path;
+        bool ok;
+    } cases[] = {
+        {good, true}, {shared, false}, {open, false}, {link, false},
+        {dir.path(), false}, {dir.path() + u"/missing"_s, false}, {u"/dev/null"_s, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ownedFile(c.path), c.ok) << c.path.toStdString();
+        EXPECT_EQ(readOwnedFile(c.path).has_value(), c.ok) << c.path.toStdString();
+    }
+    EXPECT_EQ(readOwnedFile(good), QByteArray("data"));
+}
+
+TEST(Files, Mtime) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(mtime(dir.path() + u"/none"_s).has_value());
+    const QString f = dir.path() + u"/f"_s;
+    test::writeFile(f, "x");
+    const auto t = mtime(f);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_LE(qAbs(t->secsTo(QDateTime::currentDateTimeUtc())), 5);
+}
+
+TEST(Names, ShortRepo) {
+    struct Case {
+        QString repo, me, want;
+    } cases[] = {
+        {u"me/app"_s, u"me"_s, u"app"_s},     {u"you/app"_s, u"me"_s, u"you/app"_s},
+        {u"me//app"_s, u"me"_s, u"app"_s},    {u"a/b/c"_s, u"me"_s, u"a/b/c"_s},
+        {u"you/app"_s, u""_s, u"app"_s},      {u"app"_s, u""_s, u"app"_s},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortRepo(c.repo, c.me), c.want);
+}
+
+TEST(Names, Tilde) {
+    const QString saved = home;
+    home = u"/home/u"_s;
+    EXPECT_EQ(tilde(u"/home/u"_s), u"~"_s);
+    EXPECT_EQ(tilde(u"/home/u/src/app"_s), u"~/src/app"_s);
+    EXPECT_EQ(tilde(u"/home/user2/x"_s), u"/home/user2/x"_s);
+    EXPECT_EQ(tilde(u"/tmp"_s), u"/tmp"_s);
+    home = saved;
+}
+
+} // namespace
+} // namespace quill
