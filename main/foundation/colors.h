@@ -22,6 +22,7 @@ enum class SysColor {
     TertiaryLabel,
     Separator,
     WindowBackground,
+    ControlBackground,
     Accent, // the platform's control accent colour
 };
 

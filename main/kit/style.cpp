@@ -1,0 +1,197 @@
+#include "style.h"
+
+#include "foundation/app.h"
+#include "foundation/prefs.h"
+#include "platform/appearance.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+QColor Tint::resolve() const { return resolve(platform::darkAppearance()); }
+
+QColor Tint::resolve(bool dark) const {
+    QColor c = isFixed_ ? fixed_ : platform::systemColor(sys_, dark);
+    if (shade_ > 0) {
+        const double k = 1.0 - std::clamp(shade_, 0.0, 1.0);
+        c = QColor::fromRgbF(float(c.redF() * k), float(c.greenF() * k), float(c.blueF() * k),
+                             c.alphaF());
+    }
+    c.setAlphaF(float(std::clamp(c.alphaF() * alpha_, 0.0, 1.0)));
+    return c;
+}
+
+namespace {
+
+QStringList& families() {
+    static QStringList list;
+    if (list.isEmpty()) {
+        const QString ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        list = {ui, u"NanumBarunGothic"_s, u"NanumGothic"_s};
+    }
+    return list;
+}
+
+QFont::Weight qtWeight(Weight w) {
+    switch (w) {
+    case Weight::Regular: return QFont::Normal;
+    case Weight::Medium: return QFont::Medium;
+    case Weight::Semibold: return QFont::DemiBold;
+    case Weight::Bold: return QFont::Bold;
+    }
+    return QFont::Normal;
+}
+
+} // namespace
+
+void pinTestFont() { families() = {u"DejaVu Sans"_s, u"NanumGothic"_s}; }
+
+QFont fontPx(double px, Weight weight) {
+    static const qreal dpi = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            if (QScreen* s = QGuiApplication::primaryScreen()) return s->logicalDotsPerInchY();
+        return qreal(96);
+    }();
+    QFont f;
+    f.setFamilies(families());
+    // A point of the layout is one logical pixel; QFont takes halves only as points.
+    f.setPointSizeF(std::max(1.0, px) * 72.0 / dpi);
+    f.setWeight(qtWeight(weight));
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    return f;
+}
+
+QFont font(double size, Weight weight) { return fontPx(scaledSize(size, M.fs), weight); }
+
+Tint accentColor() {
+    const qint64 i = Prefs::accent();
+    const auto& choices = accentChoices();
+    if (i > 0 && i < choices.size() && choices[i].color) return Tint(*choices[i].color);
+    return Tint(SysColor::Accent);
+}
+
+qreal imageScale() {
+    qreal r = 2.0;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        r = std::max<qreal>(2.0, app->devicePixelRatio());
+    return r;
+}
+
+namespace {
+
+const QHash<QString, char32_t>& symbolTable() {
+    static const QHash<QString, char32_t> table{
+#include "symbols.inc"
+    };
+    return table;
+}
+
+QString iconFamily() {
+    static QString family = [] {
+        const QString path =
+            u"/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"_s;
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0) {
+            const QStringList fams = QFontDatabase::applicationFontFamilies(id);
+            if (!fams.isEmpty()) return fams.first();
+        }
+        return u"Material Icons"_s;
+    }();
+    return family;
+}
+
+double strokeFor(Weight w, double size) {
+    switch (w) {
+    case Weight::Regular: return 0;
+    case Weight::Medium: return size * 0.015;
+    case Weight::Semibold: return size * 0.03;
+    case Weight::Bold: return size * 0.05;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool knownSymbol(const QString& name) { return symbolTable().contains(name); }
+
+QImage symbolImage(const QString& name, double size, Weight weight) {
+    static QHash<QString, QImage> cache;
+    const QString key = name + u'|' + QString::number(size) + u'|' +
+                        QString::number(int(weight));
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+
+    char32_t cp = symbolTable().value(name, 0);
+    if (!cp) cp = symbolTable().value(u"circle.fill"_s, 0);
+    if (!cp || size <= 0) return {};
+
+    const qreal scale = imageScale();
+    const int side = int(std::ceil(size));
+    QImage img(QSize(side, side) * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::transparent);
+
+    QFont f(iconFamily());
+    f.setPixelSize(std::max(1, int(std::lround(size * scale))));
+    QPainterPath path;
+    path.addText(0, 0, f, QString::fromUcs4(&cp, 1));
+    // The icon font's em square is the symbol's box.
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1 / scale, 1 / scale);
+    const QRectF box = path.boundingRect();
+    const qreal mid = side * scale / 2.0;
+    p.translate(mid - box.center().x(), mid - box.center().y());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPath(path);
+    if (const double w = strokeFor(weight, size * scale); w > 0) {
+        p.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+    p.end();
+    cache.insert(key, img);
+    return img;
+}
+
+QImage tinted(const QImage& templ, const QColor& color) {
+    if (templ.isNull()) return templ;
+    QImage out = templ.copy();
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), color);
+    return out;
+}
+
+Opt<QImage> avatarImage(const Opt<QString>& path) {
+    static QHash<QString, QImage> cache;
+    if (!path) return std::nullopt;
+    if (auto it = cache.constFind(*path); it != cache.constEnd()) return *it;
+    QImage img(*path);
+    if (img.isNull()) return std::nullopt;
+    cache.insert(*path, img);
+    return img;
+}
+
+QImage dotImage(const Tint& color) {
+    const qreal scale = imageScale();
+    QImage img(QSize(10, 10) * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color.resolve());
+    p.drawEllipse(QRectF(1, 1, 8, 8));
+    return img;
+}
+
+} // namespace quill

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/colors.h"
+#include "foundation/records.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+// Fonts, colours and images of the views.
+namespace quill {
+
+enum class Weight { Regular, Medium, Semibold, Bold };
+
+// A colour that follows the appearance: a system colour at an alpha, or a
+// fixed colour. Resolved when drawn, so light and dark switch on repaint.
+class Tint final {
+public:
+    Tint() = default;
+    Tint(SysColor c, double alpha = 1.0) : sys_(c), alpha_(alpha) {}
+    Tint(const QColor& fixed) : fixed_(fixed), isFixed_(true) {}
+
+    Tint alpha(double a) const {
+        Tint t = *this;
+        t.alpha_ = a;
+        return t;
+    }
+    // Mixes the resolved colour towards black by `amount` (0..1).
+    Tint darker(double amount) const {
+        Tint t = *this;
+        t.shade_ = amount;
+        return t;
+    }
+    QColor resolve() const;
+    QColor resolve(bool dark) const;
+    bool isSystem(SysColor c) const { return !isFixed_ && sys_ == c; }
+    bool operator==(const Tint&) const = default;
+
+private:
+    SysColor sys_ = SysColor::Label;
+    QColor fixed_;
+    bool isFixed_ = false;
+    double alpha_ = 1.0;
+    double shade_ = 0.0;
+};
+
+// The UI family at `size` points times the font scale, rounded to half points.
+QFont font(double size, Weight weight = Weight::Regular);
+// The same family at exactly `px` logical pixels, not scaled.
+QFont fontPx(double px, Weight weight = Weight::Regular);
+// Tests pin the family so measured heights are stable.
+void pinTestFont();
+
+Tint accentColor();
+
+// A template image (black on transparent) of a symbol name at a size in
+// points and a weight; an unknown name gives the "circle.fill" image. Cached.
+QImage symbolImage(const QString& name, double size, Weight weight = Weight::Semibold);
+bool knownSymbol(const QString& name);
+// The template filled with a colour.
+QImage tinted(const QImage& templ, const QColor& color);
+// An avatar file; a missing or unreadable file is tried again next time.
+Opt<QImage> avatarImage(const Opt<QString>& path);
+// A 10 x 10 image with a dot of 8 points.
+QImage dotImage(const Tint& color);
+
+// The device pixel ratio images are drawn at.
+qreal imageScale();
+
+} // namespace quill
