@@ -1,0 +1,250 @@
+#include "view.h"
+
+#include "foundation/i18n.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+void setFrame(QWidget* view, const QRectF& f) {
+    const int x = int(std::lround(f.x()));
+    const int y = int(std::lround(f.y()));
+    const int r = int(std::lround(f.x() + f.width()));
+    const int b = int(std::lround(f.y() + f.height()));
+    view->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
+}
+
+QRectF frameOf(const QWidget* view) { return QRectF(view->geometry()); }
+
+Flipped::Flipped(const QRectF& frame, QWidget* parent) : QWidget(parent) {
+    setFrame(this, frame);
+    setAttribute(Qt::WA_Hover, false);
+}
+
+void Flipped::setBackground(std::optional<Tint> color) {
+    background_ = color;
+    update();
+}
+void Flipped::setCornerRadius(double r) {
+    radius_ = r;
+    update();
+}
+void Flipped::setBorder(double width, std::optional<Tint> color) {
+    borderWidth_ = width;
+    borderColor_ = color;
+    update();
+}
+
+void Flipped::setAlpha(double a) {
+    alpha_ = a;
+    if (a >= 1.0) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* fx = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!fx) {
+        fx = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fx);
+    }
+    fx->setOpacity(a);
+}
+
+void Flipped::setPointingHand(bool on) {
+    if (on)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void Flipped::setTip(const std::optional<QString>& tip) {
+    setToolTip(tip ? T(*tip) : QString());
+}
+
+void Flipped::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    tracking_ = bool(onEnter);
+    if (onEnter) onEnter();
+}
+
+void Flipped::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    // Only a view that tracks the pointer (onEnter set) reports leaving.
+    if (onEnter && onExit) onExit();
+    tracking_ = false;
+}
+
+void Flipped::paintLayer(QPainter& p) {
+    if (!background_ && !(borderWidth_ > 0 && borderColor_)) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF r = QRectF(rect());
+    if (background_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(background_->resolve());
+        p.drawRoundedRect(r, radius_, radius_);
+    }
+    if (borderWidth_ > 0 && borderColor_) {
+        const double h = borderWidth_ / 2;
+        p.setPen(QPen(borderColor_->resolve(), borderWidth_));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(h, h, -h, -h), std::max(0.0, radius_ - h),
+                          std::max(0.0, radius_ - h));
+    }
+}
+
+void Flipped::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintLayer(p);
+}
+
+// ---- Label
+
+Label::Label(const QString& text, const QFont& f, Tint color, int lines, QWidget* parent)
+    : QWidget(parent), color_(color), lines_(lines) {
+    setFont(f);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setText(text);
+}
+
+void Label::setText(const QString& text) {
+    text_ = T(text);
+    update();
+}
+void Label::setColor(Tint c) {
+    color_ = c;
+    update();
+}
+void Label::setLines(int n) {
+    lines_ = n;
+    update();
+}
+void Label::setAlignment(Qt::Alignment a) {
+    align_ = a;
+    update();
+}
+void Label::setLabelFont(const QFont& f) {
+    setFont(f);
+    update();
+}
+void Label::setTip(const std::optional<QString>& tip) {
+    setToolTip(tip ? T(*tip) : QString());
+    setAttribute(Qt::WA_TransparentForMouseEvents, !tip);
+}
+
+QSizeF Label::fittingSize() const {
+    const QFontMetricsF fm(font());
+    if (lines_ <= 1) {
+        double w = 0;
+        for (const QString& line : text_.split(u'\n')) w = std::max(w, fm.horizontalAdvance(line));
+        return {std::ceil(w), std::ceil(fm.height())};
+    }
+    return {std::ceil(fm.horizontalAdvance(text_)), std::ceil(fm.height())};
+}
+
+void Label::sizeToFit() {
+    const QSizeF s = fittingSize();
+    setFrame(this, QRectF(QPointF(pos()), s));
+}
+
+QStringList Label::shownLines() const {
+    const QFontMetricsF fm(font());
+    const double w = width();
+    if (lines_ <= 1) {
+        const QString one = QString(text_).replace(u'\n', u' ');
+        return {fm.elidedText(one, Qt::ElideRight, w)};
+    }
+    QStringList out;
+    QTextLayout layout(text_, font());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(w);
+        const QString part = text_.mid(line.textStart(), line.textLength());
+        if (out.size() == lines_ - 1) {
+            // The last visible line holds the rest, truncated.
+            QString rest = text_.mid(line.textStart()).replace(u'\n', u' ');
+            out << fm.elidedText(rest.trimmed(), Qt::ElideRight, w);
+            break;
+        }
+        out << QString(part).remove(u'\n').trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color_.resolve());
+    p.setFont(font());
+    const QFontMetricsF fm(font());
+    const QStringList lines = shownLines();
+    const double lh = std::ceil(fm.height());
+    double y = 0;
+    if (align_ & Qt::AlignVCenter) y = (height() - lh * lines.size()) / 2;
+    for (const QString& line : lines) {
+        QRectF r(0, y, width(), lh);
+        p.drawText(r, int((align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop), line);
+        y += lh;
+    }
+}
+
+Label* makeLabel(const QString& text, double size, Weight weight, Tint color, int lines,
+                 QWidget* parent) {
+    return new Label(text, font(size, weight), color, lines, parent);
+}
+
+// ---- ImageView
+
+ImageView::ImageView(const QRectF& frame, QWidget* parent) : Flipped(frame, parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ImageView::setImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+void ImageView::setTint(std::optional<Tint> tint) {
+    tint_ = tint;
+    update();
+}
+void ImageView::setScaleUp(bool up) {
+    scaleUp_ = up;
+    update();
+}
+void ImageView::setClips(bool clip) {
+    clips_ = clip;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (clips_ && cornerRadius() > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
+        p.setClipPath(clip);
+    }
+    paintLayer(p);
+    if (image_.isNull()) return;
+    const QSizeF natural = image_.deviceIndependentSize();
+    QSizeF target = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    if (!scaleUp_ && natural.width() <= width() && natural.height() <= height()) target = natural;
+    const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2,
+                   target.width(), target.height());
+    p.drawImage(r, tint_ ? tinted(image_, tint_->resolve()) : image_);
+}
+
+} // namespace quill

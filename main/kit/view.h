@@ -1,0 +1,123 @@
+#pragma once
+
+#include "kit/style.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// The base view and the two leaf views (label, image) that every control is
+// assembled from. Frames are in points, top-left origin.
+namespace quill {
+
+// Places a view at a frame given in points.
+void setFrame(QWidget* view, const QRectF& frame);
+QRectF frameOf(const QWidget* view);
+
+class Flipped : public QWidget {
+    Q_OBJECT
+public:
+    explicit Flipped(const QRectF& frame = {}, QWidget* parent = nullptr);
+
+    // Hover callbacks; without onEnter neither fires.
+    std::function<void()> onEnter;
+    std::function<void()> onExit;
+
+    // What a layer-backed view offers: a background, corners and a border.
+    void setBackground(std::optional<Tint> color);
+    std::optional<Tint> background() const { return background_; }
+    void setCornerRadius(double r);
+    double cornerRadius() const { return radius_; }
+    void setBorder(double width, std::optional<Tint> color);
+    double borderWidth() const { return borderWidth_; }
+    std::optional<Tint> borderColor() const { return borderColor_; }
+    // Alpha of the whole view with its subviews.
+    void setAlpha(double a);
+    double alpha() const { return alpha_; }
+    // Shows the pointing hand over the view.
+    void setPointingHand(bool on);
+    // Tool tips translate themselves in English mode.
+    void setTip(const std::optional<QString>& tip);
+
+    bool tracking() const { return tracking_; }
+
+protected:
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    // Paints background and border; subclasses call it before their own drawing.
+    void paintLayer(QPainter& p);
+
+private:
+    std::optional<Tint> background_;
+    std::optional<Tint> borderColor_;
+    double radius_ = 0;
+    double borderWidth_ = 0;
+    double alpha_ = 1;
+    bool tracking_ = false;
+};
+
+// A non-editable text field: one line elided at the tail, or several lines
+// wrapped by word with the last visible line truncated.
+class Label final : public QWidget {
+    Q_OBJECT
+public:
+    Label(const QString& text, const QFont& font, Tint color, int lines, QWidget* parent = nullptr);
+
+    // Non-editable text translates itself in English mode.
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    void setColor(Tint c);
+    Tint color() const { return color_; }
+    void setLines(int n);
+    int lines() const { return lines_; }
+    void setAlignment(Qt::Alignment a);
+    void setLabelFont(const QFont& f);
+    void setTip(const std::optional<QString>& tip);
+
+    // The size the whole text wants on one line (or wrapped at `width`).
+    QSizeF fittingSize() const;
+    void sizeToFit();
+    // The text as drawn at the current width.
+    QStringList shownLines() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString text_;
+    Tint color_;
+    int lines_ = 1;
+    Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
+};
+
+Label* makeLabel(const QString& text, double size, Weight weight = Weight::Regular,
+                 Tint color = Tint(SysColor::Label), int lines = 1, QWidget* parent = nullptr);
+
+// An image view: scales proportionally into its bounds, optionally tinted
+// (the image used as a template) and clipped to the view's corner radius.
+class ImageView final : public Flipped {
+    Q_OBJECT
+public:
+    explicit ImageView(const QRectF& frame = {}, QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+    QImage image() const { return image_; }
+    void setTint(std::optional<Tint> tint);
+    std::optional<Tint> tint() const { return tint_; }
+    // Up and down (true) or only down (false).
+    void setScaleUp(bool up);
+    void setClips(bool clip);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QImage image_;
+    std::optional<Tint> tint_;
+    bool scaleUp_ = false;
+    bool clips_ = false;
+};
+
+} // namespace quill
