@@ -1,0 +1,331 @@
+#include "foundation/i18n.h"
+
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "support.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+// Every test starts and ends in Korean mode with the bundled dictionary, so
+// the rest of the executable sees the inert layer.
+class I18nTest : public ::testing::Test {
+protected:
+    void SetUp() override { I18n::reset(false, std::nullopt); }
+    void TearDown() override { I18n::reset(false, std::nullopt); }
+
+    static void english(const char* json) { I18n::reset(true, QByteArray(json)); }
+};
+
+struct Case {
+    QString in;
+    QString want;
+};
+
+void expectAll(const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(T(c.in), c.want) << qPrintable(c.in);
+}
+
+TEST_F(I18nTest, KoreanModeIsInert) {
+    I18n::reset(false, QByteArray(R"({"알림": "Inbox", "{}개": "{} items"})"));
+    EXPECT_FALSE(I18n::en());
+    for (const QString& s : {u"알림"_s, u"3개"_s, u" 알림 "_s, u"알림 · 알림"_s})
+        EXPECT_EQ(T(s), s);
+    EXPECT_EQ(I18n::cacheSize(), 0);
+
+    I18n::reset(false, std::nullopt);
+    EXPECT_EQ(T(u"알림"_s), u"알림"_s);
+    EXPECT_EQ(T(tabNames()), tabNames());
+}
+
+TEST_F(I18nTest, TextsWithoutHangulSkipTheCache) {
+    english(R"({"hello": "안녕", "42": "사십이"})");
+    for (const QString& s : {u"hello"_s, u"42"_s, u"/tmp/a b.txt"_s, u""_s, u"😀 ·"_s})
+        EXPECT_EQ(T(s), s);
+    EXPECT_EQ(I18n::cacheSize(), 0);
+    EXPECT_EQ(T(u"없는 말"_s), u"없는 말"_s);
+    EXPECT_EQ(I18n::cacheSize(), 1); // misses are cached too
+}
+
+TEST_F(I18nTest, UnusableDictionaryTranslatesNothing) {
+    for (const char* json : {R"({"알림": "Inbox", "팀": 3})", R"(["알림", "Inbox"])",
+                             R"({"알림": "Inbox")", "", R"({"알림": null})"}) {
+        english(json);
+        EXPECT_EQ(T(u"알림"_s), u"알림"_s) << json;
+        EXPECT_EQ(T(u"알림 3"_s), u"알림 3"_s) << json;
+    }
+}
+
+TEST_F(I18nTest, BundledDictionaryCoversTheFixedChoices) {
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(tabNames()), (QStringList{u"Inbox"_s, u"Sent"_s, u"Team"_s, u"Agents"_s,
+                                          u"Commits"_s, u"Projects"_s}));
+    QStringList perms, accents;
+    for (const auto& p : permChoices())
+        perms << T(p.label);
+    for (const auto& a : accentChoices())
+        accents << T(a.label);
+    EXPECT_EQ(perms, (QStringList{u"Read"_s, u"Triage"_s, u"Write"_s, u"Maintain"_s, u"Admin"_s}));
+    EXPECT_EQ(accents, (QStringList{u"System"_s, u"Blue"_s, u"Purple"_s, u"Green"_s, u"Orange"_s,
+                                    u"Pink"_s, u"Graphite"_s}));
+
+    QFile f(u":/en.json"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    ASSERT_TRUE(doc.isObject());
+    const QJsonObject entries = doc.object();
+    EXPECT_GT(entries.size(), 30);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        EXPECT_TRUE(it.value().isString()) << qPrintable(it.key());
+        EXPECT_FALSE(I18n::hasHangul(it.value().toString())) << qPrintable(it.key());
+    }
+}
+
+TEST_F(I18nTest, LanguageFollowsThePreference) {
+    test::TempHome home;
+    const QStringList langs = QLocale::system().uiLanguages();
+    const bool systemEn = !(langs.isEmpty() ? u"en"_s : langs.first()).startsWith(u"ko"_s);
+    struct Row {
+        std::optional<int> lang;
+        bool en;
+    } rows[] = {{1, false}, {2, true}, {std::nullopt, systemEn}, {0, systemEn}, {7, systemEn}};
+    for (const Row& r : rows) {
+        if (r.lang)
+            defaults().set(u"lang"_s, *r.lang);
+        else
+            defaults().remove(u"lang"_s);
+        I18n::reset(std::nullopt, std::nullopt);
+        EXPECT_EQ(I18n::en(), r.en) << r.lang.value_or(-1);
+    }
+}
+
+TEST_F(I18nTest, ExactTrimmedAndDerivedEntries) {
+    english(R"({"알림": "Inbox", " · 댓글": " · comment", " · 답글": " · reply",
+                "답글": "Reply", " · 반쪽": "half"})");
+    expectAll({
+        {u"알림"_s, u"Inbox"_s},
+        {u"  알림\t"_s, u"  Inbox\t"_s},
+        {u" · 댓글"_s, u" · comment"_s},
+        {u"댓글"_s, u"comment"_s},
+        {u"답글"_s, u"Reply"_s}, // an explicit entry beats the derived one
+        {u"반쪽"_s, u"반쪽"_s},  // the value lacks the separator: nothing derived
+        {u"알림\n"_s, u"Inbox\n"_s},
+    });
+}
+
+TEST_F(I18nTest, SplitsAtSeparatorsAndLines) {
+    english(R"({"알림": "Inbox", "팀": "Team", "에이전트": "Agents"})");
+    expectAll({
+        {u"알림 · 팀"_s, u"Inbox · Team"_s},
+        {u"알림  ·  팀 · 에이전트"_s, u"Inbox  ·  Team · Agents"_s}, // the wide one first
+        {u"알림 — 팀"_s, u"Inbox — Team"_s},
+        {u"알림\n팀\n\n에이전트"_s, u"Inbox\nTeam\n\nAgents"_s},
+        {u"알림 · 모름"_s, u"Inbox · 모름"_s},
+        {u"alice · 팀"_s, u"alice · Team"_s},
+    });
+}
+
+TEST_F(I18nTest, Templates) {
+    english(R"({
+        "{}개 댓글": "{} comments",
+        "{}개": "{} items",
+        "{} 님의 댓글": "{}'s comment",
+        "{}에 댓글": "comment on {}",
+        "{} 님이 {}에 댓글": "{} commented on {}",
+        "{} 님이 {}에 리뷰": "{2} reviewed by {1}",
+        "댓글 {}개": "{1} comments",
+        "이전 답글 {}개 더": "{} more earlier replies",
+        "{} 댓글": "comments by {}",
+        "{} · {}건": "{} · {} hits",
+        "알림": "Inbox"
+    })");
+    expectAll({
+        {u"3개 댓글"_s, u"3 comments"_s},
+        {u"1개 댓글"_s, u"1 comment"_s},
+        {u"11개 댓글"_s, u"11 comments"_s},
+        {u"0.1개 댓글"_s, u"0.1 comments"_s},
+        {u"3개"_s, u"3 items"_s},
+        {u"알림개"_s, u"Inbox items"_s},
+        // Two Korean characters are too little to carry an untranslated part.
+        {u"사과개"_s, u"사과개"_s},
+        // Three are enough.
+        {u"영희 님의 댓글"_s, u"영희's comment"_s},
+        // More Korean literal text goes first.
+        {u"alice 님이 repo에 댓글"_s, u"alice commented on repo"_s},
+        {u"alice 님이 repo에 리뷰"_s, u"repo reviewed by alice"_s},
+        // Only plain placeholders repair plurals.
+        {u"댓글 1개"_s, u"1 comments"_s},
+        {u"이전 답글 1개 더"_s, u"1 more earlier reply"_s},
+        {u"x\ny개 댓글"_s, u"x\ny comments"_s},
+        // With a separator in the text only templates with one in the key apply.
+        {u"alice · bob 댓글"_s, u"alice · comments by bob"_s},
+        {u"알림 · 3건"_s, u"Inbox · 3 hits"_s},
+        // The end anchor also takes one final line feed.
+        {u"3개 댓글\n"_s, u"3 comments"_s},
+    });
+}
+
+TEST_F(I18nTest, TemplatesOnlyForShortTexts) {
+    english(R"({"{}개 댓글": "{} comments", "알림": "Inbox"})");
+    const QString pad160 = QString(156, u'x');
+    EXPECT_EQ(T(pad160 + u"개 댓글"_s), pad160 + u" comments"_s);
+    const QString pad161 = QString(157, u'x');
+    EXPECT_EQ(T(pad161 + u"개 댓글"_s), pad161 + u"개 댓글"_s);
+    // Characters as seen, not code units: 100 emoji are 200 units.
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += u"😀"_s;
+    EXPECT_EQ(T(emoji + u"개 댓글"_s), emoji + u" comments"_s);
+    // Long texts still split.
+    EXPECT_EQ(T(pad161 + u"\n알림"_s), pad161 + u"\nInbox"_s);
+    EXPECT_EQ(T(pad161 + u" · 알림"_s), pad161 + u" · Inbox"_s);
+}
+
+TEST_F(I18nTest, PrefixesAndNumbers) {
+    english(R"({"오류: ": "Error: ", "치명적 오류: ": "Fatal error: ", "토큰": "Tokens",
+                "알림": "Inbox"})");
+    expectAll({
+        {u"오류: 알림"_s, u"Error: Inbox"_s},
+        {u"오류: 알 수 없는 문제"_s, u"Error: 알 수 없는 문제"_s},
+        {u"치명적 오류: 알림"_s, u"Fatal error: Inbox"_s},
+        {u"토큰 1,234"_s, u"Tokens 1,234"_s},
+        {u"토큰 3.5"_s, u"Tokens 3.5"_s},
+        {u"토큰 1.2K"_s, u"토큰 1.2K"_s},
+        {u"모름 12"_s, u"모름 12"_s},
+        {u"3. 알림"_s, u"3. Inbox"_s},
+        {u"3. 모름"_s, u"3. 모름"_s},
+        {u"3.알림"_s, u"3.알림"_s},
+    });
+}
+
+TEST_F(I18nTest, DepthLimitKeepsOnlyDirectLookups) {
+    english(R"({"알림": "Inbox", "팀": "Team"})");
+    EXPECT_EQ(I18n::look(u"알림 · 팀"_s, 4), u"Inbox · Team"_s);
+    EXPECT_EQ(I18n::look(u"알림 · 팀"_s, 5), u"알림 · 팀"_s);
+    EXPECT_EQ(I18n::look(u" 알림"_s, 5), u" Inbox"_s);
+}
+
+TEST_F(I18nTest, Fill) {
+    struct Row {
+        QString en;
+        QStringList caps;
+        QString want;
+    } rows[] = {
+        {u"{2} by {1}"_s, {u"a"_s, u"b"_s}, u"b by a"_s},
+        {u"{1}/{1} 1 comments"_s, {u"x"_s}, u"x/x 1 comments"_s},
+        {u"{1}{10}"_s,
+         {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"ten"_s},
+         u"1ten"_s},
+        {u"{} of {}"_s, {u"a"_s, u"b"_s, u"c"_s}, u"a of b"_s},
+        {u"{} of {}"_s, {u"a"_s}, u"a of {}"_s},
+        {u"{} comments, {} days"_s, {u"1"_s, u"21"_s}, u"1 comment, 21 days"_s},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(I18n::fill(r.en, r.caps), r.want) << qPrintable(r.en);
+}
+
+TEST_F(I18nTest, Plural) {
+    const Case rows[] = {
+        {u"1 comments"_s, u"1 comment"_s},
+        {u"11 comments"_s, u"11 comments"_s},
+        {u"0.1 comments"_s, u"0.1 comments"_s},
+        {u"1,1 comments"_s, u"1,1 comments"_s},
+        {u"١1 comments"_s, u"١1 comments"_s}, // any script's digit
+        {u"1 itemsets"_s, u"1 itemsets"_s},
+        {u"1 items한"_s, u"1 items한"_s},
+        {u"1 people, 1 PRs and 1 activities"_s, u"1 person, 1 PR and 1 activity"_s},
+        {u"1 more earlier replies"_s, u"1 more earlier reply"_s},
+        {u"x1 files"_s, u"x1 file"_s},
+        {u"2 files"_s, u"2 files"_s},
+    };
+    for (const Case& c : rows)
+        EXPECT_EQ(I18n::plural(c.in), c.want) << qPrintable(c.in);
+}
+
+TEST_F(I18nTest, HangulScalars) {
+    struct Row {
+        char32_t c;
+        bool want;
+    } rows[] = {{0xAC00, true}, {0xD7A3, true},   {0xABFF, false}, {0xD7A4, false},
+                {0x3131, true}, {0x318E, true},   {0x3130, false}, {0x318F, false},
+                {U'a', false},  {0x1F600, false}, {0x1AC00, false}};
+    for (const Row& r : rows)
+        EXPECT_EQ(I18n::hangul(r.c), r.want) << std::hex << unsigned(r.c);
+
+    EXPECT_TRUE(I18n::hasHangul(u"abc ㄱ"_s));
+    EXPECT_TRUE(I18n::hasHangul(QString(QChar(0xD800)) + u"가"_s)); // after a lone surrogate
+    EXPECT_FALSE(I18n::hasHangul(u"😀 abc"_s));
+    EXPECT_FALSE(I18n::hasHangul(QString()));
+}
+
+TEST_F(I18nTest, CacheEmptiesAfter8001Texts) {
+    english("{}");
+    for (int i = 0; i < 8001; ++i)
+        T(u"항목"_s + QString::number(i) + u"가"_s);
+    EXPECT_EQ(I18n::cacheSize(), 8001);
+    EXPECT_EQ(T(u"항목1가"_s), u"항목1가"_s); // a hit stores nothing
+    EXPECT_EQ(I18n::cacheSize(), 8001);
+    T(u"새 항목"_s);
+    EXPECT_EQ(I18n::cacheSize(), 1);
+}
+
+TEST_F(I18nTest, ResetDropsTheCache) {
+    english(R"({"알림": "Inbox"})");
+    EXPECT_EQ(T(u"알림"_s), u"Inbox"_s);
+    english(R"({"알림": "Notifications"})");
+    EXPECT_EQ(I18n::cacheSize(), 0);
+    EXPECT_EQ(T(u"알림"_s), u"Notifications"_s);
+}
+
+TEST_F(I18nTest, ConcurrentCallersAgree) {
+    english(R"({"{}개 댓글": "{} comments", "알림": "Inbox"})");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int n = 0; n < 4; ++n)
+        threads.emplace_back([&wrong] {
+            for (int i = 2; i < 3000; ++i) {
+                const QString s = QString::number(i) + u"개 댓글 · 알림"_s;
+                if (T(s) != QString::number(i) + u" comments · Inbox"_s) ++wrong;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(I18nTest, InstallWritesTheLanguage) {
+    test::TempHome home;
+    const QString file = home.state() + u"/lang"_s;
+    I18n::reset(true, QByteArray("{}"));
+    I18n::install();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "en");
+    f.close();
+
+    I18n::reset(false, std::nullopt);
+    I18n::install();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ko");
+    f.close();
+
+    // A state folder that cannot be written to is ignored.
+    stateDir = home.path() + u"/missing/deeper"_s;
+    I18n::install();
+    EXPECT_FALSE(QFile::exists(stateDir + u"/lang"_s));
+}
+
+} // namespace
+} // namespace quill
