@@ -1,3 +1,4 @@
+#include "foundation/i18n.h"
 #include "kit/style.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // One pinned font so measured heights are the same on every machine.
     quill::pinTestFont();
+    // Korean, as a new user sees it, whatever the machine's locale.
+    quill::I18n::reset(false, std::nullopt);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
