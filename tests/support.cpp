@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace quill::test {
 
-QString fixture(const QString& name) { return QStringLiteral(QUILL_FIXTURES) + u'/' + name; }
+QString fixture(const QString& name) {
+    return QStringLiteral(QUILL_FIXTURES) + u'/' + name;
+}
 
 QByteArray readFixture(const QString& name) {
     QFile f(fixture(name));
@@ -47,8 +49,12 @@ TempHome::TempHome() {
     Defaults::instance().open(dir_.path() + u"/.config/defaults.json"_s);
 }
 
-TempHome::~TempHome() { Defaults::instance().open(QString()); }
+TempHome::~TempHome() {
+    Defaults::instance().open(QString());
+}
 
-QString TempHome::state() const { return dir_.path() + u"/.claude/state/brindlet"_s; }
+QString TempHome::state() const {
+    return dir_.path() + u"/.claude/state/brindlet"_s;
+}
 
 } // namespace quill::test

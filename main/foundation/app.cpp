@@ -7,8 +7,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 const QStringList& tabNames() {
-    static const QStringList names{u"알림"_s, u"보낸 것"_s, u"팀"_s,
-                                   u"에이전트"_s, u"커밋"_s, u"프로젝트"_s};
+    static const QStringList names{u"알림"_s,     u"보낸 것"_s, u"팀"_s,
+                                   u"에이전트"_s, u"커밋"_s,    u"프로젝트"_s};
     return names;
 }
 
@@ -22,25 +22,23 @@ const QList<PermChoice>& permChoices() {
 }
 
 const QList<AccentChoice>& accentChoices() {
-    static const QList<AccentChoice> rows{{u"시스템"_s, std::nullopt},
-                                          {u"파랑"_s, SysColor::Blue},
-                                          {u"보라"_s, SysColor::Purple},
-                                          {u"초록"_s, SysColor::Green},
-                                          {u"주황"_s, SysColor::Orange},
-                                          {u"분홍"_s, SysColor::Pink},
-                                          {u"흑연"_s, SysColor::Gray}};
+    static const QList<AccentChoice> rows{
+        {u"시스템"_s, std::nullopt},  {u"파랑"_s, SysColor::Blue},   {u"보라"_s, SysColor::Purple},
+        {u"초록"_s, SysColor::Green}, {u"주황"_s, SysColor::Orange}, {u"분홍"_s, SysColor::Pink},
+        {u"흑연"_s, SysColor::Gray}};
     return rows;
 }
 
 const QList<SysColor>& palette() {
-    static const QList<SysColor> colors{SysColor::Blue,  SysColor::Purple, SysColor::Pink,
-                                        SysColor::Orange, SysColor::Teal,  SysColor::Indigo,
-                                        SysColor::Green, SysColor::Brown,  SysColor::Red,
-                                        SysColor::Cyan};
+    static const QList<SysColor> colors{
+        SysColor::Blue,   SysColor::Purple, SysColor::Pink,  SysColor::Orange, SysColor::Teal,
+        SysColor::Indigo, SysColor::Green,  SysColor::Brown, SysColor::Red,    SysColor::Cyan};
     return colors;
 }
 
-bool fileExists(const QString& path) { return QFileInfo::exists(path); }
+bool fileExists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 void setupPaths(const QString& homeDir) {
     home = homeDir;
@@ -58,8 +56,7 @@ QString toolsCandidate(const QString& executableDir) {
     return executableDir + u"/../share/quillmere/tools"_s;
 }
 
-QString chooseToolsDir(const QString& candidate, const QString& homeDir,
-                       const FileExists& exists) {
+QString chooseToolsDir(const QString& candidate, const QString& homeDir, const FileExists& exists) {
     if (exists(candidate + u"/brindlet.py"_s)) return candidate;
     return homeDir + u"/.claude/tools"_s;
 }

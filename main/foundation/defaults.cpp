@@ -74,10 +74,14 @@ std::optional<double> Defaults::number(const QString& key) const {
     if (it == values_.constEnd()) return std::nullopt;
     const QJsonValue v = *it;
     switch (v.type()) {
-    case QJsonValue::Double: return v.toDouble();
-    case QJsonValue::Bool: return v.toBool() ? 1.0 : 0.0;
-    case QJsonValue::String: return leadingNumber(v.toString());
-    default: return 0.0;
+    case QJsonValue::Double:
+        return v.toDouble();
+    case QJsonValue::Bool:
+        return v.toBool() ? 1.0 : 0.0;
+    case QJsonValue::String:
+        return leadingNumber(v.toString());
+    default:
+        return 0.0;
     }
 }
 
@@ -96,14 +100,17 @@ std::optional<bool> Defaults::boolean(const QString& key) const {
     if (it == values_.constEnd()) return std::nullopt;
     const QJsonValue v = *it;
     switch (v.type()) {
-    case QJsonValue::Bool: return v.toBool();
-    case QJsonValue::Double: return v.toDouble() != 0;
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double:
+        return v.toDouble() != 0;
     case QJsonValue::String: {
         const QString s = v.toString().trimmed().toLower();
         if (s == u"yes"_s || s == u"true"_s) return true;
-        return s.toLongLong() != 0;
+        return *leadingNumber(s) != 0;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -45,6 +45,8 @@ private:
     QJsonObject values_;
 };
 
-inline Defaults& defaults() { return Defaults::instance(); }
+inline Defaults& defaults() {
+    return Defaults::instance();
+}
 
 } // namespace quill

@@ -22,8 +22,8 @@ const QList<HarnessDef>& builtinHarnesses() {
          std::nullopt, std::nullopt},
         {u"copilot"_s, u"GitHub Copilot CLI"_s, u"copilot"_s, u"copilot"_s, std::nullopt,
          std::nullopt},
-        {u"cursor-agent"_s, u"Cursor Agent"_s, u"cursor-agent"_s, u"cursor-agent"_s,
-         std::nullopt, std::nullopt},
+        {u"cursor-agent"_s, u"Cursor Agent"_s, u"cursor-agent"_s, u"cursor-agent"_s, std::nullopt,
+         std::nullopt},
         {u"opencode"_s, u"OpenCode"_s, u"opencode"_s, u"opencode"_s, std::nullopt, std::nullopt},
         {u"aider"_s, u"Aider"_s, u"aider"_s, u"aider"_s, std::nullopt, std::nullopt},
         {u"amp"_s, u"Amp"_s, u"amp"_s, u"amp"_s, std::nullopt, std::nullopt},
@@ -41,7 +41,8 @@ QList<HarnessDef> customHarnesses() {
     auto decoded = decodeHarnesses(*bytes);
     if (!decoded.value) return {};
     QList<HarnessDef> rows = std::move(*decoded.value);
-    for (HarnessDef& h : rows) h.custom = true;
+    for (HarnessDef& h : rows)
+        h.custom = true;
     return rows;
 }
 
@@ -76,9 +77,12 @@ Opt<QString> findBin(const QString& bin) {
         if (executableFile(path)) return path;
         return std::nullopt;
     }
-    const QStringList dirs{home + u"/.local/bin"_s,      u"/opt/homebrew/bin"_s,
-                           u"/usr/local/bin"_s,          home + u"/.npm-global/bin"_s,
-                           home + u"/.bun/bin"_s,        home + u"/.cargo/bin"_s,
+    const QStringList dirs{home + u"/.local/bin"_s,
+                           u"/opt/homebrew/bin"_s,
+                           u"/usr/local/bin"_s,
+                           home + u"/.npm-global/bin"_s,
+                           home + u"/.bun/bin"_s,
+                           home + u"/.cargo/bin"_s,
                            u"/usr/bin"_s};
     for (const QString& d : dirs) {
         const QString path = d + u'/' + bin;

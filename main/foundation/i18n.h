@@ -36,6 +36,8 @@ int cacheSize();
 } // namespace quill::I18n
 
 namespace quill {
-inline QString T(const QString& s) { return I18n::t(s); }
+inline QString T(const QString& s) {
+    return I18n::t(s);
+}
 QStringList T(const QStringList& list);
 } // namespace quill

@@ -22,7 +22,9 @@ inline int satInt32(double v) {
     return static_cast<int>(v);
 }
 
-inline double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+inline double finiteOr0(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
 
 // Saturating sum and product for counts read from files.
 inline qint64 satAdd(qint64 a, qint64 b) {

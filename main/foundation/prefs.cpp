@@ -30,43 +30,84 @@ void updateMetrics() {
     M = metricsFor(Prefs::fontSize(), Prefs::density(), Prefs::showBody(), Prefs::showAvatar());
 }
 
-double scaledSize(double size, double fs) { return std::round(size * fs * 2) / 2; }
+double scaledSize(double size, double fs) {
+    return std::round(size * fs * 2) / 2;
+}
 
 namespace Prefs {
 
-double num(const QString& key, double def) { return defaults().number(key).value_or(def); }
-qint64 integer(const QString& key, qint64 def) { return defaults().integer(key).value_or(def); }
-bool flag(const QString& key, bool def) { return defaults().boolean(key).value_or(def); }
-void set(const QString& key, const QJsonValue& value) { defaults().set(key, value); }
+double num(const QString& key, double def) {
+    return defaults().number(key).value_or(def);
+}
+qint64 integer(const QString& key, qint64 def) {
+    return defaults().integer(key).value_or(def);
+}
+bool flag(const QString& key, bool def) {
+    return defaults().boolean(key).value_or(def);
+}
+void set(const QString& key, const QJsonValue& value) {
+    defaults().set(key, value);
+}
 
-double bgOpacity() { return num(u"bgOpacity"_s, 0.8); }
-qint64 material() { return integer(u"material"_s, 1); }
-qint64 theme() { return integer(u"theme"_s, 0); }
-qint64 density() { return integer(u"density"_s, 1); }
-qint64 fontSize() { return integer(u"fontSize"_s, 1); }
-qint64 dockSide() { return integer(u"dockSide"_s, 1); }
-bool idleDim() { return flag(u"idleDim"_s, false); }
-double idleAlpha() { return num(u"idleAlpha"_s, 0.55); }
-bool sound() { return flag(u"sound"_s, true); }
-bool showBody() { return flag(u"showBody"_s, true); }
-bool showAvatar() { return flag(u"showAvatar"_s, true); }
-bool showCharts() { return flag(u"showCharts"_s, true); }
-qint64 timeStyle() { return integer(u"timeStyle"_s, 0); }
-qint64 lang() { return integer(u"lang"_s, 0); }
-qint64 windowLevel() { return integer(u"windowLevel"_s, 0); }
-qint64 accent() { return integer(u"accent"_s, 0); }
+double bgOpacity() {
+    return num(u"bgOpacity"_s, 0.8);
+}
+qint64 material() {
+    return integer(u"material"_s, 1);
+}
+qint64 theme() {
+    return integer(u"theme"_s, 0);
+}
+qint64 density() {
+    return integer(u"density"_s, 1);
+}
+qint64 fontSize() {
+    return integer(u"fontSize"_s, 1);
+}
+qint64 dockSide() {
+    return integer(u"dockSide"_s, 1);
+}
+bool idleDim() {
+    return flag(u"idleDim"_s, false);
+}
+double idleAlpha() {
+    return num(u"idleAlpha"_s, 0.55);
+}
+bool sound() {
+    return flag(u"sound"_s, true);
+}
+bool showBody() {
+    return flag(u"showBody"_s, true);
+}
+bool showAvatar() {
+    return flag(u"showAvatar"_s, true);
+}
+bool showCharts() {
+    return flag(u"showCharts"_s, true);
+}
+qint64 timeStyle() {
+    return integer(u"timeStyle"_s, 0);
+}
+qint64 lang() {
+    return integer(u"lang"_s, 0);
+}
+qint64 windowLevel() {
+    return integer(u"windowLevel"_s, 0);
+}
+qint64 accent() {
+    return integer(u"accent"_s, 0);
+}
 
 const QStringList& lookKeys() {
-    static const QStringList keys{
-        u"bgOpacity"_s, u"material"_s,   u"theme"_s,      u"density"_s,    u"fontSize"_s,
-        u"dockSide"_s,  u"idleDim"_s,    u"idleAlpha"_s,  u"sound"_s,      u"showBody"_s,
-        u"showAvatar"_s, u"autoHeight"_s, u"showCharts"_s, u"timeStyle"_s, u"accent"_s};
+    static const QStringList keys{u"bgOpacity"_s,  u"material"_s,  u"theme"_s,      u"density"_s,
+                                  u"fontSize"_s,   u"dockSide"_s,  u"idleDim"_s,    u"idleAlpha"_s,
+                                  u"sound"_s,      u"showBody"_s,  u"showAvatar"_s, u"autoHeight"_s,
+                                  u"showCharts"_s, u"timeStyle"_s, u"accent"_s};
     return keys;
 }
 
 const QStringList& frameKeys() {
-    static const QStringList keys{u"width"_s, u"height"_s, u"posX"_s, u"posTop"_s,
-                                  u"dockScreen"_s};
+    static const QStringList keys{u"width"_s, u"height"_s, u"posX"_s, u"posTop"_s, u"dockScreen"_s};
     return keys;
 }
 
@@ -130,8 +171,7 @@ bool has(const QString& key) {
 void toggle(const Item& item) {
     load();
     QList<Item>& list = state().items;
-    if (list.removeIf([&](const Item& i) { return i.key == item.key; }) == 0)
-        list.prepend(item);
+    if (list.removeIf([&](const Item& i) { return i.key == item.key; }) == 0) list.prepend(item);
     store();
 }
 
@@ -141,7 +181,9 @@ void clear() {
     defaults().remove(pinKey);
 }
 
-void unload() { state() = {}; }
+void unload() {
+    state() = {};
+}
 
 } // namespace PinStore
 

@@ -122,8 +122,8 @@ QStringList appleScriptTerminalArgs(const QString& command) {
     QString esc = command;
     esc.replace(u'\\', u"\\\\"_s);
     esc.replace(u'"', u"\\\""_s);
-    return {u"-e"_s, u"tell application \"Terminal\" to do script \""_s + esc + u'"',
-            u"-e"_s, u"tell application \"Terminal\" to activate"_s};
+    return {u"-e"_s, u"tell application \"Terminal\" to do script \""_s + esc + u'"', u"-e"_s,
+            u"tell application \"Terminal\" to activate"_s};
 }
 
 void terminal(const QString& command) {
@@ -154,7 +154,9 @@ void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }
 
-void setUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener() = std::move(opener); }
+void setUrlOpener(std::function<void(const QUrl&)> opener) {
+    urlOpener() = std::move(opener);
+}
 void setClipboardWriter(std::function<void(const QString&)> writer) {
     clipboardWriter() = std::move(writer);
 }
@@ -219,7 +221,9 @@ Opt<QDateTime> mtime(const QString& path) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-QString shortRepo(const QString& repo) { return shortRepo(repo, meLogin); }
+QString shortRepo(const QString& repo) {
+    return shortRepo(repo, meLogin);
+}
 
 QString shortRepo(const QString& repo, const QString& me) {
     const QStringList parts = repo.split(u'/', Qt::SkipEmptyParts);

@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-QColor Tint::resolve() const { return resolve(platform::darkAppearance()); }
+QColor Tint::resolve() const {
+    return resolve(platform::darkAppearance());
+}
 
 QColor Tint::resolve(bool dark) const {
     QColor c = isFixed_ ? fixed_ : platform::systemColor(sys_, dark);
@@ -42,17 +44,23 @@ QStringList& families() {
 
 QFont::Weight qtWeight(Weight w) {
     switch (w) {
-    case Weight::Regular: return QFont::Normal;
-    case Weight::Medium: return QFont::Medium;
-    case Weight::Semibold: return QFont::DemiBold;
-    case Weight::Bold: return QFont::Bold;
+    case Weight::Regular:
+        return QFont::Normal;
+    case Weight::Medium:
+        return QFont::Medium;
+    case Weight::Semibold:
+        return QFont::DemiBold;
+    case Weight::Bold:
+        return QFont::Bold;
     }
     return QFont::Normal;
 }
 
 } // namespace
 
-void pinTestFont() { families() = {u"DejaVu Sans"_s, u"NanumGothic"_s}; }
+void pinTestFont() {
+    families() = {u"DejaVu Sans"_s, u"NanumGothic"_s};
+}
 
 QFont fontPx(double px, Weight weight) {
     static const qreal dpi = [] {
@@ -69,7 +77,9 @@ QFont fontPx(double px, Weight weight) {
     return f;
 }
 
-QFont font(double size, Weight weight) { return fontPx(scaledSize(size, M.fs), weight); }
+QFont font(double size, Weight weight) {
+    return fontPx(scaledSize(size, M.fs), weight);
+}
 
 Tint accentColor() {
     const qint64 i = Prefs::accent();
@@ -110,22 +120,27 @@ QString iconFamily() {
 
 double strokeFor(Weight w, double size) {
     switch (w) {
-    case Weight::Regular: return 0;
-    case Weight::Medium: return size * 0.015;
-    case Weight::Semibold: return size * 0.03;
-    case Weight::Bold: return size * 0.05;
+    case Weight::Regular:
+        return 0;
+    case Weight::Medium:
+        return size * 0.015;
+    case Weight::Semibold:
+        return size * 0.03;
+    case Weight::Bold:
+        return size * 0.05;
     }
     return 0;
 }
 
 } // namespace
 
-bool knownSymbol(const QString& name) { return symbolTable().contains(name); }
+bool knownSymbol(const QString& name) {
+    return symbolTable().contains(name);
+}
 
 QImage symbolImage(const QString& name, double size, Weight weight) {
     static QHash<QString, QImage> cache;
-    const QString key = name + u'|' + QString::number(size) + u'|' +
-                        QString::number(int(weight));
+    const QString key = name + u'|' + QString::number(size) + u'|' + QString::number(int(weight));
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
 
     char32_t cp = symbolTable().value(name, 0);

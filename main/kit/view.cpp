@@ -22,7 +22,9 @@ void setFrame(QWidget* view, const QRectF& f) {
     view->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
 }
 
-QRectF frameOf(const QWidget* view) { return QRectF(view->geometry()); }
+QRectF frameOf(const QWidget* view) {
+    return QRectF(view->geometry());
+}
 
 Flipped::Flipped(const QRectF& frame, QWidget* parent) : QWidget(parent) {
     setFrame(this, frame);
@@ -142,7 +144,8 @@ QSizeF Label::fittingSize() const {
     const QFontMetricsF fm(font());
     if (lines_ <= 1) {
         double w = 0;
-        for (const QString& line : text_.split(u'\n')) w = std::max(w, fm.horizontalAdvance(line));
+        for (const QString& line : text_.split(u'\n'))
+            w = std::max(w, fm.horizontalAdvance(line));
         return {std::ceil(w), std::ceil(fm.height())};
     }
     return {std::ceil(fm.horizontalAdvance(text_)), std::ceil(fm.height())};
@@ -242,8 +245,8 @@ void ImageView::paintEvent(QPaintEvent*) {
     const QSizeF natural = image_.deviceIndependentSize();
     QSizeF target = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
     if (!scaleUp_ && natural.width() <= width() && natural.height() <= height()) target = natural;
-    const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2,
-                   target.width(), target.height());
+    const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
+                   target.height());
     p.drawImage(r, tint_ ? tinted(image_, tint_->resolve()) : image_);
 }
 

@@ -14,13 +14,14 @@ namespace {
 
 QStringList ids(const QList<HarnessDef>& rows) {
     QStringList out;
-    for (const auto& r : rows) out << r.id;
+    for (const auto& r : rows)
+        out << r.id;
     return out;
 }
 
-const QStringList builtinIds{u"claude"_s, u"codex"_s, u"gemini"_s, u"copilot"_s,
-                             u"cursor-agent"_s, u"opencode"_s, u"aider"_s, u"amp"_s,
-                             u"qwen"_s, u"goose"_s, u"crush"_s};
+const QStringList builtinIds{u"claude"_s,       u"codex"_s,    u"gemini"_s, u"copilot"_s,
+                             u"cursor-agent"_s, u"opencode"_s, u"aider"_s,  u"amp"_s,
+                             u"qwen"_s,         u"goose"_s,    u"crush"_s};
 
 class HarnessTest : public ::testing::Test {
 protected:
@@ -38,7 +39,8 @@ TEST_F(HarnessTest, BuiltinsWithoutFile) {
 }
 
 TEST_F(HarnessTest, CustomRowReplacesBuiltinAndMovesBehind) {
-    writeHarnesses(R"([{"id":"codex","name":"My Codex","bin":"codex","new":"codex","custom":false}])");
+    writeHarnesses(
+        R"([{"id":"codex","name":"My Codex","bin":"codex","new":"codex","custom":false}])");
     QStringList want = builtinIds;
     want.removeAll(u"codex"_s);
     want << u"codex"_s;
@@ -107,12 +109,19 @@ TEST(HarnessFormat, ShortModelAndTokens) {
         Opt<double> v;
         const char16_t* want;
     } cases[] = {
-        {std::nullopt, u"0"}, {999, u"999"}, {999.9, u"999"}, {1000, u"1K"},
-        {1500, u"2K"}, {1.2e6 + 3, u"1.2M"}, {2.5e9, u"2.5B"},
+        {std::nullopt, u"0"},
+        {999, u"999"},
+        {999.9, u"999"},
+        {1000, u"1K"},
+        {1500, u"2K"},
+        {1.2e6 + 3, u"1.2M"},
+        {2.5e9, u"2.5B"},
         {std::numeric_limits<double>::quiet_NaN(), u"0"},
-        {std::numeric_limits<double>::infinity(), u"0"}, {-5.5, u"-5"},
+        {std::numeric_limits<double>::infinity(), u"0"},
+        {-5.5, u"-5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fmtTok(c.v), QString::fromUtf16(c.want));
+    for (const auto& c : cases)
+        EXPECT_EQ(fmtTok(c.v), QString::fromUtf16(c.want));
 }
 
 } // namespace

@@ -42,13 +42,13 @@ TEST_F(PrefsTest, StoreConvertsLikeTheFormerStore) {
         double num;
         bool flag;
     } cases[] = {
-        {true, 1, true},        {false, 0, false},      {u"2.5"_s, 2.5, true},
-        {u"YES"_s, 0, true},     {u"nope"_s, 0, false},   {3, 3, true},
-        {0, 0, false},           {QJsonArray{1}, 0, false},
+        {true, 1, true},       {false, 0, false}, {u"2.5"_s, 2.5, true}, {u"YES"_s, 0, true},
+        {u"nope"_s, 0, false}, {3, 3, true},      {0, 0, false},         {QJsonArray{1}, 0, false},
     };
     for (const auto& c : cases) {
         defaults().set(u"k"_s, c.stored);
-        EXPECT_EQ(Prefs::num(u"k"_s, 9), c.num) << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
+        EXPECT_EQ(Prefs::num(u"k"_s, 9), c.num)
+            << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
         EXPECT_EQ(Prefs::flag(u"k"_s, !c.flag), c.flag);
     }
 }
@@ -94,10 +94,8 @@ TEST(Metrics, FromPreferences) {
         bool showBody;
         Metrics want;
     } cases[] = {
-        {-3, 1, true, {0.92, 36, 10, 2, true}},
-        {9, 1, true, {1.1, 36, 10, 2, true}},
-        {1, 5, true, {1.0, 36, 10, 2, true}},
-        {1, 0, false, {1.0, 28, 7, 0, true}},
+        {-3, 1, true, {0.92, 36, 10, 2, true}}, {9, 1, true, {1.1, 36, 10, 2, true}},
+        {1, 5, true, {1.0, 36, 10, 2, true}},   {1, 0, false, {1.0, 28, 7, 0, true}},
         {0, 2, true, {0.92, 40, 13, 3, true}},
     };
     for (const auto& c : cases)
@@ -133,7 +131,9 @@ TEST_F(PrefsTest, FoldedSectionsSortedAndToggled) {
     EXPECT_EQ(Prefs::folded(), (QSet<QString>{u"a"_s, u"오늘"_s}));
 }
 
-Item item(const QString& key) { return Item{key, u"댓글"_s, u"o/r"_s, {}, {}, {}, u"https://x"_s}; }
+Item item(const QString& key) {
+    return Item{key, u"댓글"_s, u"o/r"_s, {}, {}, {}, u"https://x"_s};
+}
 
 TEST_F(PrefsTest, PinsNewestFirstAndSurviveAProcess) {
     PinStore::toggle(item(u"a"_s));

@@ -28,9 +28,7 @@ protected:
     };
     Out runOutSync(const QString& exe, const QStringList& args, Opt<QString> cwd = {}) {
         Out out;
-        runOut(exe, args, cwd, [&](bool ok, QString text) {
-            out = {true, ok, text};
-        });
+        runOut(exe, args, cwd, [&](bool ok, QString text) { out = {true, ok, text}; });
         EXPECT_TRUE(test::waitFor([&] { return out.called; }));
         return out;
     }
@@ -108,9 +106,8 @@ TEST_F(ProcessTest, GhJson) {
         bool called = false;
         Opt<QJsonDocument> value;
         QString text;
-        ghJSON({u"user"_s}, [&](Opt<QJsonDocument> v, QString t) {
-            called = true, value = v, text = t;
-        });
+        ghJSON({u"user"_s},
+               [&](Opt<QJsonDocument> v, QString t) { called = true, value = v, text = t; });
         ASSERT_TRUE(test::waitFor([&] { return called; }));
         EXPECT_EQ(value.has_value(), c.hasValue) << c.body.constData();
         EXPECT_EQ(text, c.text) << c.body.constData();
@@ -135,8 +132,8 @@ TEST(Shell, Quoting) {
 
 TEST(Shell, TerminalCommands) {
     const QString cmd = u"echo \"a\\b\""_s;
-    EXPECT_EQ(terminalCommand(cmd),
-              (QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s, u"/bin/sh"_s, u"-c"_s, cmd}));
+    EXPECT_EQ(terminalCommand(cmd), (QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s,
+                                                 u"/bin/sh"_s, u"-c"_s, cmd}));
     EXPECT_EQ(appleScriptTerminalArgs(cmd),
               (QStringList{u"-e"_s,
                            u"tell application \"Terminal\" to do script \"echo \\\"a\\\\b\\\"\""_s,
@@ -148,13 +145,18 @@ TEST(Web, OnlyHttpsWithHostOpens) {
         Opt<QString> url;
         bool ok;
     } cases[] = {
-        {u"https://github.com/o/r"_s, true}, {u"HTTPS://github.com"_s, true},
-        {u"http://github.com"_s, false},     {u"file:///etc/passwd"_s, false},
-        {u"https://"_s, false},              {u"https:///path"_s, false},
-        {std::nullopt, false},               {u"not a url at all"_s, false},
+        {u"https://github.com/o/r"_s, true},
+        {u"HTTPS://github.com"_s, true},
+        {u"http://github.com"_s, false},
+        {u"file:///etc/passwd"_s, false},
+        {u"https://"_s, false},
+        {u"https:///path"_s, false},
+        {std::nullopt, false},
+        {u"not a url at all"_s, false},
         {u"javascript:alert(1)"_s, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(webAddressOK(c.url), c.ok) << c.url.value_or(u"-"_s).toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(webAddressOK(c.url), c.ok) << c.url.value_or(u"-"_s).toStdString();
 
     QList<QUrl> opened;
     setUrlOpener([&](const QUrl& u) { opened << u; });
@@ -174,7 +176,8 @@ TEST(Guards, Login) {
         {u"a_b"_s, false},         {u"a-b"_s, true},           {u""_s, false},
         {u"abc\n"_s, false},       {u"a b"_s, false},          {u"ab-"_s, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(validLogin(c.s), c.ok) << c.s.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(validLogin(c.s), c.ok) << c.s.toStdString();
 }
 
 TEST(Guards, Branch) {
@@ -182,11 +185,18 @@ TEST(Guards, Branch) {
         QString s;
         bool ok;
     } cases[] = {
-        {u"feature/x-1.2_b"_s, true}, {u"a..b"_s, false},        {QString(200, u'b'), true},
-        {QString(201, u'b'), false},  {u""_s, false},            {u"main\n"_s, false},
-        {u"x y"_s, false},            {u"-rf"_s, true},          {u"한글"_s, false},
+        {u"feature/x-1.2_b"_s, true},
+        {u"a..b"_s, false},
+        {QString(200, u'b'), true},
+        {QString(201, u'b'), false},
+        {u""_s, false},
+        {u"main\n"_s, false},
+        {u"x y"_s, false},
+        {u"-rf"_s, true},
+        {u"한글"_s, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(validBranch(c.s), c.ok) << c.s.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(validBranch(c.s), c.ok) << c.s.toStdString();
 }
 
 TEST(Files, OwnedFile) {
@@ -204,8 +214,13 @@ TEST(Files, OwnedFile) {
         QString path;
         bool ok;
     } cases[] = {
-        {good, true}, {shared, false}, {open, false}, {link, false},
-        {dir.path(), false}, {dir.path() + u"/missing"_s, false}, {u"/dev/null"_s, false},
+        {good, true},
+        {shared, false},
+        {open, false},
+        {link, false},
+        {dir.path(), false},
+        {dir.path() + u"/missing"_s, false},
+        {u"/dev/null"_s, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ownedFile(c.path), c.ok) << c.path.toStdString();
@@ -228,11 +243,12 @@ TEST(Names, ShortRepo) {
     struct Case {
         QString repo, me, want;
     } cases[] = {
-        {u"me/app"_s, u"me"_s, u"app"_s},     {u"you/app"_s, u"me"_s, u"you/app"_s},
-        {u"me//app"_s, u"me"_s, u"app"_s},    {u"a/b/c"_s, u"me"_s, u"a/b/c"_s},
-        {u"you/app"_s, u""_s, u"app"_s},      {u"app"_s, u""_s, u"app"_s},
+        {u"me/app"_s, u"me"_s, u"app"_s},  {u"you/app"_s, u"me"_s, u"you/app"_s},
+        {u"me//app"_s, u"me"_s, u"app"_s}, {u"a/b/c"_s, u"me"_s, u"a/b/c"_s},
+        {u"you/app"_s, u""_s, u"app"_s},   {u"app"_s, u""_s, u"app"_s},
     };
-    for (const auto& c : cases) EXPECT_EQ(shortRepo(c.repo, c.me), c.want);
+    for (const auto& c : cases)
+        EXPECT_EQ(shortRepo(c.repo, c.me), c.want);
 }
 
 TEST(Names, Tilde) {

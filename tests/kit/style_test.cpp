@@ -19,8 +19,11 @@ TEST(Style, AccentFollowsPreference) {
     struct Case {
         int accent;
         Tint want;
-    } cases[] = {{0, SysColor::Accent}, {1, SysColor::Blue}, {6, SysColor::Gray},
-                 {7, SysColor::Accent}, {-1, SysColor::Accent}};
+    } cases[] = {{0, SysColor::Accent},
+                 {1, SysColor::Blue},
+                 {6, SysColor::Gray},
+                 {7, SysColor::Accent},
+                 {-1, SysColor::Accent}};
     for (const auto& c : cases) {
         defaults().set(u"accent"_s, c.accent);
         EXPECT_EQ(accentColor(), c.want) << c.accent;
@@ -29,9 +32,9 @@ TEST(Style, AccentFollowsPreference) {
 
 TEST(Style, FontSizesAreScaledToHalfPoints) {
     M.fs = 1.1;
-    EXPECT_NEAR(QFontInfo(font(13)).pointSizeF() * 96 / 72, 14.5, 0.01);
+    EXPECT_NEAR(font(13).pointSizeF() * 96 / 72, 14.5, 0.01);
     M.fs = 0.92;
-    EXPECT_NEAR(QFontInfo(font(13)).pointSizeF() * 96 / 72, 12.0, 0.01);
+    EXPECT_NEAR(font(13).pointSizeF() * 96 / 72, 12.0, 0.01);
     M = Metrics{};
 }
 
@@ -52,7 +55,8 @@ TEST(Style, SymbolsAreCachedAndUnknownNamesFallBack) {
     // The glyph is really drawn: some pixels are opaque, some clear.
     int opaque = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) opaque += qAlpha(a.pixel(x, y)) > 200;
+        for (int x = 0; x < a.width(); ++x)
+            opaque += qAlpha(a.pixel(x, y)) > 200;
     EXPECT_GT(opaque, 10);
     EXPECT_LT(opaque, a.width() * a.height());
 }
@@ -70,16 +74,41 @@ TEST(Style, AvatarsCacheOnlyWhatLoaded) {
 
 TEST(Style, SymbolSheet) {
     // Every symbol the views use, for a look with the file tool.
-    const QStringList names{
-        u"airplane"_s, u"arrow.branch"_s, u"arrow.clockwise"_s, u"arrow.triangle.merge"_s,
-        u"arrow.triangle.pull"_s, u"arrow.up"_s, u"at"_s, u"bell.badge.fill"_s, u"bell.fill"_s,
-        u"bubble.left.fill"_s, u"checkmark"_s, u"chevron.down"_s, u"circle.fill"_s,
-        u"cpu.fill"_s, u"diamond.fill"_s, u"envelope.fill"_s, u"exclamationmark"_s,
-        u"exclamationmark.shield.fill"_s, u"eye.fill"_s, u"folder.fill"_s, u"gearshape"_s,
-        u"hexagon.fill"_s, u"magnifyingglass"_s, u"person.crop.circle.fill"_s,
-        u"person.fill"_s, u"pin"_s, u"pin.slash"_s, u"questionmark"_s,
-        u"smallcircle.filled.circle"_s, u"sparkle"_s, u"sparkles"_s,
-        u"square.grid.2x2.fill"_s, u"terminal.fill"_s, u"xmark"_s, u"xmark.circle.fill"_s};
+    const QStringList names{u"airplane"_s,
+                            u"arrow.branch"_s,
+                            u"arrow.clockwise"_s,
+                            u"arrow.triangle.merge"_s,
+                            u"arrow.triangle.pull"_s,
+                            u"arrow.up"_s,
+                            u"at"_s,
+                            u"bell.badge.fill"_s,
+                            u"bell.fill"_s,
+                            u"bubble.left.fill"_s,
+                            u"checkmark"_s,
+                            u"chevron.down"_s,
+                            u"circle.fill"_s,
+                            u"cpu.fill"_s,
+                            u"diamond.fill"_s,
+                            u"envelope.fill"_s,
+                            u"exclamationmark"_s,
+                            u"exclamationmark.shield.fill"_s,
+                            u"eye.fill"_s,
+                            u"folder.fill"_s,
+                            u"gearshape"_s,
+                            u"hexagon.fill"_s,
+                            u"magnifyingglass"_s,
+                            u"person.crop.circle.fill"_s,
+                            u"person.fill"_s,
+                            u"pin"_s,
+                            u"pin.slash"_s,
+                            u"questionmark"_s,
+                            u"smallcircle.filled.circle"_s,
+                            u"sparkle"_s,
+                            u"sparkles"_s,
+                            u"square.grid.2x2.fill"_s,
+                            u"terminal.fill"_s,
+                            u"xmark"_s,
+                            u"xmark.circle.fill"_s};
     Flipped sheet(QRectF(0, 0, 12 + 28 * names.size() / 2.0, 64));
     int i = 0;
     for (const QString& n : names) {
@@ -89,7 +118,8 @@ TEST(Style, SymbolSheet) {
         ++i;
     }
     sheet.resize(8 + 28 * 18, 8 + 28 * 2 + 4);
-    for (bool dark : {false, true}) test::saveRender(&sheet, u"symbols"_s, dark);
+    for (bool dark : {false, true})
+        test::saveRender(&sheet, u"symbols"_s, dark);
 }
 
 } // namespace
