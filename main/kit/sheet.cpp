@@ -1,0 +1,473 @@
+#include "sheet.h"
+
+#include "foundation/i18n.h"
+#include "kit/buttons.h"
+#include "platform/appearance.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWindow>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+Sheet*& currentSlot() {
+    // Owning: the open dialog is deleted once it closes.
+    static Sheet* sheet = nullptr;
+    return sheet;
+}
+
+// Screen rectangles are y-up from the bottom-left of the primary screen.
+double primaryHeight() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
+    return 0;
+}
+QRectF toYUp(const QRectF& r) {
+    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
+}
+QRectF fromYUp(const QRectF& r) {
+    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
+}
+
+// Keeps its parent covered, following every resize.
+class DimView final : public Flipped {
+public:
+    explicit DimView(QWidget* root) : Flipped(QRectF(root->rect()), root) {
+        setBackground(Tint(QColor(Qt::black)).alpha(0.18));
+        root->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parent() && e->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+};
+
+// Scroll bars laid over the content as a thin rounded handle, with no
+// arrows and no track.
+class OverlayStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        switch (m) {
+        case PM_ScrollBarExtent:
+        case PM_ScrollView_ScrollBarOverlap:
+            return 10;
+        case PM_ScrollBarSliderMin:
+            return 24;
+        default:
+            return QProxyStyle::pixelMetric(m, opt, w);
+        }
+    }
+    int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w,
+                  QStyleHintReturn* ret) const override {
+        if (h == SH_ScrollBar_Transient) return 1;
+        return QProxyStyle::styleHint(h, opt, w, ret);
+    }
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* w) const override {
+        if (cc != CC_ScrollBar) return QProxyStyle::subControlRect(cc, opt, sc, w);
+        const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        const QRect r = opt->rect;
+        if (!s) return r;
+        const int len = r.height();
+        const int range = s->maximum - s->minimum;
+        int handle = len;
+        if (range > 0)
+            handle = std::max(24, int(double(len) * s->pageStep / (range + s->pageStep)));
+        handle = std::min(handle, len);
+        const int top = sliderPositionFromValue(s->minimum, s->maximum, s->sliderPosition,
+                                                len - handle, s->upsideDown);
+        switch (sc) {
+        case SC_ScrollBarSlider:
+            return QRect(r.x(), r.y() + top, r.width(), handle);
+        case SC_ScrollBarSubPage:
+            return QRect(r.x(), r.y(), r.width(), top);
+        case SC_ScrollBarAddPage:
+            return QRect(r.x(), r.y() + top + handle, r.width(), len - top - handle);
+        case SC_ScrollBarGroove:
+            return r;
+        default:
+            return {};
+        }
+    }
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt,
+                                     const QPoint& pt, const QWidget* w) const override {
+        if (cc != CC_ScrollBar) return QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
+        for (SubControl sc : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage})
+            if (subControlRect(cc, opt, sc, w).contains(pt)) return sc;
+        return SC_None;
+    }
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override {
+        if (cc != CC_ScrollBar) return QProxyStyle::drawComplexControl(cc, opt, p, w);
+        const QRectF handle = QRectF(subControlRect(cc, opt, SC_ScrollBarSlider, w));
+        const bool hot = opt->state & (State_MouseOver | State_Sunken);
+        const QRectF bar(handle.right() + 1 - 2 - (hot ? 8 : 6), handle.y() + 2, hot ? 8 : 6,
+                         std::max(0.0, handle.height() - 4));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(Tint(SysColor::Label).alpha(hot ? 0.4 : 0.25).resolve());
+        p->drawRoundedRect(bar, bar.width() / 2, bar.width() / 2);
+        p->restore();
+    }
+};
+
+QStyle* overlayStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new OverlayStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+double textHeight(const QString& text, double width, const QFont& f, double maxHeight) {
+    const QRectF r = QFontMetricsF(f).boundingRect(QRectF(0, 0, width, maxHeight),
+                                                   Qt::TextWordWrap | Qt::AlignLeft, text);
+    return std::ceil(std::min(r.height(), maxHeight));
+}
+
+void overlayScrollBars(QAbstractScrollArea* area) {
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        bar->setStyle(overlayStyle());
+        bar->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        bar->setAutoFillBackground(false);
+    }
+}
+
+QScrollArea* makeScrollView(const QRectF& frame, QWidget* document, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    overlayScrollBars(area);
+    area->setWidgetResizable(false);
+    if (document) {
+        area->setWidget(document);
+        // The scroll area fills its document with the palette; ours shows through.
+        document->setAutoFillBackground(false);
+    }
+    setFrame(area, frame);
+    return area;
+}
+
+// ---- SheetPanel
+
+SheetPanel::SheetPanel(const QRectF& contentRect)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrame(this, contentRect);
+}
+
+void SheetPanel::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        e->accept();
+        if (onCancel) onCancel();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (e->modifiers() & Qt::ControlModifier)) {
+        e->accept();
+        if (onSubmit) onSubmit();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ---- Sheet
+
+Sheet* Sheet::current() {
+    return currentSlot();
+}
+
+Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
+    if (widget) {
+        host_ = widget;
+        hostAlive_ = widget->hostObject();
+    }
+    panel_ = new SheetPanel(QRectF(0, 0, 400, 300));
+    setFrame(panel_, QRectF(0, 0, width, 300));
+
+    fx_ = new Flipped(QRectF(0, 0, width, 300), panel_);
+    fx_->setCornerRadius(14);
+    // The material stands in for the blur: nearly opaque, so text stays
+    // readable over anything.
+    fx_->setBackground(Tint(SysColor::WindowBackground).alpha(0.9));
+
+    content_ = new Flipped(QRectF(0, 0, width, 300), panel_);
+    content_->setCornerRadius(14);
+    content_->setBorder(0.5, Tint(SysColor::Separator));
+
+    body_ = new Flipped(QRectF(0, 0, width, 300), content_);
+    panel_->installEventFilter(this);
+
+    QPointer<Sheet> self(this);
+    panel_->onCancel = [self] {
+        if (self) self->close(false);
+    };
+    panel_->onSubmit = [self] {
+        if (self) self->submit();
+    };
+}
+
+Sheet::~Sheet() {
+    if (currentSlot() == this) currentSlot() = nullptr;
+    delete dim_.data();
+    delete panel_;
+}
+
+SheetHost* Sheet::widget() const {
+    return hostAlive_ ? host_ : nullptr;
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == panel_ && e->type() == QEvent::Resize) {
+        const QRectF r(panel_->rect());
+        setFrame(fx_, r);
+        setFrame(content_, r);
+        setFrame(body_, r);
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void Sheet::submit() {}
+
+double Sheet::maxHeight(const QRectF& visible) {
+    return std::max(260.0, visible.height() - 32);
+}
+
+QPointF Sheet::placement(const QRectF& vis, const Opt<QRectF>& widgetFrame, double sheetW,
+                         double H) {
+    if (!widgetFrame) {
+        const double x = vis.center().x() - sheetW / 2;
+        const double y = std::min(vis.bottom() - H - 8, vis.center().y() - H / 2 + 80);
+        return {x, y};
+    }
+    // In y-up terms QRectF's bottom() is the top edge.
+    double x = widgetFrame->center().x() - sheetW / 2;
+    double y = widgetFrame->bottom() - 110 - H;
+    x = std::max(x, vis.left() + 8);
+    y = std::max(y, vis.top() + 8);
+    // On a screen too small for the dialog the right and top bounds win.
+    x = std::min(x, vis.right() - sheetW - 8);
+    y = std::min(y, vis.bottom() - H - 8);
+    return {x, y};
+}
+
+Opt<QRectF> Sheet::visibleFrame(SheetHost* host, bool shownOnly) {
+    QScreen* screen = nullptr;
+    if (host)
+        if (QWidget* p = host->hostPanel(); p && (!shownOnly || p->isVisible()))
+            screen = p->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    return toYUp(QRectF(screen->availableGeometry()));
+}
+
+void Sheet::headerRow(const QString& symbol, Tint color, const QString& title, const QString& sub,
+                      double& y, double w) {
+    auto* badge = new Flipped(QRectF(20, y, 34, 34));
+    badge->setCornerRadius(17);
+    badge->setBackground(color.alpha(0.16));
+    auto* icon = new ImageView(QRectF(8, 8, 18, 18), badge);
+    icon->setImage(symbolImage(symbol, 15, Weight::Semibold));
+    icon->setTint(color);
+
+    Label* t = makeLabel(title, 15, Weight::Bold, Tint(SysColor::Label), 1);
+    t->sizeToFit();
+    const double th = t->height();
+    setFrame(t, QRectF(64, y - 1, w - 84, th));
+
+    badge->setParent(body_);
+    if (!sub.isEmpty()) {
+        Label* s = makeLabel(sub, 11.5, Weight::Regular, Tint(SysColor::SecondaryLabel), 1);
+        s->sizeToFit();
+        setFrame(s, QRectF(64, y - 1 + th + 1, w - 84, s->height()));
+        s->setParent(body_);
+    } else {
+        setFrame(t, QRectF(64, y + (34 - th) / 2, w - 84, th));
+    }
+    t->setParent(body_);
+    y += 48;
+}
+
+void Sheet::caption(const QString& text, double& y) {
+    Label* c = makeLabel(text, 11, Weight::Semibold, Tint(SysColor::SecondaryLabel), 1);
+    c->sizeToFit();
+    setFrame(c, QRectF(20, y, c->width(), c->height()));
+    c->setParent(body_);
+    y += c->height() + 6;
+}
+
+void Sheet::buttons(const QList<FilledButton*>& list, double& y, double w) {
+    footerTop_ = y - 6;
+    double x = w - 20;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        FilledButton* b = *it;
+        const QRectF f = frameOf(b);
+        x -= f.width();
+        b->setParent(body_);
+        setFrame(b, QRectF(x, y, f.width(), f.height()));
+        b->show();
+        x -= 8;
+    }
+    y += 30;
+}
+
+void Sheet::finish(double h) {
+    SheetHost* host = widget();
+    const QRectF vis = visibleFrame(host, true).value_or(QRectF(0, 0, 1440, 900));
+    const double maxH = maxHeight(vis);
+    double H = h;
+
+    if (h > maxH) {
+        // The content above the footer scrolls; the footer stays at the bottom.
+        const double ft = footerTop_.value_or(h);
+        auto* doc = new Flipped(QRectF(0, 0, sheetW_, ft));
+        const QList<QWidget*> kids = body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* v : kids) {
+            const QRectF f = frameOf(v);
+            const bool hidden = v->isHidden() && v->testAttribute(Qt::WA_WState_ExplicitShowHide);
+            if (f.y() < ft - 1) {
+                v->setParent(doc);
+                setFrame(v, f);
+            } else {
+                setFrame(v, f.translated(0, -(h - maxH)));
+            }
+            v->setVisible(!hidden);
+        }
+        const double areaH = maxH - (h - ft);
+        QScrollArea* area = makeScrollView(QRectF(0, 0, sheetW_, areaH), doc, body_);
+        area->show();
+        auto* line = new Flipped(QRectF(0, areaH, sheetW_, 1), body_);
+        line->setBackground(Tint(SysColor::Separator).alpha(0.5));
+        line->show();
+        H = maxH;
+    }
+
+    content_->setBackground(Tint(SysColor::WindowBackground).alpha(0.55));
+    content_->setBorder(0.5, Tint(SysColor::Separator));
+    if (!translucent) fx_->setBackground(Tint(SysColor::WindowBackground));
+
+    Opt<QRectF> widgetFrame;
+    QWidget* hostPanel = host ? host->hostPanel() : nullptr;
+    if (hostPanel && hostPanel->isVisible()) {
+        widgetFrame = toYUp(QRectF(hostPanel->frameGeometry()));
+        if (QWidget* root = host->hostRoot()) {
+            auto* dim = new DimView(root);
+            dim->raise();
+            dim->show();
+            dim_ = dim;
+        }
+    }
+    const QPointF origin = placement(vis, widgetFrame, sheetW_, H);
+    panel_->setGeometry(fromYUp(QRectF(origin, QSizeF(sheetW_, H))).toRect());
+    if (!translucent) {
+        QBitmap mask(panel_->size());
+        mask.fill(Qt::color0);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::color1);
+        p.drawRoundedRect(QRectF(panel_->rect()), 14, 14);
+        p.end();
+        panel_->setMask(mask);
+    }
+
+    if (Sheet* prev = currentSlot(); prev && prev != this) prev->close(false);
+    currentSlot() = this;
+
+    if (host) {
+        host->holdOpenFlag() = true;
+        if (hostPanel) {
+            hostPanel->winId();
+            panel_->winId();
+            if (QWindow* w = panel_->windowHandle())
+                w->setTransientParent(hostPanel->windowHandle());
+        }
+    }
+
+    panel_->setWindowOpacity(0);
+    panel_->show();
+    panel_->activateWindow();
+    auto* fade = new QPropertyAnimation(panel_, "windowOpacity", panel_);
+    fade->setDuration(150);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Sheet::close(bool) {
+    if (dim_) delete dim_.data();
+    SheetHost* host = widget();
+    if (host)
+        if (QWindow* w = panel_->windowHandle()) w->setTransientParent(nullptr);
+    panel_->hide();
+    const bool wasCurrent = currentSlot() == this;
+    if (wasCurrent) {
+        currentSlot() = nullptr;
+        deleteLater();
+    }
+    // A dialog closed after another took its place leaves the widget held
+    // open for the new one.
+    if (host && !currentSlot()) {
+        host->holdOpenFlag() = false;
+        host->armHide();
+    }
+}
+
+// ---- ConfirmSheet
+
+ConfirmSheet::ConfirmSheet(SheetHost* widget, const QString& symbol, Tint color,
+                           const QString& title, const QString& message, const QString& okTitle,
+                           bool destructive, std::function<void()> ok)
+    : Sheet(widget, 340), ok_(std::move(ok)) {
+    double y = 20;
+    headerRow(symbol, color, title, QString(), y, 340);
+
+    const double m = textHeight(T(message), 256, font(12.5), 200);
+    Label* msg =
+        makeLabel(message, 12.5, Weight::Regular, Tint(SysColor::SecondaryLabel), 4, body());
+    setFrame(msg, QRectF(64, y - 8, 256, m + 2));
+    y += m + 14;
+
+    QPointer<ConfirmSheet> self(this);
+    auto* cancel = new FilledButton(u"취소"_s, false, [self] {
+        if (self) self->close(false);
+    });
+    auto* confirm = new FilledButton(okTitle, true, destructive, [self] {
+        if (self) self->submit();
+    });
+    buttons({cancel, confirm}, y, 340);
+    finish(y + 20);
+}
+
+void ConfirmSheet::submit() {
+    // ok may open the next dialog, which would drop this one: keep a copy.
+    const std::function<void()> ok = ok_;
+    close(false);
+    if (ok) ok();
+}
+
+} // namespace quill

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "kit/view.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+
+class QAbstractScrollArea;
+class QScrollArea;
+
+// Dialogs: a small floating panel over the widget window it belongs to, at
+// most one open in the whole process.
+namespace quill {
+
+class FilledButton;
+class Label;
+
+// What a dialog needs of the widget it opens over. The widget implements it;
+// the dialog holds it weakly through hostObject().
+class SheetHost {
+public:
+    virtual ~SheetHost() = default;
+    // The object whose lifetime the host follows; once it is destroyed the
+    // dialog behaves as if it had no widget.
+    virtual QObject* hostObject() = 0;
+    // The widget's top-level window; may be null.
+    virtual QWidget* hostPanel() = 0;
+    // The view covering the window's content; the dim layer goes on top of it.
+    virtual QWidget* hostRoot() = 0;
+    // Keeps the widget from auto-hiding while a dialog is open.
+    virtual bool& holdOpenFlag() = 0;
+    // Re-arms the auto-hide timer; arms nothing while holdOpenFlag() is set.
+    virtual void armHide() = 0;
+};
+
+// The dialog window: floating, frameless, and able to take the keyboard for
+// its text fields. Escape cancels, Ctrl+Return submits.
+class SheetPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetPanel(const QRectF& contentRect = QRectF(0, 0, 400, 300));
+
+    std::function<void()> onCancel;
+    std::function<void()> onSubmit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The base of every dialog. A dialog is created with `new` and shows itself
+// from its constructor; while open it is owned by Sheet::current(), and it is
+// deleted (later, on the event loop) once it is closed. Keep a QPointer to
+// reach it afterwards.
+class Sheet : public QObject {
+    Q_OBJECT
+public:
+    ~Sheet() override;
+
+    // The one open dialog, or null.
+    static Sheet* current();
+
+    // Without a compositor nothing shows through a window: set at start so
+    // dialogs paint an opaque, masked panel instead.
+    static inline bool translucent = true;
+
+    SheetPanel* panel() const { return panel_; }
+    // The window's content view: rounded, bordered, tinted.
+    Flipped* content() const { return content_; }
+    // The material under the content.
+    Flipped* fx() const { return fx_; }
+    // Where a dialog lays out its content, y growing downwards.
+    Flipped* body() const { return body_; }
+    // The owning widget while it exists.
+    SheetHost* widget() const;
+    Flipped* dim() const { return dim_; }
+    double sheetW() const { return sheetW_; }
+    Opt<double> footerTop() const { return footerTop_; }
+
+    // What Ctrl+Return does; nothing here.
+    virtual void submit();
+    // Hides and detaches the dialog. The flag means nothing here; Escape
+    // passes false.
+    virtual void close(bool flag);
+
+    // The tallest a dialog gets on a visible frame (y-up).
+    static double maxHeight(const QRectF& visible);
+    // Where the dialog's bottom-left corner goes, in y-up screen
+    // coordinates: over the widget's frame when it is shown, else on the
+    // screen.
+    static QPointF placement(const QRectF& visible, const Opt<QRectF>& widgetFrame, double sheetW,
+                             double height);
+    // The visible frame (y-up) of the widget panel's screen, else of the main
+    // screen; none without any screen. `shownOnly`: the widget's screen counts
+    // only while its panel is visible.
+    static Opt<QRectF> visibleFrame(SheetHost* host, bool shownOnly);
+
+protected:
+    Sheet(SheetHost* widget, double width);
+
+    // Caps the height, styles, places and shows the dialog and makes it the
+    // current one. Every constructor calls it last with its content height.
+    void finish(double height);
+
+    // A badge, a title and an optional subtitle; advances y by 48.
+    void headerRow(const QString& symbol, Tint color, const QString& title, const QString& sub,
+                   double& y, double w);
+    // A small section caption; advances y past it.
+    void caption(const QString& text, double& y);
+    // The footer, right-aligned and 8 apart; records footerTop, advances y by 30.
+    void buttons(const QList<FilledButton*>& list, double& y, double w);
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    SheetPanel* panel_ = nullptr;
+    Flipped* content_ = nullptr;
+    Flipped* body_ = nullptr;
+    Flipped* fx_ = nullptr;
+    SheetHost* host_ = nullptr;
+    QPointer<QObject> hostAlive_;
+    QPointer<Flipped> dim_;
+    double sheetW_ = 0;
+    Opt<double> footerTop_;
+};
+
+// A yes/no question.
+class ConfirmSheet final : public Sheet {
+    Q_OBJECT
+public:
+    ConfirmSheet(SheetHost* widget, const QString& symbol, Tint color, const QString& title,
+                 const QString& message, const QString& okTitle, bool destructive,
+                 std::function<void()> ok);
+
+    // Closes, then runs ok.
+    void submit() override;
+
+private:
+    std::function<void()> ok_;
+};
+
+// The height of `text` wrapped into `width` with `font`, rounded up.
+double textHeight(const QString& text, double width, const QFont& font, double maxHeight = 2000);
+
+// Thin scroll bars drawn over the content, like overlay scrollers.
+void overlayScrollBars(QAbstractScrollArea* area);
+// A scroll view without background or border, scrolling vertically only,
+// with `document` as its content.
+QScrollArea* makeScrollView(const QRectF& frame, QWidget* document, QWidget* parent = nullptr);
+
+} // namespace quill
