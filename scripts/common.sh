@@ -3,7 +3,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev xvfb xauth dbus dbus-bin x11-utils xdotool
+  qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth dbus dbus-bin x11-utils xdotool
   fonts-nanum fonts-material-design-icons-iconfont)
 
 # Installs only what is missing; apt-get update only when something is.
@@ -25,4 +25,28 @@ build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   ninja -C "$dir"
+}
+
+# A private copy of the demo home in $1, with its own config folder, so the
+# user's own settings are never touched.
+demo_home() {
+  local dir="$1"
+  mkdir -p "$dir"
+  cp -a "$ROOT/demo/." "$dir/"
+  mkdir -p "$dir/.config"
+}
+
+# Waits for the panel of process $1 and saves it as PNG $2 (needs DISPLAY).
+snap_panel() {
+  local pid="$1" out="$2" win=""
+  for _ in $(seq 1 150); do
+    win="$(xdotool search --onlyvisible --pid "$pid" --name '^quillmere$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no panel appeared" >&2; return 1; }
+  sleep 1.2   # the fade-in and the first render
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  mkdir -p "$(dirname "$out")"
+  "$ROOT/build/tests/xsnap" "$out" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }

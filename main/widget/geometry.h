@@ -167,7 +167,7 @@ struct MoveEnd {
 MoveEnd endMoveAction(const WindowPrefs& prefs, const QRectF& f, const Screens& screens);
 
 // Times in seconds on one monotonic clock.
-inline constexpr double distantPast = -1e300;
+inline constexpr double distantPastSeconds = -1e300;
 // Whether a live-resize step refreshes lastLiveRender / lastLiveWidth (and
 // re-renders, in panel mode): the width moved 6 pt and 0.1 s passed.
 bool liveResizeShouldRender(double width, double lastWidth, double now, double lastRender);

@@ -483,9 +483,12 @@ TEST(LiveResize, RendersAfterSixPointsAndATenthOfASecond) {
         double width, last, now, lastRender;
         bool want;
     } cases[] = {
-        {448, 0, 1, distantPast, true},   {452, 448, 1, distantPast, false},
-        {454, 448, 1, distantPast, true}, {442, 448, 1, distantPast, true},
-        {460, 448, 1, 0.9375, false},     {460, 448, 1, 0.875, true},
+        {448, 0, 1, distantPastSeconds, true},
+        {452, 448, 1, distantPastSeconds, false},
+        {454, 448, 1, distantPastSeconds, true},
+        {442, 448, 1, distantPastSeconds, true},
+        {460, 448, 1, 0.9375, false},
+        {460, 448, 1, 0.875, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(liveResizeShouldRender(c.width, c.last, c.now, c.lastRender), c.want)

@@ -1,0 +1,100 @@
+#include "desktop.h"
+
+#include "foundation/process.h"
+#include "kit/style.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <xcb/xcb.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill::platform {
+
+StatusItem::StatusItem(QObject* parent) : QObject(parent) {
+    if (!available()) return;
+    tray_ = new QSystemTrayIcon(this);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if ((r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) && onClick)
+            onClick();
+    });
+    setTitle(QString());
+    tray_->show();
+}
+
+bool StatusItem::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void StatusItem::setTitle(const QString& title) {
+    title_ = title;
+    if (!tray_) return;
+    const QString count = title.trimmed();
+    tray_->setIcon(QIcon(QPixmap::fromImage(bellImage(count, 44, false))));
+    tray_->setToolTip(count.isEmpty() ? u"quillmere"_s : u"quillmere · "_s + count);
+}
+
+QImage StatusItem::bellImage(const QString& count, int side, bool dark) {
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = dark ? QColor(235, 235, 235) : QColor(40, 40, 40);
+    const QImage bell = tinted(symbolImage(u"bell"_s, side * 0.5, Weight::Regular), ink);
+    p.drawImage(QRectF(0, 0, side, side), bell);
+    if (!count.isEmpty()) {
+        QFont f = fontPx(side * (count.size() > 2 ? 0.36 : 0.46), Weight::Bold);
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const double w = std::max(fm.height(), fm.horizontalAdvance(count) + side * 0.16);
+        const QRectF pill(side - w, 0, w, fm.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 59, 48));
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p.setPen(Qt::white);
+        p.drawText(pill, Qt::AlignCenter, count);
+    }
+    return img;
+}
+
+bool compositorRunning() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return false;
+    xcb_connection_t* c = x11->connection();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    const bool running = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return running;
+}
+
+void playAlertSound() {
+    const QString player = u"/usr/bin/canberra-gtk-play"_s;
+    if (QFileInfo(player).isExecutable()) {
+        run(player, {u"-i"_s, u"message-new-instant"_s});
+        return;
+    }
+    QApplication::beep();
+}
+
+void installOpeners() {
+    setUrlOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
+    setClipboardWriter([](const QString& text) {
+        if (QClipboard* cb = QGuiApplication::clipboard()) {
+            cb->clear();
+            cb->setText(text);
+        }
+    });
+}
+
+} // namespace quill::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QSystemTrayIcon;
+
+// The tray bell, sounds, the compositor and the openers that need a display.
+namespace quill::platform {
+
+// The bell in the tray with the unread count painted into it and in its
+// tool tip; a click calls `onClick`.
+class StatusItem final : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusItem(QObject* parent = nullptr);
+    std::function<void()> onClick;
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
+    static bool available();
+    // The bell image with the count drawn in, at `side` pixels.
+    static QImage bellImage(const QString& count, int side, bool dark);
+
+private:
+    QSystemTrayIcon* tray_ = nullptr;
+    QString title_;
+};
+
+// A translucent window shows through only when a compositor runs.
+bool compositorRunning();
+
+// The alert sound: the notification's own sound when notifications work,
+// else canberra-gtk-play when installed, else the bell.
+void playAlertSound();
+
+// Installs the URL opener and the clipboard writer of the process helpers.
+void installOpeners();
+
+} // namespace quill::platform

@@ -1,0 +1,60 @@
+#include "screens.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace quill::platform {
+
+double primaryHeight() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
+    return 900;
+}
+
+QRectF toYUp(const QRectF& r) {
+    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
+}
+
+QRectF fromYUp(const QRectF& r) {
+    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
+}
+
+QList<ScreenInfo> screens() {
+    QList<ScreenInfo> out;
+    for (QScreen* s : QGuiApplication::screens())
+        out.append(
+            {s->name(), toYUp(QRectF(s->geometry())), toYUp(QRectF(s->availableGeometry()))});
+    return out;
+}
+
+int mainScreenIndex() {
+    const QList<QScreen*> all = QGuiApplication::screens();
+    const int i = int(all.indexOf(QGuiApplication::primaryScreen()));
+    return i < 0 ? 0 : i;
+}
+
+void setWindowFrame(QWidget* window, const QRectF& yUp) {
+    const QRectF r = fromYUp(yUp);
+    window->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
+                              int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+QRectF windowFrame(const QWidget* window) {
+    return toYUp(QRectF(window->geometry()));
+}
+
+QPointF pointer() {
+    const QPoint p = QCursor::pos();
+    return QPointF(p.x(), primaryHeight() - p.y());
+}
+
+QString screenNameOf(const QWidget* window) {
+    if (QWindow* h = window->windowHandle())
+        if (QScreen* s = h->screen()) return s->name();
+    if (QScreen* s = QGuiApplication::screenAt(window->geometry().center())) return s->name();
+    return {};
+}
+
+} // namespace quill::platform

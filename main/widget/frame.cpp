@@ -1,0 +1,354 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/prefs.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "kit/tabbar.h"
+#include "platform/screens.h"
+#include "widget/chrome.h"
+#include "widget/geometry.h"
+#include "widget/widget.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+Screens screensNow() {
+    Screens s;
+    for (const platform::ScreenInfo& i : platform::screens())
+        s.list.append({i.name, i.frame, i.visible});
+    s.mainIndex = platform::mainScreenIndex();
+    return s;
+}
+
+double seconds(const QDateTime& t) {
+    return t == quill::distantPast() ? -1e300 : t.toMSecsSinceEpoch() / 1000.0;
+}
+
+void writeAtomically(const QString& path, const QString& text) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(text.toUtf8());
+    f.commit();
+}
+
+} // namespace
+
+QRectF Widget::panelFrame() const {
+    return platform::windowFrame(panel);
+}
+
+void Widget::setPanelFrame(const QRectF& yUp) {
+    platform::setWindowFrame(panel, yUp);
+    const QRect inner(0, 0, panel->width(), panel->height());
+    container->setGeometry(inner);
+    for (QWidget* v :
+         {static_cast<QWidget*>(fx), static_cast<QWidget*>(tint), static_cast<QWidget*>(root)})
+        v->setGeometry(inner);
+}
+
+QRectF Widget::targetFrame() const {
+    const Screens screens = screensNow();
+    FrameContext ctx;
+    ctx.screens = screens;
+    ctx.contentHeight = contentHeight;
+    for (int i = 0; i < windows().size(); ++i) {
+        Widget* w = windows()[i];
+        ctx.windows.append(
+            columnPeer(readWindowPrefs(w->wid), w == this || w->panelVisible(), screens));
+        if (w == this) ctx.self = i;
+    }
+    return quill::targetFrame(readWindowPrefs(wid), ctx).value_or(panelFrame());
+}
+
+void Widget::applyFrame(bool animate) {
+    const QRectF to = targetFrame();
+    if (!animate || !panelVisible()) {
+        setPanelFrame(to);
+        layout();
+        return;
+    }
+    auto* anim = new QVariantAnimation(this);
+    anim->setDuration(200);
+    anim->setStartValue(panelFrame());
+    anim->setEndValue(to);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        setPanelFrame(v.toRectF());
+        layout();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Widget::fitToTarget() {
+    applyFrame(false);
+}
+
+void relayoutPinned() {
+    for (Widget* w : QList<Widget*>(windows()))
+        if (w->pinned() && w->panelVisible()) w->applyFrame(true);
+}
+
+void Widget::layout() {
+    updateBadge();
+    LayoutInput in;
+    in.W = root->width();
+    in.H = root->height();
+    in.mode = mode();
+    in.pinned = pinned();
+    in.dockSide = dockSide();
+    in.fs = M.fs;
+    in.projectWindow = fixedProject.has_value();
+    in.refreshHidden = refreshBtn->isHidden();
+    in.refreshFrame = frameOf(refreshBtn);
+    PickerButton* pickers[] = {sortBtn, filterBtn, projectBtn};
+    in.pickerWidth = [&pickers](int i, bool compact, double max) {
+        pickers[i]->setCompact(compact);
+        return pickers[i]->fittingWidth(max);
+    };
+    titleLabel->sizeToFit();
+    summary->sizeToFit();
+    in.titleH = titleLabel->height();
+    in.summaryH = summary->height();
+    in.footerSize = footer->fittingSize();
+    in.resetSize = resetBtn->fittingSize();
+    const WindowLayout l = layoutWindow(in);
+
+    setFrame(header, l.header);
+    header->setTip(l.headerTip);
+    setFrame(icon, l.icon);
+    IconButton* buttons[] = {closeBtn,  shapeBtn,   pinBtn, settingsBtn,
+                             statusBtn, readAllBtn, envBtn, refreshBtn};
+    for (int i = 0; i < 8; ++i)
+        setFrame(buttons[i], l.buttons[i]);
+    shapeBtn->setSymbol(l.shapeSymbol);
+    shapeBtn->setTip(l.shapeTip);
+    setFrame(spinner, l.spinner);
+    setFrame(titleLabel, l.title);
+    setFrame(summary, l.summary);
+    setFrame(tabBar, l.tabBar);
+    for (int i = 0; i < 3; ++i) {
+        pickers[i]->setCompact(l.pickers[i].compact);
+        setFrame(pickers[i], l.pickers[i].frame);
+        pickers[i]->setVisible(!l.pickers[i].hidden);
+    }
+    setFrame(search, l.search);
+    setFrame(sep1, l.sep1);
+    setFrame(scroll, l.scroll);
+    setFrame(sep2, l.sep2);
+    setFrame(footer, l.footer);
+    setFrame(resetBtn, l.resetBtn);
+    for (int i = 0; i < 5; ++i) {
+        setFrame(handles[i], l.handles[i].frame);
+        handles[i]->setVisible(!l.handles[i].hidden);
+        handles[i]->raise();
+    }
+    badge->raise();
+}
+
+void Widget::liveResize(const QRectF& r) {
+    setPanelFrame(r);
+    layout();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!liveResizeShouldRender(r.width(), lastLiveWidth, seconds(now), seconds(lastLiveRender)))
+        return;
+    lastLiveRender = now;
+    lastLiveWidth = r.width();
+    if (mode() == 0) render(true);
+}
+
+void Widget::endResize(bool heightChanged) {
+    const ResizeEnd e = endResizeAction(mode(), panelFrame(), heightChanged, pinned());
+    if (e.action == ResizeEnd::Action::ToIcon) {
+        setShape(2);
+        return;
+    }
+    if (e.action == ResizeEnd::Action::ToBar) {
+        if (e.width) setPref(u"width"_s, *e.width);
+        setShape(1);
+        return;
+    }
+    if (e.width) setPref(u"width"_s, *e.width);
+    if (e.height) setPref(u"height"_s, *e.height);
+    if (e.autoHeight) setPref(u"autoHeight"_s, *e.autoHeight);
+    if (e.pos) {
+        setPref(u"posX"_s, e.pos->x());
+        setPref(u"posTop"_s, e.pos->y());
+    }
+    if (e.rerender) render(true);
+    applyFrame(false);
+}
+
+void Widget::endMove() {
+    const MoveEnd m = endMoveAction(readWindowPrefs(wid), panelFrame(), screensNow());
+    if (m.dockScreen) setPref(u"dockScreen"_s, *m.dockScreen);
+    if (m.dockSide) setPref(u"dockSide"_s, double(*m.dockSide));
+    if (m.clearAnchor) setPref(u"anchor"_s, 0);
+    if (m.iconRight) setPref(u"iconRight"_s, *m.iconRight);
+    if (m.removeIconRight) setPref(u"iconRight"_s, QJsonValue(QJsonValue::Undefined));
+    if (m.pos) {
+        setPref(u"posX"_s, m.pos->x());
+        setPref(u"posTop"_s, m.pos->y());
+    }
+    if (m.applyFrame) applyFrame(false);
+    if (m.relayoutPinned) relayoutPinned();
+}
+
+void Widget::resetPosition() {
+    if (pinned()) {
+        setPref(u"dockScreen"_s, QJsonValue(QJsonValue::Undefined));
+    } else {
+        setPref(u"posX"_s, QJsonValue(QJsonValue::Undefined));
+        setPref(u"posTop"_s, QJsonValue(QJsonValue::Undefined));
+    }
+    applyFrame(true);
+}
+
+void Widget::setShape(int m) {
+    setPref(u"mode"_s, m);
+    if (Sheet* s = Sheet::current()) s->close(false);
+    if (m == 0) render(true);
+    applyFrame(true);
+    if (pinned()) relayoutPinned();
+    if (m != 0) {
+        if (hideTimer) hideTimer->stop();
+    } else {
+        armHide();
+    }
+}
+
+void Widget::setLocked(bool on) {
+    setPref(u"locked"_s, on);
+    if (on) {
+        const QPointF p = shapedBack(readWindowPrefs(wid), panelFrame());
+        setPref(u"posX"_s, p.x());
+        setPref(u"posTop"_s, p.y());
+        if (hideTimer) hideTimer->stop();
+    } else {
+        armHide();
+    }
+    layout();
+}
+
+void Widget::setAnchor(int a) {
+    if (pinned()) {
+        setPref(u"pinned"_s, false);
+        updatePin();
+    }
+    setPref(u"anchor"_s, a);
+    applyFrame(true);
+    relayoutPinned();
+}
+
+void Widget::togglePin() {
+    const bool now = !pinned();
+    setPref(u"pinned"_s, now);
+    if (now) {
+        QString name = platform::screenNameOf(panel);
+        if (name.isEmpty()) {
+            const Screens s = screensNow();
+            const int i = dockScreenIndex(s, readWindowPrefs(wid).dockScreen);
+            if (i >= 0) name = s.list[i].name;
+        }
+        setPref(u"dockScreen"_s, name);
+    }
+    updatePin();
+    applyFrame(true);
+    relayoutPinned();
+    if (now) {
+        if (hideTimer) hideTimer->stop();
+    } else {
+        armHide();
+    }
+}
+
+void Widget::shapeTapped() {
+    if (mode() != 0) {
+        setShape(0);
+        return;
+    }
+    QMenu* menu = buildMenu(shapeMenu(), shapeBtn);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(shapeBtn->mapToGlobal(QPoint(0, shapeBtn->height() + 4)));
+}
+
+Menu Widget::shapeMenu() {
+    const QPointer<Widget> w(this);
+    auto act = [w](std::function<void(Widget*)> fn) {
+        return [w, fn] {
+            if (w) fn(w);
+        };
+    };
+    const int m = mode();
+    const bool pin = pinned();
+    Menu menu;
+    menu << menuItem(u"펼치기"_s, u"rectangle"_s, m == 0, true,
+                     act([](Widget* x) { x->setShape(0); }));
+    menu << menuItem(u"막대로 접기"_s, u"minus"_s, m == 1, true,
+                     act([](Widget* x) { x->setShape(1); }));
+    menu << menuItem(u"아이콘만 남기기"_s, u"circle.fill"_s, m == 2, true,
+                     act([](Widget* x) { x->setShape(2); }));
+    menu << separatorItem();
+    menu << menuItem(u"이 자리에 고정"_s, u"lock"_s, locked(), !pin,
+                     act([](Widget* x) { x->setLocked(!x->locked()); }));
+    MenuEntry corners = menuItem(u"모서리에 붙이기"_s, u"arrow.up.left.and.arrow.down.right"_s);
+    static const char16_t* cornerTitles[] = {u"왼쪽 위", u"오른쪽 위", u"왼쪽 아래",
+                                             u"오른쪽 아래"};
+    const int a = anchor();
+    for (int i = 1; i <= 4; ++i)
+        corners.submenu << menuItem(QString::fromUtf16(cornerTitles[i - 1]), std::nullopt,
+                                    !pin && a == i, true, act([i](Widget* x) { x->setAnchor(i); }));
+    corners.submenu << separatorItem();
+    corners.submenu << menuItem(u"붙이지 않음"_s, std::nullopt, a == 0, true,
+                                act([](Widget* x) { x->setAnchor(0); }));
+    menu << corners;
+    menu << menuItem(pin ? u"옆 고정 해제"_s : u"화면 옆에 길게 고정"_s, u"pin"_s, pin, true,
+                     act([](Widget* x) { x->togglePin(); }));
+    menu << separatorItem();
+    menu << menuItem(u"새로 고침"_s, u"arrow.clockwise"_s, false, true,
+                     act([](Widget* x) { x->refresh(); }));
+    menu << menuItem(u"알림 모두 읽음"_s, u"checkmark.circle"_s, false, true,
+                     act([](Widget* x) { x->readAll(); }));
+    menu << menuItem(u"에이전트 환경"_s, u"puzzlepiece.extension"_s, false, true,
+                     act([](Widget* x) {
+                         x->setShape(0);
+                         x->showEnv();
+                     }));
+    menu << separatorItem();
+    menu << menuItem(u"설정…  ⌘,"_s, u"gearshape"_s, false, true, act([](Widget* x) {
+                         x->setShape(0);
+                         x->showSettings();
+                     }));
+    menu << menuItem(u"처음 설정 다시 보기"_s, u"sparkles"_s, false, true, act([](Widget* x) {
+                         x->setShape(0);
+                         x->showOnboarding();
+                     }));
+    if (!Prefs::folded().isEmpty())
+        menu << menuItem(u"접은 구역 모두 펼치기"_s, u"chevron.down"_s, false, true,
+                         act([](Widget* x) {
+                             defaults().remove(u"foldedSections"_s);
+                             x->render(true);
+                         }));
+    return menu;
+}
+
+void Widget::writeWins() {
+    if (isPrimary() && panelVisible())
+        writeAtomically(winPath, winLine(qint64(panel->winId()), panelFrame()));
+    QList<WinEntry> entries;
+    for (Widget* w : windows())
+        if (w->panelVisible())
+            entries.append({w->fixedProject, qint64(w->panel->winId()), w->panelFrame()});
+    writeAtomically(stateDir + u"/widget-wins"_s, winsText(entries));
+}
+
+} // namespace quill

@@ -1,0 +1,212 @@
+#include "foundation/app.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "foundation/text.h"
+#include "kit/buttons.h"
+#include "kit/sheet.h"
+#include "kit/style.h"
+#include "platform/desktop.h"
+#include "widget/chrome.h"
+#include "widget/notifier.h"
+#include "widget/widget.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QPointer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+// Reads a snapshot file; the time is recorded before reading so a file
+// that fails to decode is read again only after it changes.
+template <class T, class Decode>
+bool loadInto(const QString& path, const char* label, Opt<QDateTime>& time, Opt<T>& snapshot,
+              Decode decode) {
+    time = mtime(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    auto decoded = decode(bytes);
+    if (!decoded.value) {
+        std::fprintf(stderr, "%s 읽기 실패: %s\n", label, decoded.error.toUtf8().constData());
+        std::fflush(stderr);
+        return false;
+    }
+    snapshot = std::move(*decoded.value);
+    return true;
+}
+
+bool changed(const Opt<QDateTime>& now, const Opt<QDateTime>& seen) {
+    return now != seen;
+}
+
+QString accountPath() {
+    return stateDir + u"/account.json"_s;
+}
+
+} // namespace
+
+void Widget::loadFeed() {
+    if (!loadInto(feedPath, "unread.json", feedTime, feed, decodeFeed)) return;
+    if (feed->me) meLogin = *feed->me;
+    QSet<QString> still;
+    for (const Item& i : feed->unread)
+        still.insert(i.key);
+    sharedRead.intersect(still);
+}
+
+void Widget::loadOps() {
+    loadInto(opsPath, "ops.json", opsTime, ops, decodeOps);
+}
+
+void Widget::loadAgents() {
+    loadInto(agentsPath, "agents.json", agentsTime, agents, decodeAgents);
+}
+
+void Widget::loadAccount() {
+    accountTime = mtime(accountPath());
+    QFile f(accountPath());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject()) return;
+    account = doc.object();
+    updateStatusTint();
+}
+
+QList<Session> Widget::liveSessions() const {
+    QList<Session> out;
+    if (!ops) return out;
+    for (const Session& s : ops->sessions)
+        if (s.id) out.append(s);
+    return out;
+}
+
+QString failureText(const QString& title, const QString& output) {
+    const QString first = output.section(u'\n', 0, 0).trimmed();
+    if (first.isEmpty()) return title;
+    return title + u": "_s + graphemeLeft(first, 80);
+}
+
+QStringList collectorCommand(const QString& kind, const QString& tools) {
+    const QString py = u"/usr/bin/python3"_s;
+    if (kind == u"gh"_s) return {py, tools + u"/brindlet.py"_s, u"poll"_s};
+    if (kind == u"team"_s) return {py, tools + u"/brindlet.py"_s, u"team"_s};
+    if (kind == u"work"_s) return {py, tools + u"/brindlet.py"_s, u"work"_s};
+    if (kind == u"account"_s) return {py, tools + u"/varrowin.py"_s};
+    if (kind == u"agents"_s)
+        return {u"/usr/bin/nice"_s, u"-n"_s, u"10"_s, py, tools + u"/tarrimoc.py"_s};
+    return {py, tools + u"/quenfold.py"_s, u"scan"_s};
+}
+
+void Widget::collect(const QString& kind) {
+    if (collecting.contains(kind)) return;
+    collecting.insert(kind);
+    QStringList cmd = collectorCommand(kind, toolsDir);
+    const QString exe = cmd.takeFirst();
+    run(exe, cmd, false, [w = QPointer(this), kind] {
+        if (w) w->collecting.remove(kind);
+    });
+}
+
+void Widget::tick() {
+    bool any = false;
+    if (changed(mtime(feedPath), feedTime)) loadFeed(), any = true;
+    if (changed(mtime(opsPath), opsTime)) loadOps(), any = true;
+    if (changed(mtime(agentsPath), agentsTime)) loadAgents(), any = true;
+    if (changed(mtime(accountPath()), accountTime)) {
+        loadAccount();
+        for (Widget* w : windows()) {
+            if (w == this) continue;
+            w->account = account;
+            w->updateStatusTint();
+        }
+    }
+    if (any) {
+        if (notifier) notifier->check(feed);
+        for (Widget* w : QList<Widget*>(windows())) {
+            if (w != this) {
+                w->feed = feed;
+                w->ops = ops;
+                w->agents = agents;
+            }
+            w->updateCounts();
+            if (w->panelVisible() && !Sheet::current()) {
+                w->render(true);
+                if (!w->pinned()) w->fitToTarget();
+            }
+        }
+    }
+    const Opt<QDateTime> sig = mtime(signalPath);
+    if (changed(sig, signalTime)) {
+        signalTime = sig;
+        if (Prefs::sound() && (!notifier || !notifier->authorized())) platform::playAlertSound();
+        show();
+    }
+    if (fileExists(cmdPath)) handleCommands();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (Widget* w : QList<Widget*>(windows())) {
+        if (!w->panelVisible() || w->flashUntil == distantPast() || now <= w->flashUntil) continue;
+        w->flashUntil = distantPast();
+        w->render(true);
+    }
+}
+
+void Widget::refresh() {
+    refreshBtn->hide();
+    spinner->start();
+    auto left = std::make_shared<int>(2);
+    auto done = [w = QPointer(this), left](bool ok, QString text) {
+        if (!w) return;
+        if (!ok && !w->refreshFailure) w->refreshFailure = failureText(u"새로 고침 실패"_s, text);
+        if (--*left > 0) return;
+        w->spinner->stop();
+        w->refreshBtn->show();
+        w->tick();
+        w->flash(w->refreshFailure.value_or(u"새로 고침 완료"_s));
+        w->refreshFailure.reset();
+    };
+    const QString py = u"/usr/bin/python3"_s;
+    runOut(py, {toolsDir + u"/brindlet.py"_s, u"refresh"_s}, std::nullopt, done);
+    runOut(py, {toolsDir + u"/quenfold.py"_s, u"scan"_s}, std::nullopt, done);
+}
+
+void Widget::readAll() {
+    new ConfirmSheet(this, u"checkmark.circle.fill"_s, accentColor(),
+                     u"알림을 모두 읽음으로 할까?"_s,
+                     u"GitHub 쪽 읽음 상태도 함께 바뀌고 되돌릴 수 없음"_s, u"모두 읽음"_s, false,
+                     [w = QPointer(this)] {
+                         if (w) w->readAllNow();
+                     });
+}
+
+void Widget::readAllNow() {
+    runOut(ghPath, {u"api"_s, u"-X"_s, u"PUT"_s, u"notifications"_s, u"--silent"_s}, std::nullopt,
+           [w = QPointer(this)](bool ok, QString text) {
+               if (!w) return;
+               if (!ok) w->refreshFailure = failureText(u"모두 읽음 실패"_s, text);
+               w->refresh();
+           });
+}
+
+bool threadIdOK(const QString& id) {
+    if (id.isEmpty()) return false;
+    for (QChar c : id)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QStringList markReadArgs(const QString& thread) {
+    return {u"api"_s, u"-X"_s, u"PATCH"_s, u"notifications/threads/"_s + thread, u"--silent"_s};
+}
+
+void Widget::markRead(const Item& item) {
+    sharedRead.insert(item.key);
+    // Only a numeric thread id names a thread; anything else stays local.
+    if (item.thread && threadIdOK(*item.thread)) run(ghPath, markReadArgs(*item.thread));
+}
+
+} // namespace quill

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/colors.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// Decisions of the window shell as plain functions, so they are tested
+// without a display.
+namespace quill {
+
+// Whether the 30 s auto-hide may be armed at all. Without a tray nothing
+// could bring the window back, so it never hides by itself.
+bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool trayAvailable);
+
+// When the hide timer fires: hide now, or check again in 30 s.
+enum class HideCheck { Hide, Rearm };
+HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWithSearchText);
+
+struct KeyAction {
+    enum Kind { None, Hide, ClearSearch, FocusSearch, Refresh, Settings, Tab } kind = None;
+    int tab = -1;
+    bool operator==(const KeyAction&) const = default;
+};
+// `key` is a Qt::Key; `ctrl` stands for the command modifier.
+KeyAction keyAction(int key, bool ctrl, bool searchEmpty, int tabCount);
+
+// The panel background for a material and an opacity.
+struct Background {
+    bool fxHidden = false;
+    double fxAlpha = 1;
+    double tintAlpha = 0; // window background colour at this alpha; 0 = clear
+    bool operator==(const Background&) const = default;
+};
+Background backgroundFor(qint64 material, double opacity);
+
+enum class Level { Normal, Floating, Desktop };
+Level levelFor(qint64 windowLevel);
+
+SysColor statusTintFor(const std::optional<QJsonObject>& account);
+
+} // namespace quill

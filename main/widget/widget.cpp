@@ -1,0 +1,371 @@
+#include "widget.h"
+
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "kit/tabbar.h"
+#include "platform/desktop.h"
+#include "platform/screens.h"
+#include "widget/chrome.h"
+#include "widget/notifier.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+QList<Widget*>& windows() {
+    static QList<Widget*> list;
+    return list;
+}
+
+QDateTime distantPast() {
+    return QDateTime::fromMSecsSinceEpoch(-62135596800000LL, Qt::UTC);
+}
+
+namespace {
+Opt<QString> projectOrNone(const Opt<QString>& p) {
+    return p;
+}
+} // namespace
+
+Widget::Widget(const Opt<QString>& project)
+    : fixedProject(projectOrNone(project)), wid(project ? u"p:"_s + *project : QString()) {
+    build();
+}
+
+Widget::~Widget() {
+    for (QTimer* t : timers_)
+        t->stop();
+    windows().removeAll(this);
+    delete panel;
+}
+
+double Widget::W() const {
+    return root ? root->width() : 0;
+}
+int Widget::currentTab() const {
+    return tabBar ? tabBar->selected() : 0;
+}
+
+QString Widget::k(const QString& name) const {
+    return wid.isEmpty() ? name : wid + u'.' + name;
+}
+
+void Widget::setPref(const QString& name, const QJsonValue& value) {
+    static const QStringList windowKeys{
+        u"width"_s,      u"height"_s, u"posX"_s, u"posTop"_s, u"dockSide"_s, u"dockScreen"_s,
+        u"autoHeight"_s, u"pinned"_s, u"mode"_s, u"locked"_s, u"anchor"_s,   u"iconRight"_s};
+    defaults().set(windowKeys.contains(name) ? k(name) : name, value);
+}
+
+double Widget::pnum(const QString& name, double def) const {
+    return defaults().number(k(name)).value_or(def);
+}
+
+bool Widget::pflag(const QString& name, bool def) const {
+    return defaults().boolean(k(name)).value_or(def);
+}
+
+int Widget::mode() const {
+    return int(std::clamp<qint64>(defaults().integer(k(u"mode"_s)).value_or(0), 0, 2));
+}
+
+int Widget::anchor() const {
+    return int(std::clamp<qint64>(defaults().integer(k(u"anchor"_s)).value_or(0), 0, 4));
+}
+
+int Widget::dockSide() const {
+    if (auto v = defaults().integer(k(u"dockSide"_s))) return int(*v);
+    return int(Prefs::dockSide());
+}
+
+bool Widget::panelVisible() const {
+    return panel && panel->isVisible();
+}
+
+bool Widget::trayAvailable() const {
+    return platform::StatusItem::available();
+}
+
+void Widget::build() {
+    // 1. The window and its views.
+    panel = new WidgetPanel(QRectF(0, 0, 448, 600));
+    container = new Flipped(QRectF(0, 0, 448, 600), panel);
+    fx = new Flipped({}, container);
+    tint = new Flipped({}, container);
+    root = new Flipped({}, container);
+    header = new DragArea({}, root);
+    header->widget = this;
+    icon = new ImageView({}, header);
+    titleLabel = makeLabel(u"GitHub"_s, 15, Weight::Bold, Tint(SysColor::Label), 1, header);
+    summary = makeLabel(QString(), 11, Weight::Regular, Tint(SysColor::SecondaryLabel), 1, header);
+    tabBar = new TabBar({}, root);
+    search = new SearchBox({}, root);
+    projectBtn = new PickerButton({}, root);
+    filterBtn = new PickerButton({}, root);
+    sortBtn = new PickerButton({}, root);
+    sep1 = new Flipped({}, root);
+    scroll = new QScrollArea(root);
+    sep2 = new Flipped({}, root);
+    footer = makeLabel(QString(), 10.5, Weight::Regular, Tint(SysColor::TertiaryLabel), 1, root);
+    resetBtn = new TextButton(u"필터 해제"_s, root);
+    spinner = new Spinner(header);
+
+    // 2. Metrics.
+    updateMetrics();
+
+    // 3, 4, 5. Panel, rounded container, background layers, root on top.
+    applyLevel();
+    container->setCornerRadius(14);
+    container->setBorder(0.5, Tint(SysColor::Separator).alpha(0.6));
+    root->onEnter = [w = QPointer(this)] {
+        if (w) w->mouseInside(true);
+    };
+    root->onExit = [w = QPointer(this)] {
+        if (w) w->mouseInside(false);
+    };
+    panel->setWindowTitle(isPrimary() ? u"quillmere"_s : u"quillmere — "_s + *fixedProject);
+    // Keys reach the controller whichever view of the panel has the focus.
+    qApp->installEventFilter(this);
+
+    // 8. Header buttons.
+    auto button = [this](const QString& symbol, const QString& tip, void (Widget::*fn)()) {
+        return new IconButton(symbol, tip, [w = QPointer(this), fn] {
+            if (w) (w->*fn)();
+        });
+    };
+    refreshBtn = button(u"arrow.clockwise"_s, u"새로 고침 (⌘R)"_s, &Widget::refresh);
+    readAllBtn = button(u"checkmark.circle"_s, u"알림 모두 읽음"_s, &Widget::readAll);
+    settingsBtn = button(u"gearshape"_s, u"설정: 테마·모양·알림·AI (⌘,)"_s, &Widget::showSettings);
+    pinBtn = button(u"pin"_s, u"옆에 고정"_s, &Widget::togglePin);
+    closeBtn = button(u"xmark"_s, isPrimary() ? u"숨기기 (esc)"_s : u"이 프로젝트 창 닫기"_s,
+                      &Widget::closeTapped);
+    envBtn = button(u"puzzlepiece.extension"_s, u"에이전트 환경: 하네스·설정·MCP·스킬"_s,
+                    &Widget::showEnv);
+    statusBtn = button(u"waveform.path.ecg"_s, u"GitHub 현황: 서비스 상태·API 한도·Actions·예산"_s,
+                       &Widget::showAccount);
+    shapeBtn = button(u"minus"_s, u"접기 — 막대·아이콘만·자리 고정"_s, &Widget::shapeTapped);
+
+    // 9. The icon shape's count badge, not scaled with the text.
+    badge = new Label(QString(), fontPx(9.5, Weight::Bold), Tint(QColor(Qt::white)), 1, root);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->hide();
+
+    // 10. Header children, in order.
+    for (QWidget* v : {static_cast<QWidget*>(refreshBtn), static_cast<QWidget*>(readAllBtn),
+                       static_cast<QWidget*>(envBtn), static_cast<QWidget*>(statusBtn),
+                       static_cast<QWidget*>(settingsBtn), static_cast<QWidget*>(pinBtn),
+                       static_cast<QWidget*>(shapeBtn), static_cast<QWidget*>(closeBtn)})
+        v->setParent(header);
+    spinner->raise();
+
+    // 11. Tabs, search and pickers.
+    const qint64 storedTab = defaults().integer(k(u"tab"_s)).value_or(0);
+    tabBar->setSelected(int(std::clamp<qint64>(storedTab, 0, tabNames().size() - 1)));
+    tabBar->update();
+    tabBar->onSelect = [w = QPointer(this)](int) {
+        if (w) w->tabChanged();
+    };
+    search->setPlaceholder(u"검색  ⌘F"_s);
+    search->onChange = [w = QPointer(this)](const QString&) {
+        if (w) w->render(false);
+    };
+    projectBtn->setSymbol(u"square.grid.2x2"_s);
+    filterBtn->setSymbol(u"line.3.horizontal.decrease"_s);
+    sortBtn->setSymbol(u"arrow.up.arrow.down"_s);
+    projectBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+        return w ? w->projectMenu() : std::nullopt;
+    };
+    filterBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+        return w ? w->filterMenu() : std::nullopt;
+    };
+    sortBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+        return w ? w->sortMenu() : std::nullopt;
+    };
+
+    // 12. Feed area, separators, reset button, spinner.
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    scroll->setStyleSheet(
+        u"QScrollArea{background:transparent;border:none}"
+        "QScrollBar:vertical{background:transparent;width:8px;margin:2px}"
+        "QScrollBar::handle:vertical{background:rgba(128,128,128,110);border-radius:3px;"
+        "min-height:24px}"
+        "QScrollBar::add-line,QScrollBar::sub-line{height:0}"
+        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent}"_s);
+    resetBtn->action = [w = QPointer(this)] {
+        if (w) w->resetFilters();
+    };
+
+    // 13. Root children are in creation order; the resize handles go on top.
+    for (auto edge :
+         {ResizeHandle::Edge::Left, ResizeHandle::Edge::Right, ResizeHandle::Edge::Bottom,
+          ResizeHandle::Edge::BottomLeft, ResizeHandle::Edge::BottomRight}) {
+        auto* h = new ResizeHandle(edge, this);
+        h->setParent(root);
+        handles.append(h);
+    }
+
+    // 14. The tray bell, primary window only.
+    if (isPrimary()) {
+        status = new platform::StatusItem(this);
+        status->onClick = [w = QPointer(this)] {
+            if (w) w->toggleShown();
+        };
+    }
+
+    // 15. Observers.
+    installObservers();
+
+    // 16.
+    windows().append(this);
+
+    // 17. Snapshots.
+    if (!isPrimary() && !windows().isEmpty() && windows().first() != this) {
+        Widget* primary = windows().first();
+        feed = primary->feed;
+        ops = primary->ops;
+        agents = primary->agents;
+        account = primary->account;
+        updateStatusTint();
+    } else {
+        loadFeed();
+        loadOps();
+        loadAgents();
+        loadAccount();
+    }
+
+    // 18. A signal file touched before start triggers nothing.
+    signalTime = mtime(signalPath);
+
+    // 19.
+    applyLook();
+    updatePin();
+
+    // 20.
+    if (!isPrimary()) return;
+
+    // 21. Without a tray nothing else could bring the window up.
+    if (pinned() || !trayAvailable()) show();
+
+    // 22.
+    notifier = new Notifier(this);
+    notifier->check(feed);
+
+    // 23.
+    startTimers();
+
+    // 24. Saved project windows.
+    const QJsonArray saved = defaults().object(u"projectWindows"_s).toArray();
+    for (const QJsonValue& v : saved) {
+        if (!v.isString()) continue;
+        const QString name = v.toString();
+        Widget* existing = nullptr;
+        for (Widget* w : windows())
+            if (w->fixedProject == name) existing = w;
+        if (existing) {
+            existing->show();
+            continue;
+        }
+        auto* w = new Widget(name);
+        if (w->pinned()) w->show();
+    }
+}
+
+void Widget::installObservers() {
+    // Keys reach the controller through the panel's event filter; the
+    // appearance and screen observers are shared by all windows.
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { fitToTarget(); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { fitToTarget(); });
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { fitToTarget(); });
+    for (QScreen* s : QGuiApplication::screens()) {
+        connect(s, &QScreen::geometryChanged, this, [this] { fitToTarget(); });
+        connect(s, &QScreen::availableGeometryChanged, this, [this] { fitToTarget(); });
+    }
+}
+
+void Widget::startTimers() {
+    auto every = [this](int ms, std::function<void()> fn) {
+        auto* t = new QTimer(this);
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, fn);
+        t->start();
+        timers_.append(t);
+    };
+    every(2000, [this] { tick(); });
+    every(30000, [this] {
+        static const int periods[] = {30, 60, 120, 300};
+        const int p = periods[std::clamp<qint64>(Prefs::integer(u"pollIdx"_s, 0), 0, 3)];
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (lastGhPoll.secsTo(now) >= p - 1) {
+            lastGhPoll = now;
+            collect(u"gh"_s);
+        }
+    });
+    every(30000, [this] { collect(u"ops"_s); });
+    every(120000, [this] { collect(u"agents"_s); });
+    every(300000, [this] { collect(u"account"_s); });
+
+    // Touch the user's folders once off the main thread (the first listing
+    // can be slow), then start every collector a second after start-up.
+    const QString h = home;
+    QThreadPool::globalInstance()->start([h] {
+        QDir(h + u"/Desktop"_s).entryList();
+        QDir(h + u"/Documents"_s).entryList();
+    });
+    QTimer::singleShot(1000, this, [this] {
+        collect(u"ops"_s);
+        collect(u"gh"_s);
+        collect(u"agents"_s);
+        collect(u"account"_s);
+    });
+}
+
+bool Widget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* view = qobject_cast<QWidget*>(watched);
+        if (view && view->window() == panel && key(static_cast<QKeyEvent*>(e))) return true;
+        return false;
+    }
+    if (e->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
+        // The desktop's light or dark setting changed.
+        QTimer::singleShot(300, this, [this] { applyLook(); });
+        return false;
+    }
+    if (watched == panel) {
+        switch (e->type()) {
+        case QEvent::WindowActivate:
+            if (search->field()->hasFocus()) search->setFocused(true);
+            search->restyle(false);
+            break;
+        case QEvent::WindowDeactivate:
+            search->restyle(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+} // namespace quill

@@ -1,0 +1,229 @@
+#pragma once
+
+#include "foundation/records.h"
+#include "kit/menu.h"
+#include "kit/row.h"
+#include "kit/sheet.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QTimer>
+
+class QKeyEvent;
+class QScrollArea;
+
+namespace quill {
+
+namespace platform {
+class StatusItem;
+}
+
+class DragArea;
+class Flipped;
+class IconButton;
+class ImageView;
+class Label;
+class Notifier;
+class PickerButton;
+class ResizeHandle;
+class SearchBox;
+class Spinner;
+class TabBar;
+class TextButton;
+class WidgetPanel;
+
+class Widget;
+// Every open widget window, the primary first; the list owns them.
+QList<Widget*>& windows();
+
+QDateTime distantPast();
+
+// The controller of one widget window.
+class Widget final : public QObject, public SheetHost {
+    Q_OBJECT
+public:
+    explicit Widget(const Opt<QString>& project = std::nullopt);
+    ~Widget() override;
+
+    WidgetPanel* panel = nullptr;
+    Flipped* container = nullptr;
+    Flipped* fx = nullptr;
+    Flipped* tint = nullptr;
+    Flipped* root = nullptr;
+    DragArea* header = nullptr;
+    ImageView* icon = nullptr;
+    Label* titleLabel = nullptr;
+    Label* summary = nullptr;
+    TabBar* tabBar = nullptr;
+    SearchBox* search = nullptr;
+    PickerButton* projectBtn = nullptr;
+    PickerButton* filterBtn = nullptr;
+    PickerButton* sortBtn = nullptr;
+    QScrollArea* scroll = nullptr;
+    Label* footer = nullptr;
+    TextButton* resetBtn = nullptr;
+    Spinner* spinner = nullptr;
+    Flipped* sep1 = nullptr;
+    Flipped* sep2 = nullptr;
+    platform::StatusItem* status = nullptr;
+    IconButton* refreshBtn = nullptr;
+    IconButton* readAllBtn = nullptr;
+    IconButton* settingsBtn = nullptr;
+    IconButton* pinBtn = nullptr;
+    IconButton* closeBtn = nullptr;
+    IconButton* envBtn = nullptr;
+    IconButton* statusBtn = nullptr;
+    QDateTime lastGhPoll = distantPast();
+    QMap<QString, QJsonObject> profileCache;
+    Opt<QJsonObject> account;
+    Opt<QDateTime> accountTime;
+    QList<Bind*> sheetBinds;
+    QList<ResizeHandle*> handles;
+    QList<Bind*> binds;
+    Opt<Feed> feed;
+    Opt<Ops> ops;
+    Opt<AgentsFile> agents;
+    Opt<QDateTime> feedTime;
+    Opt<QDateTime> opsTime;
+    Opt<QDateTime> signalTime;
+    Opt<QDateTime> agentsTime;
+    const Opt<QString> fixedProject;
+    const QString wid;
+    Opt<QString> selectedKey;
+    Notifier* notifier = nullptr;
+    QPointer<QTimer> hideTimer;
+    QDateTime flashUntil = distantPast();
+    bool holdOpen = false;
+    double contentHeight = 200;
+    QDateTime lastLiveRender = distantPast();
+    double lastLiveWidth = 0;
+    QList<QPair<QRectF, RowRef>> pendingCards;
+    QPointer<QWidget> cardDoc;
+    QMetaObject::Connection scrollWatch;
+    QSet<QString> collecting;
+    Label* badge = nullptr;
+    IconButton* shapeBtn = nullptr;
+    int unreadAll = 0;
+
+    bool isPrimary() const { return wid.isEmpty(); }
+    double W() const;
+    int currentTab() const;
+
+    // Per-window preferences.
+    QString k(const QString& name) const;
+    void setPref(const QString& name, const QJsonValue& value);
+    double pnum(const QString& name, double def) const;
+    bool pflag(const QString& name, bool def) const;
+    bool pinned() const { return pflag(QStringLiteral("pinned"), false); }
+    bool locked() const { return pflag(QStringLiteral("locked"), false); }
+    int mode() const;
+    int anchor() const;
+    int dockSide() const;
+
+    // State files.
+    void loadFeed();
+    void loadOps();
+    void loadAgents();
+    void loadAccount();
+    QList<Session> liveSessions() const;
+    void tick();
+    void collect(const QString& kind);
+    void refresh();
+    void readAll();
+    void markRead(const Item& item);
+    void readAllNow();
+    void handleCommands();
+    // A failure of the manual refresh or the read-all run, shown instead of
+    // the success message.
+    Opt<QString> refreshFailure;
+
+    // Geometry.
+    QRectF targetFrame() const;
+    void applyFrame(bool animate);
+    void fitToTarget();
+    void layout();
+    void liveResize(const QRectF& frame);
+    void endResize(bool heightChanged);
+    void endMove();
+    void resetPosition();
+    void setShape(int m);
+    void setLocked(bool on);
+    void setAnchor(int a);
+    void togglePin();
+    void shapeTapped();
+    Menu shapeMenu();
+    void writeWins();
+    // The panel's frame in y-up screen coordinates.
+    QRectF panelFrame() const;
+    void setPanelFrame(const QRectF& yUp);
+
+    // Showing, look and keys.
+    void show();
+    void hide();
+    void toggleShown();
+    void armHide() override;
+    void mouseInside(bool inside);
+    void flash(const QString& message);
+    void applyLook();
+    void applyLookLight();
+    void applyBackground();
+    void applyLevel();
+    void updatePin();
+    void updateStatusTint();
+    void updateBadge();
+    bool key(QKeyEvent* e);
+    void tabChanged();
+    void switchTab(int i);
+    void closeWindow();
+    void closeTapped();
+    void showOnboarding();
+    Widget* openProjectWindow(const QString& project, bool save);
+
+    // Feed, filters and dialogs of the other parts of the program.
+    void render(bool keepScroll);
+    void renderNow(bool keepScroll);
+    void fillVisibleCards();
+    void updateCounts();
+    Opt<Menu> projectMenu();
+    Opt<Menu> filterMenu();
+    Opt<Menu> sortMenu();
+    void resetFilters();
+    void showSettings();
+    void showEnv();
+    void showAccount();
+
+    bool panelVisible() const;
+    // Where the icon and each dialog are drawn against.
+    bool trayAvailable() const;
+
+    // What a dialog needs of its window.
+    QObject* hostObject() override { return this; }
+    QWidget* hostPanel() override;
+    QWidget* hostRoot() override;
+    bool& holdOpenFlag() override { return holdOpen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void build();
+    void installObservers();
+    void startTimers();
+    void fadeTo(double alpha, int ms, std::function<void()> done = {});
+    QList<QTimer*> timers_;
+};
+
+// Re-applies the target frame of every visible pinned window.
+void relayoutPinned();
+
+// Command lines and texts of the refresh loop.
+QStringList collectorCommand(const QString& kind, const QString& tools);
+QStringList markReadArgs(const QString& thread);
+bool threadIdOK(const QString& id);
+QString failureText(const QString& title, const QString& output);
+
+} // namespace quill

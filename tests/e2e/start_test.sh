@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts the real program on a temporary home under X: a panel appears, a
+# second start ends the first, a malformed feed is reported and survived.
+set -u
+BIN="$1"
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
+
+tmp="$(mktemp -d)"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$tmp"; }
+trap cleanup EXIT
+mkdir -p "$tmp/home/.claude/state/brindlet" "$tmp/run" "$tmp/home/.config/team.trondel.quillmere"
+chmod 700 "$tmp/run"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
+echo '{"onboarded": true, "lang": 1}' > "$XDG_CONFIG_HOME/team.trondel.quillmere/defaults.json"
+state="$HOME/.claude/state/brindlet"
+printf '{"unread": [ {"key": 1} ], "team": []}' > "$state/unread.json"
+
+fail=0 passed=0 failed=0
+check() {
+  if eval "$2"; then echo "ok - $1"; passed=$((passed + 1))
+  else echo "not ok - $1"; failed=$((failed + 1)); fail=1; fi
+}
+window_up() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --pid "$1" --name quillmere >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$BIN" 2> "$tmp/first.err" & first=$!; pids+=("$first")
+check "a panel window appears" "window_up $first"
+check "the malformed feed is reported" "grep -q 'unread.json 읽기 실패: ' '$tmp/first.err'"
+sleep 2.5
+check "the program keeps running after a bad feed" "kill -0 $first 2>/dev/null"
+check "the lang file is written" "[ \"\$(cat '$state/lang')\" = ko ]"
+
+"$BIN" 2> "$tmp/second.err" & second=$!; pids+=("$second")
+check "the second start shows its panel" "window_up $second"
+ended=1
+for _ in $(seq 1 50); do kill -0 "$first" 2>/dev/null || { ended=0; break; }; sleep 0.1; done
+check "the second start ends the first" "[ $ended = 0 ]"
+check "the second keeps running" "kill -0 $second 2>/dev/null"
+
+echo "$passed passed, $failed failed"
+exit $fail

@@ -1,0 +1,189 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "kit/tabbar.h"
+#include "support.h"
+#include "widget/chrome.h"
+#include "widget/widget.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+class WidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults().set(u"onboarded"_s, true);
+        QDir().mkpath(home.state());
+        QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
+    }
+    void TearDown() override {
+        if (Sheet* s = Sheet::current()) s->close(false);
+        for (Widget* w : QList<Widget*>(windows()))
+            delete w;
+        QCoreApplication::processEvents();
+    }
+    void press(Widget* w, int key, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(w->search->field(), &e);
+    }
+    test::TempHome home;
+};
+
+TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
+    auto* primary = new Widget();
+    ASSERT_TRUE(primary->feed.has_value());
+    EXPECT_TRUE(primary->feedTime.has_value());
+    EXPECT_EQ(windows().first(), primary);
+    EXPECT_EQ(primary->wid, u""_s);
+    EXPECT_NE(primary->status, nullptr);
+
+    auto* proj = new Widget(u"a/b"_s);
+    EXPECT_EQ(proj->wid, u"p:a/b"_s);
+    EXPECT_EQ(proj->feed, primary->feed);
+    EXPECT_FALSE(proj->feedTime.has_value());
+    EXPECT_EQ(proj->status, nullptr);
+    EXPECT_EQ(proj->notifier, nullptr);
+    EXPECT_EQ(windows().size(), 2);
+}
+
+TEST_F(WidgetTest, ConstructionOrderOfViews) {
+    auto* w = new Widget();
+    QList<QWidget*> header;
+    for (QObject* o : w->header->children())
+        if (auto* v = qobject_cast<QWidget*>(o)) header << v;
+    const QList<QWidget*> wantHeader{w->icon,       w->titleLabel, w->summary,   w->refreshBtn,
+                                     w->readAllBtn, w->envBtn,     w->statusBtn, w->settingsBtn,
+                                     w->pinBtn,     w->shapeBtn,   w->closeBtn,  w->spinner};
+    EXPECT_EQ(header.mid(0, wantHeader.size()), wantHeader);
+    ASSERT_EQ(w->handles.size(), 5);
+    EXPECT_EQ(w->handles[0]->edge, ResizeHandle::Edge::Left);
+    EXPECT_EQ(w->handles[4]->edge, ResizeHandle::Edge::BottomRight);
+    EXPECT_EQ(w->closeBtn->toolTip(), u"숨기기 (esc)"_s);
+    auto* p = new Widget(u"x/y"_s);
+    EXPECT_EQ(p->closeBtn->toolTip(), u"이 프로젝트 창 닫기"_s);
+}
+
+TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
+    auto* w = new Widget(u"a/b"_s);
+    EXPECT_EQ(w->k(u"mode"_s), u"p:a/b.mode"_s);
+    w->setPref(u"mode"_s, 2);
+    w->setPref(u"bgOpacity"_s, 0.6);
+    EXPECT_TRUE(defaults().has(u"p:a/b.mode"_s));
+    EXPECT_TRUE(defaults().has(u"bgOpacity"_s));
+    EXPECT_EQ(w->mode(), 2);
+    defaults().set(u"p:a/b.mode"_s, 9);
+    EXPECT_EQ(w->mode(), 2) << "clamped";
+
+    defaults().set(u"tab"_s, 9);
+    auto* primary = new Widget();
+    EXPECT_EQ(primary->currentTab(), 5);
+}
+
+TEST_F(WidgetTest, LayoutAtDefaultWidth) {
+    auto* w = new Widget();
+    w->show();
+    EXPECT_EQ(w->panel->width(), 448);
+    EXPECT_EQ(w->closeBtn->x(), 410);
+    EXPECT_EQ(w->refreshBtn->x(), 214);
+    EXPECT_EQ(w->tabBar->geometry(), QRect(10, 52, 428, 28));
+    EXPECT_EQ(w->titleLabel->width(), 166);
+}
+
+TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
+    auto* w = new Widget();
+    w->show();
+    const QString normal = w->footer->text();
+    w->flash(u"새로 고침 완료"_s);
+    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s);
+    EXPECT_NEAR(QDateTime::currentDateTimeUtc().msecsTo(w->flashUntil), 5000, 200);
+    w->render(true);
+    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s) << "a render leaves a flash alone";
+    w->flashUntil = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    w->tick();
+    EXPECT_EQ(w->flashUntil, distantPast());
+    EXPECT_EQ(w->footer->text(), normal);
+}
+
+TEST_F(WidgetTest, EscapeClearsSearchThenHides) {
+    auto* w = new Widget();
+    w->show();
+    w->search->setStringValue(u"abc"_s);
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(w->search->stringValue(), u""_s);
+    EXPECT_TRUE(w->panelVisible());
+    press(w, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 2000));
+}
+
+TEST_F(WidgetTest, ControlNumberSwitchesTabs) {
+    auto* w = new Widget();
+    w->show();
+    press(w, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(defaults().integer(u"tab"_s), 2);
+    press(w, Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(w->currentTab(), 2);
+}
+
+TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {
+    auto* w = new Widget();
+    w->show();
+    QPointer<ConfirmSheet> first = new ConfirmSheet(w, u"checkmark.circle.fill"_s, accentColor(),
+                                                    u"하나"_s, u"."_s, u"확인"_s, false, [] {});
+    EXPECT_EQ(Sheet::current(), first.data());
+    EXPECT_TRUE(w->holdOpen);
+    QPointer<ConfirmSheet> second = new ConfirmSheet(w, u"checkmark.circle.fill"_s, accentColor(),
+                                                     u"둘"_s, u"."_s, u"확인"_s, false, [] {});
+    EXPECT_EQ(Sheet::current(), second.data());
+    EXPECT_TRUE(w->holdOpen) << "the replaced dialog's close must not release the widget";
+    if (first) first->close(false); // a late second close of the replaced one
+    EXPECT_TRUE(w->holdOpen);
+    second->close(false);
+    EXPECT_FALSE(w->holdOpen);
+    EXPECT_EQ(Sheet::current(), nullptr);
+}
+
+TEST_F(WidgetTest, CloseButtonHidesPrimaryAndClosesProjectWindow) {
+    auto* primary = new Widget();
+    primary->show();
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
+    EXPECT_TRUE(proj->panelVisible());
+    EXPECT_EQ(defaults().object(u"projectWindows"_s).toArray(), QJsonArray{u"a/b"_s});
+    EXPECT_TRUE(proj->pinned()) << "a newly saved project window starts pinned";
+    EXPECT_EQ(primary->openProjectWindow(u"a/b"_s, true), proj);
+
+    proj->closeTapped();
+    EXPECT_EQ(windows().size(), 1);
+    EXPECT_EQ(defaults().object(u"projectWindows"_s).toArray(), QJsonArray{});
+    primary->closeTapped();
+    EXPECT_TRUE(test::waitFor([&] { return !primary->panelVisible(); }, 2000));
+    EXPECT_EQ(windows().size(), 1);
+}
+
+TEST_F(WidgetTest, WindowPositionFiles) {
+    auto* primary = new Widget();
+    primary->show();
+    primary->openProjectWindow(u"a/b"_s, true);
+    QFile wins(stateDir + u"/widget-wins"_s);
+    ASSERT_TRUE(wins.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(wins.readAll()).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"- "_s));
+    EXPECT_TRUE(lines[1].startsWith(u"a/b "_s));
+    QFile win(winPath);
+    ASSERT_TRUE(win.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(win.readAll()).split(u' ').size(), 5);
+}
+
+} // namespace
+} // namespace quill
