@@ -99,8 +99,9 @@ double bodyHeight(const QString& text, double width, int lines) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     const double cap = lines * bf.lineHeight + 1;
-    // A line holds about width / 6 characters of body text.
-    qsizetype n = (lines + 1) * qsizetype(std::ceil(width / 6));
+    // Body text runs at most about 8 points a character, so this prefix
+    // usually fills more than `lines` lines; a shorter wrap doubles it.
+    qsizetype n = (lines + 1) * qsizetype(std::ceil(width / 8));
     double h = cap;
     for (;; n *= 2) {
         if (n >= text.size()) {

@@ -170,6 +170,14 @@ TEST_F(CardTest, BodyTakesItsMeasuredHeightUpToItsLines) {
         EXPECT_EQ(l.chipsY, 52 + c.bodyH + 7);
         EXPECT_EQ(l.height, std::ceil(l.chipsY + 18 + 11));
     }
+    // Measurements of one text at another font scale are not mixed up.
+    M = Metrics{};
+    M.fs = 1.1;
+    RowRef big = plain();
+    big->body = longEn;
+    EXPECT_EQ(CardView::layout(*big, 432).bodyH, 2 * std::ceil(bodyLine()) + 1);
+    EXPECT_NE(std::ceil(bodyLine()), lh);
+    M = Metrics{};
     // A narrow card still measures the body at 40 points: more lines, never none.
     M.bodyLines = 2;
     RowRef r = plain();
