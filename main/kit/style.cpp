@@ -154,7 +154,8 @@ QImage symbolImage(const QString& name, double size, Weight weight) {
     img.fill(Qt::transparent);
 
     QFont f(iconFamily());
-    f.setPixelSize(std::max(1, int(std::lround(size * scale))));
+    // The font draws its glyphs inside a padded em square; fill the box instead.
+    f.setPixelSize(std::max(1, int(std::lround(size * scale * 1.18))));
     QPainterPath path;
     path.addText(0, 0, f, QString::fromUcs4(&cp, 1));
     // The icon font's em square is the symbol's box.
