@@ -1,5 +1,7 @@
 #include "defaults.h"
 
+#include "numbers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,36 +71,24 @@ void Defaults::remove(const QString& key) {
     flush();
 }
 
-std::optional<double> Defaults::number(const QString& key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd()) return std::nullopt;
-    const QJsonValue v = *it;
+double Defaults::toNumber(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::Double:
         return v.toDouble();
     case QJsonValue::Bool:
         return v.toBool() ? 1.0 : 0.0;
     case QJsonValue::String:
-        return leadingNumber(v.toString());
+        return *leadingNumber(v.toString());
     default:
         return 0.0;
     }
 }
 
-std::optional<qint64> Defaults::integer(const QString& key) const {
-    const auto n = number(key);
-    if (!n) return std::nullopt;
-    const double d = *n;
-    if (!std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18) return std::numeric_limits<qint64>::min();
-    return qint64(d);
+qint64 Defaults::toInteger(const QJsonValue& v) {
+    return satInt(toNumber(v));
 }
 
-std::optional<bool> Defaults::boolean(const QString& key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd()) return std::nullopt;
-    const QJsonValue v = *it;
+bool Defaults::toBool(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::Bool:
         return v.toBool();
@@ -106,21 +96,37 @@ std::optional<bool> Defaults::boolean(const QString& key) const {
         return v.toDouble() != 0;
     case QJsonValue::String: {
         const QString s = v.toString().trimmed().toLower();
-        if (s == u"yes"_s || s == u"true"_s) return true;
-        return *leadingNumber(s) != 0;
+        return s == u"yes"_s || s == u"true"_s || *leadingNumber(s) != 0;
     }
     default:
         return false;
     }
 }
 
-std::optional<QString> Defaults::string(const QString& key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd()) return std::nullopt;
-    const QJsonValue v = *it;
+std::optional<QString> Defaults::toText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return QString::number(v.toDouble());
     return std::nullopt;
+}
+
+std::optional<double> Defaults::number(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return toNumber(values_.value(key));
+}
+
+std::optional<qint64> Defaults::integer(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return toInteger(values_.value(key));
+}
+
+std::optional<bool> Defaults::boolean(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return toBool(values_.value(key));
+}
+
+std::optional<QString> Defaults::string(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return toText(values_.value(key));
 }
 
 std::optional<QByteArray> Defaults::data(const QString& key) const {

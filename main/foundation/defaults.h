@@ -36,6 +36,12 @@ public:
     void setData(const QString& key, const QByteArray& bytes);
 
     QStringList keys() const { return values_.keys(); }
+
+    // The conversions the getters apply to whatever value is stored.
+    static double toNumber(const QJsonValue& v);
+    static qint64 toInteger(const QJsonValue& v);
+    static bool toBool(const QJsonValue& v);
+    static std::optional<QString> toText(const QJsonValue& v);
     // Writes the store now (every set already does; kept for the relaunch).
     bool flush() const;
 

@@ -43,46 +43,17 @@ double WindowPrefs::panelWidth() const {
 
 namespace {
 
-// The preference store's own conversions, applied to a looked-up value.
 double numberOf(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Double:
-        return v.toDouble();
-    case QJsonValue::Bool:
-        return v.toBool() ? 1.0 : 0.0;
-    case QJsonValue::String: {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    default:
-        return 0.0;
-    }
+    return Defaults::toNumber(v);
 }
-
 qint64 integerOf(const QJsonValue& v) {
-    return satInt(numberOf(v));
+    return Defaults::toInteger(v);
 }
-
 bool boolOf(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Bool:
-        return v.toBool();
-    case QJsonValue::Double:
-        return v.toDouble() != 0;
-    case QJsonValue::String: {
-        const QString s = v.toString().trimmed().toLower();
-        return s == u"yes"_s || s == u"true"_s || numberOf(QJsonValue(s)) != 0;
-    }
-    default:
-        return false;
-    }
+    return Defaults::toBool(v);
 }
-
 Opt<QString> stringOf(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble());
-    return std::nullopt;
+    return Defaults::toText(v);
 }
 
 } // namespace
