@@ -176,6 +176,8 @@ QScrollArea* makeScrollView(const QRectF& frame, QWidget* document, QWidget* par
 SheetPanel::SheetPanel(const QRectF& contentRect)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Stays up while another application is active.
+    setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     setFocusPolicy(Qt::StrongFocus);
     setFrame(this, contentRect);
 }
@@ -401,10 +403,12 @@ void Sheet::finish(double h) {
     if (host) {
         host->holdOpenFlag() = true;
         if (hostPanel) {
-            hostPanel->winId();
+            // A child window of the widget's, hidden or not: both need their
+            // native windows for that.
+            QWidget* top = hostPanel->window();
+            top->winId();
             panel_->winId();
-            if (QWindow* w = panel_->windowHandle())
-                w->setTransientParent(hostPanel->windowHandle());
+            if (QWindow* w = panel_->windowHandle()) w->setTransientParent(top->windowHandle());
         }
     }
 

@@ -1,0 +1,391 @@
+#include "formsheet.h"
+
+#include "foundation/i18n.h"
+#include "foundation/process.h"
+#include "foundation/text.h"
+#include "kit/buttons.h"
+#include "platform/appearance.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+// Sets the text colours of an editable control to the current appearance;
+// the palette changes only when they did, so painting does not loop.
+void syncPalette(QWidget* w) {
+    QPalette pal = w->palette();
+    const QColor text = Tint(SysColor::Label).resolve();
+    const QColor hint = Tint(SysColor::TertiaryLabel).resolve();
+    const QColor mark = accentColor().alpha(0.35).resolve();
+    if (pal.color(QPalette::Text) == text && pal.color(QPalette::PlaceholderText) == hint &&
+        pal.color(QPalette::Highlight) == mark && pal.color(QPalette::Base) == Qt::transparent)
+        return;
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::PlaceholderText, hint);
+    pal.setColor(QPalette::Highlight, mark);
+    pal.setColor(QPalette::HighlightedText, text);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    w->setPalette(pal);
+}
+
+void paintBezel(QPainter& p, const QRectF& r, bool focused) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Tint(SysColor::ControlBackground).resolve());
+    if (focused)
+        p.setPen(QPen(accentColor().alpha(0.7).resolve(), 1.5));
+    else
+        p.setPen(QPen(Tint(SysColor::Separator).resolve(), 1));
+    const double h = focused ? 0.75 : 0.5;
+    p.drawRoundedRect(r.adjusted(h, h, -h, -h), 6, 6);
+}
+
+// A one-line text field in a rounded bezel.
+class BezelField final : public QLineEdit {
+public:
+    explicit BezelField(QWidget* parent) : QLineEdit(parent) {
+        setFrame(false);
+        setTextMargins(7, 0, 7, 0);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        syncPalette(this);
+        {
+            QPainter p(this);
+            paintBezel(p, QRectF(rect()), hasFocus());
+        }
+        QLineEdit::paintEvent(e);
+    }
+};
+
+// A pop-up button: the selected title and a chevron in a rounded bezel.
+class PopupBox final : public QComboBox {
+public:
+    explicit PopupBox(QWidget* parent) : QComboBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        syncPalette(this);
+        QPainter p(this);
+        // The frame reaches 2 points past the visible button on each side.
+        const QRectF r = QRectF(rect()).adjusted(2, 1, -2, -1);
+        paintBezel(p, r, false);
+        const QFont f = font();
+        const QFontMetricsF fm(f);
+        p.setFont(f);
+        p.setPen(Tint(SysColor::Label).resolve());
+        const QRectF text(r.x() + 8, r.y(), r.width() - 8 - 28, r.height());
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(currentText(), Qt::ElideRight, text.width()));
+        // The arrow box of a pop-up button, in the accent colour.
+        const QRectF box(r.right() - 22, r.y() + 3, 19, r.height() - 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(accentColor().resolve());
+        p.drawRoundedRect(box, 4.5, 4.5);
+        const QImage chevron =
+            tinted(symbolImage(u"chevron.down"_s, 9, Weight::Bold), QColor(Qt::white));
+        const QSizeF cs = chevron.deviceIndependentSize();
+        p.drawImage(
+            QRectF(QPointF(box.center().x() - cs.width() / 2, box.center().y() - cs.height() / 2),
+                   cs),
+            chevron);
+    }
+};
+
+// The multi-line text view of the form's area.
+class AreaEdit final : public QPlainTextEdit {
+public:
+    explicit AreaEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setUndoRedoEnabled(true);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        overlayScrollBars(this);
+        // The text starts where the placeholder does.
+        document()->setDocumentMargin(0);
+        setViewportMargins(7, 4, 2, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        syncPalette(this);
+        QPlainTextEdit::paintEvent(e);
+    }
+};
+
+} // namespace
+
+// ---- SegmentedControl
+
+SegmentedControl::SegmentedControl(const QStringList& labels, const QRectF& frame, QWidget* parent)
+    : Flipped(frame, parent), labels_(T(labels)) {}
+
+void SegmentedControl::setSelected(int index) {
+    selected_ = index >= 0 && index < count() ? index : -1;
+    update();
+}
+
+int SegmentedControl::segmentAt(double x, double width, int count) {
+    if (count <= 0 || width <= 0 || x < 0 || x >= width) return -1;
+    return std::min(count - 1, int(x / (width / count)));
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tint(SysColor::Label, 0.07).resolve());
+    p.drawRoundedRect(r, 7, 7);
+    const int n = count();
+    if (n == 0) return;
+    const double w = r.width() / n;
+    const QFont f = quill::font(12, Weight::Medium);
+    p.setFont(f);
+    for (int i = 0; i < n; ++i) {
+        const QRectF cell(i * w, 0, w, r.height());
+        if (i == selected_) {
+            const QRectF knob = cell.adjusted(2, 2, -2, -2);
+            p.setPen(QPen(Tint(SysColor::Separator).alpha(0.6).resolve(), 0.5));
+            // Raised: white in light, a lighter grey than the track in dark.
+            p.setBrush((platform::darkAppearance() ? Tint(SysColor::Label, 0.24)
+                                                   : Tint(SysColor::ControlBackground))
+                           .resolve());
+            p.drawRoundedRect(knob, 5.5, 5.5);
+        } else if (i > 0 && i - 1 != selected_) {
+            // Hairlines between unselected neighbours.
+            p.setPen(QPen(Tint(SysColor::Separator).resolve(), 1));
+            p.drawLine(QPointF(cell.x(), 6), QPointF(cell.x(), r.height() - 6));
+        }
+        p.setPen(
+            (i == selected_ ? Tint(SysColor::Label) : Tint(SysColor::SecondaryLabel)).resolve());
+        const QFontMetricsF fm(f);
+        p.drawText(cell.adjusted(6, 0, -6, 0), Qt::AlignCenter,
+                   fm.elidedText(labels_[i], Qt::ElideRight, w - 12));
+    }
+}
+
+void SegmentedControl::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    const int i = segmentAt(e->position().x(), width(), count());
+    if (i >= 0) setSelected(i);
+}
+
+// ---- FormSheet
+
+FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const QString& title,
+                     const QString& sub, const Opt<QString>& project, const Opt<QString>& context,
+                     const QList<std::pair<QString, QString>>& choices, const QList<Field>& fields,
+                     const Opt<QString>& areaLabel, const QString& areaValue,
+                     const QString& areaPlaceholder, const QString& hint,
+                     const QString& submitTitle,
+                     std::function<void(FormSheet*, const Values&)> onSubmit)
+    : Sheet(widget, 440), onSubmit_(std::move(onSubmit)) {
+    Flipped* b = body();
+    areaBox_ = new Flipped(QRectF(), b);
+    areaBox_->hide();
+    area_ = new AreaEdit(areaBox_);
+    note_ = makeLabel(QString(), 11, Weight::Medium, Tint(SysColor::SecondaryLabel), 3, b);
+
+    double y = 20;
+    headerRow(symbol, color, title, sub, y, 440);
+
+    if (project || context) {
+        auto* box = new Flipped(QRectF(20, y, 400, 10), b);
+        box->setCornerRadius(9);
+        box->setBackground(Tint(SysColor::Label, 0.05));
+        double i = 10;
+        if (project && !project->isEmpty()) {
+            Flipped* chip = chipView(shortRepo(*project), projectColor(*project), true, 360);
+            chip->setParent(box);
+            setFrame(chip, QRectF(12, 10, chip->width(), chip->height()));
+            i = chip->height() + 16;
+        }
+        if (context && !context->isEmpty()) {
+            const double c = std::min(66.0, textHeight(T(*context), 376, font(12), 400));
+            Label* l =
+                makeLabel(*context, 12, Weight::Regular, Tint(SysColor::SecondaryLabel), 4, box);
+            setFrame(l, QRectF(12, i, 376, c + 1));
+            i += c;
+        }
+        setFrame(box, QRectF(20, y, 400, i + 10));
+        y += i + 10 + 14;
+    }
+
+    if (!choices.isEmpty()) {
+        QStringList labels;
+        for (const auto& [label, value] : choices) {
+            labels << label;
+            choiceValues_ << value;
+        }
+        seg_ = new SegmentedControl(labels, QRectF(20, y, 400, 24), b);
+        seg_->setSelected(0);
+        y += 34;
+    }
+
+    auto fieldLabel = [&](const QString& text) {
+        Label* l = makeLabel(text, 11, Weight::Semibold, Tint(SysColor::SecondaryLabel), 1, b);
+        l->sizeToFit();
+        setFrame(l, QRectF(20, y, l->width(), l->height()));
+        y += l->height() + 6;
+    };
+
+    for (const Field& f : fields) {
+        fieldLabel(f.label);
+        if (f.options) {
+            auto* pop = new PopupBox(b);
+            pop->setFont(font(13));
+            pop->addItems(*f.options);
+            const qsizetype at = f.options->indexOf(f.value);
+            pop->setCurrentIndex(at >= 0 ? int(at) : (f.options->isEmpty() ? -1 : 0));
+            setFrame(pop, QRectF(18, y - 1, 404, 28));
+            pops_.insert(f.key, pop);
+        } else {
+            auto* field = new BezelField(b);
+            field->setFont(font(13));
+            field->setText(f.value);
+            field->setPlaceholderText(T(f.placeholder));
+            setFrame(field, QRectF(20, y, 400, 26));
+            inputs_.insert(f.key, field);
+        }
+        y += 36;
+    }
+
+    if (areaLabel) {
+        hasArea_ = true;
+        fieldLabel(*areaLabel);
+        setFrame(areaBox_, QRectF(20, y, 400, 120));
+        areaBox_->setCornerRadius(9);
+        areaBox_->show();
+        setFrame(area_, QRectF(6, 6, 388, 108));
+        area_->setFont(font(13));
+        area_->setPlainText(T(areaValue));
+        Label* ph = makeLabel(areaPlaceholder, 12.5, Weight::Regular, Tint(SysColor::TertiaryLabel),
+                              2, areaBox_);
+        ph->setObjectName(u"ph"_s);
+        setFrame(ph, QRectF(14, 10, 372, 34));
+        ph->setHidden(!areaValue.isEmpty());
+        connect(area_, &QPlainTextEdit::textChanged, this, &FormSheet::areaChanged);
+        area_->installEventFilter(this);
+        y += 128;
+    }
+
+    note_->setText(hint);
+    setFrame(note_, QRectF(20, y, 400, 30));
+    y += 34;
+
+    QPointer<FormSheet> self(this);
+    sendBtn_ = new FilledButton(submitTitle, true, false, [self] {
+        if (self) self->submit();
+    });
+    Label* keys = makeLabel(u"⌘↩ 보내기 · esc 닫기"_s, 10.5, Weight::Regular,
+                            Tint(SysColor::TertiaryLabel), 1, b);
+    keys->sizeToFit();
+    setFrame(keys, QRectF(20, y + 8, keys->width(), keys->height()));
+    auto* cancel = new FilledButton(u"취소"_s, false, false, [self] {
+        if (self) self->close(false);
+    });
+    buttons({cancel, sendBtn_}, y, 440);
+    finish(y + 20);
+
+    restyleArea(hasArea_ && fields.isEmpty());
+    if (!inputs_.isEmpty() && !fields.isEmpty() && !fields.first().options)
+        inputs_.value(fields.first().key)->setFocus(Qt::OtherFocusReason);
+    else if (hasArea_)
+        area_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormSheet::restyleArea(bool focused) {
+    areaFocused_ = focused;
+    if (focused) {
+        areaBox_->setBackground(Tint(SysColor::ControlBackground));
+        areaBox_->setBorder(1, accentColor().alpha(0.7));
+    } else {
+        areaBox_->setBackground(Tint(SysColor::Label, 0.05));
+        areaBox_->setBorder(1, Tint(SysColor::Separator));
+    }
+}
+
+void FormSheet::areaChanged() {
+    if (QWidget* ph = areaBox_->findChild<QWidget*>(u"ph"_s))
+        ph->setHidden(!area_->toPlainText().isEmpty());
+    // Editing begins with the first change, not with the focus.
+    if (!editing_) {
+        editing_ = true;
+        restyleArea(true);
+    }
+}
+
+bool FormSheet::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == area_) {
+        if (e->type() == QEvent::FocusOut && editing_) {
+            editing_ = false;
+            restyleArea(false);
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape) {
+                close(false);
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                (k->modifiers() & Qt::ControlModifier)) {
+                submit();
+                return true;
+            }
+        }
+    }
+    return Sheet::eventFilter(watched, e);
+}
+
+void FormSheet::submit() {
+    if (!sendBtn_ || !sendBtn_->isEnabled()) return;
+    Values values;
+    for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it)
+        values.insert(it.key(), it.value()->text().trimmed());
+    for (auto it = pops_.cbegin(); it != pops_.cend(); ++it)
+        values.insert(it.key(),
+                      it.value()->currentIndex() >= 0 ? it.value()->currentText() : QString());
+    if (hasArea_) values.insert(u"body"_s, area_->toPlainText().trimmed());
+    if (seg_ && seg_->selected() >= 0 && seg_->selected() < choiceValues_.size())
+        values.insert(u"choice"_s, choiceValues_[seg_->selected()]);
+    // The caller may close this form, or open another dialog, from inside.
+    const auto onSubmit = onSubmit_;
+    if (onSubmit) onSubmit(this, values);
+}
+
+void FormSheet::busy(bool on, const QString& text) {
+    sendBtn_->setEnabled(!on);
+    sendBtn_->setAlpha(on ? 0.45 : 1);
+    if (on) {
+        note_->setColor(Tint(SysColor::SecondaryLabel));
+        note_->setText(text);
+    }
+}
+
+void FormSheet::fail(const QString& message) {
+    sendBtn_->setEnabled(true);
+    sendBtn_->setAlpha(1);
+    note_->setColor(Tint(SysColor::Red));
+    note_->setText(message.isEmpty() ? u"실패"_s : graphemeLeft(message, 220));
+}
+
+} // namespace quill
