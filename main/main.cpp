@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     // 8, 9. Translation, then the application's own services.
     I18n::install();
     platform::installOpeners();
+    Sheet::translucent = platform::compositorRunning();
 
     // 10. The primary window.
     new Widget();

@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "platform/screens.h"
+
 #include "foundation/i18n.h"
 #include "kit/buttons.h"
 #include "platform/appearance.h"
@@ -30,17 +32,8 @@ Sheet*& currentSlot() {
     return sheet;
 }
 
-// Screen rectangles are y-up from the bottom-left of the primary screen.
-double primaryHeight() {
-    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
-    return 0;
-}
-QRectF toYUp(const QRectF& r) {
-    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
-}
-QRectF fromYUp(const QRectF& r) {
-    return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
-}
+using platform::fromYUp;
+using platform::toYUp;
 
 // Keeps its parent covered, following every resize.
 class DimView final : public Flipped {
