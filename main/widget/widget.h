@@ -36,6 +36,12 @@ class TabBar;
 class TextButton;
 class WidgetPanel;
 
+class Widget;
+// Every open widget window, the primary first; the list owns them.
+QList<Widget*>& windows();
+
+QDateTime distantPast();
+
 // A GitHub issue or pull request, as its web address names it.
 struct ThreadRef {
     QString repo;
@@ -53,12 +59,6 @@ struct TabState {
 
     bool operator==(const TabState&) const = default;
 };
-
-class Widget;
-// Every open widget window, the primary first; the list owns them.
-QList<Widget*>& windows();
-
-QDateTime distantPast();
 
 // The controller of one widget window.
 class Widget final : public QObject, public SheetHost {
@@ -210,9 +210,6 @@ public:
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
     void resetFilters();
-    void showSettings();
-    void showEnv();
-    void showAccount();
     void showAgent(const AgentInfo& agent);
     void addHarness();
     static Opt<ThreadRef> threadRef(const QString& address);
@@ -230,6 +227,9 @@ public:
     void selectProject(const Opt<QString>& project);
     TabState state(int tab) const;
     void setState(const TabState& s, int tab);
+    void showSettings();
+    void showEnv();
+    void showAccount();
 
     bool panelVisible() const;
     // Where the icon and each dialog are drawn against.
