@@ -141,8 +141,4 @@ void Widget::showAccount() {
     if (!panelVisible()) show();
 }
 
-void Widget::handleCommands() {
-    QFile::remove(cmdPath);
-}
-
 } // namespace quill

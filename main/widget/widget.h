@@ -42,6 +42,24 @@ QList<Widget*>& windows();
 
 QDateTime distantPast();
 
+// A GitHub issue or pull request, as its web address names it.
+struct ThreadRef {
+    QString repo;
+    qint64 number = 0;
+    bool isPR = false;
+
+    bool operator==(const ThreadRef&) const = default;
+};
+
+// The filter state of one tab, kept per window.
+struct TabState {
+    QMap<QString, QString> facets;
+    Opt<QString> flag;
+    qint64 sort = 0;
+
+    bool operator==(const TabState&) const = default;
+};
+
 // The controller of one widget window.
 class Widget final : public QObject, public SheetHost {
     Q_OBJECT
@@ -192,6 +210,23 @@ public:
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
     void resetFilters();
+    void showAgent(const AgentInfo& agent);
+    void addHarness();
+    static Opt<ThreadRef> threadRef(const QString& address);
+    static bool threadRefRepoOK(const QString& repo);
+    void composeComment(const Item& item);
+    void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
+                       const Opt<Item>& item);
+    void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
+                   const QString& name);
+    void showThread(const QString& url, const Opt<Item>& item);
+    void showProfile(const QString& login);
+    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo);
+    void assignForm(const Opt<QString>& login, const Opt<QString>& repo);
+    void branchForm(const QString& login);
+    void selectProject(const Opt<QString>& project);
+    TabState state(int tab) const;
+    void setState(const TabState& s, int tab);
     void showSettings();
     void showEnv();
     void showAccount();

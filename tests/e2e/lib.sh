@@ -1,0 +1,176 @@
+# Shared by the end-to-end tests: starts the real program under X on a
+# private copy of the demo home and drives it through the developer command
+# file. A test script:
+#
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+#   e2e_need_x "$@"            # re-runs the script under xvfb-run without a display
+#   e2e_init "$@"              # BIN [XSNAP] [OUTDIR]
+#   e2e_pref someKey '"json"'  # optional, before the start
+#   e2e_start
+#   cmd "tab 3" "show"         # one file, several lines; waits for the tick
+#   check "the tab is stored" '[ "$(pref tab)" = 3 ]'
+#   snap name                  # OUTDIR/name.png of the panel
+#   e2e_report                 # "N passed, M failed"; the exit status
+#
+# Files the program writes: widget-win (window number, left, top, width,
+# height; top is y-up from the bottom of the primary screen) and
+# widget-wins (the same per visible window, after its project or "-").
+
+E2E_SCREEN="${E2E_SCREEN:-1440x900}"
+
+# Without a display, runs the calling script again under a private X server.
+e2e_need_x() {
+  if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN}x24" bash "$0" "$@"
+  fi
+}
+
+_e2e_pids=()
+_e2e_passed=0
+_e2e_failed=0
+
+_e2e_cleanup() {
+  local p
+  for p in "${_e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${_e2e_pids[@]}"; do wait "$p" 2>/dev/null; done
+  [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+}
+
+# e2e_init BIN [XSNAP] [OUTDIR]: a temporary home copied from demo/ with the
+# command file switched on and the first-run guide already seen.
+e2e_init() {
+  E2E_BIN="$(realpath "$1")"
+  local build
+  build="$(dirname "$E2E_BIN")"
+  E2E_XSNAP="${2:-$build/tests/xsnap}"
+  E2E_OUT="${3:-$build/e2e}"
+  E2E_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+  mkdir -p "$E2E_OUT"
+  E2E_TMP="$(mktemp -d)"
+  trap _e2e_cleanup EXIT
+  mkdir -p "$E2E_TMP/home" "$E2E_TMP/run"
+  chmod 700 "$E2E_TMP/run"
+  cp -a "$E2E_ROOT/demo/." "$E2E_TMP/home/"
+  export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
+  export XDG_RUNTIME_DIR="$E2E_TMP/run"
+  STATE="$HOME/.claude/state/brindlet"
+  PREFS="$XDG_CONFIG_HOME/team.trondel.quillmere/defaults.json"
+  mkdir -p "$STATE" "$(dirname "$PREFS")"
+  [ -f "$PREFS" ] || echo '{}' > "$PREFS"
+  e2e_pref devCommands true
+  e2e_pref onboarded true
+}
+
+# e2e_pref KEY JSON: sets a preference in the store file (before the start).
+e2e_pref() {
+  python3 - "$PREFS" "$1" "$2" <<'PY'
+import json, sys
+path, key, value = sys.argv[1:]
+with open(path) as f:
+    d = json.load(f)
+d[key] = json.loads(value)
+with open(path, "w") as f:
+    json.dump(d, f)
+PY
+}
+
+# pref KEY: the stored value as compact JSON; nothing when absent.
+pref() {
+  python3 - "$PREFS" "$1" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+if sys.argv[2] in d:
+    print(json.dumps(d[sys.argv[2]], separators=(",", ":"), ensure_ascii=False))
+PY
+}
+
+# wait_until CONDITION [SECONDS]: polls an eval'd condition every 0.1 s.
+wait_until() {
+  local limit=$(( ${2:-5} * 10 )) i
+  for ((i = 0; i < limit; i++)); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Visible top-level windows of a process.
+windows_of() {
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
+
+# e2e_start: starts the program (its stderr in $E2E_TMP/app.err) and waits
+# for its panel; APP is its pid.
+e2e_start() {
+  "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
+  APP=$!
+  _e2e_pids+=("$APP")
+  if ! wait_until '[ "$(windows_of $APP)" -ge 1 ]' 15; then
+    echo "no panel appeared" >&2
+    cat "$E2E_TMP/app.err" >&2
+    return 1
+  fi
+  # The fade-in and the first render.
+  sleep 1
+}
+
+# cmd LINE...: writes the lines as one command file (mode E2E_CMD_MODE,
+# 0600 unless set; moved into place whole) and waits until a tick has taken
+# it, then lets animations end.
+cmd() {
+  local tmp="$STATE/.widget-cmd.$$"
+  (umask 077 && printf '%s\n' "$@" > "$tmp")
+  chmod "${E2E_CMD_MODE:-0600}" "$tmp"
+  mv -f "$tmp" "$STATE/widget-cmd"
+  if ! wait_until '[ ! -e "$STATE/widget-cmd" ]' "${E2E_CMD_WAIT:-6}"; then
+    echo "command file not taken: $*" >&2
+    return 1
+  fi
+  sleep "${E2E_SETTLE:-0.5}"
+}
+
+win() { cat "$STATE/widget-win" 2>/dev/null; }
+wins() { cat "$STATE/widget-wins" 2>/dev/null; }
+# win_field N: field N of widget-win (1 window number, 2 left, 3 top,
+# 4 width, 5 height).
+win_field() { win | awk -v n="$1" '{print $n}'; }
+# Lines of widget-wins (the file has no line end after the last).
+wins_count() { wins | awk 'END {print NR}'; }
+# wins_line N: line N of widget-wins.
+wins_line() { wins | awk -v n="$1" 'NR == n'; }
+
+screen_height() { xwininfo -root | awk '/Height:/ {print $2}'; }
+screen_width() { xwininfo -root | awk '/Width:/ {print $2}'; }
+
+# snap NAME [X Y W H]: OUTDIR/NAME.png of the given area, else of the
+# primary panel as widget-win places it, else of the whole screen.
+snap() {
+  local out="$E2E_OUT/$1.png"
+  shift
+  if [ $# -eq 4 ]; then
+    "$E2E_XSNAP" "$out" "$@"
+  elif [ -s "$STATE/widget-win" ]; then
+    local left top w h
+    read -r _ left top w h < "$STATE/widget-win"
+    "$E2E_XSNAP" "$out" "$left" $(( $(screen_height) - top )) "$w" "$h"
+  else
+    "$E2E_XSNAP" "$out"
+  fi
+}
+
+# check DESCRIPTION CONDITION: the condition is eval'd.
+check() {
+  if eval "$2"; then
+    echo "ok - $1"
+    _e2e_passed=$((_e2e_passed + 1))
+  else
+    echo "not ok - $1"
+    _e2e_failed=$((_e2e_failed + 1))
+  fi
+}
+
+# e2e_report: prints the tally; returns non-zero when anything failed.
+e2e_report() {
+  echo "$_e2e_passed passed, $_e2e_failed failed"
+  [ "$_e2e_failed" -eq 0 ]
+}
