@@ -11,6 +11,7 @@
 #include "widget/widget.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
 #include <cstdio>
@@ -146,7 +147,8 @@ void Widget::tick() {
         if (Prefs::sound() && (!notifier || !notifier->authorized())) platform::playAlertSound();
         show();
     }
-    if (fileExists(cmdPath)) handleCommands();
+    // A link counts even when it dangles, so that it is removed too.
+    if (fileExists(cmdPath) || QFileInfo(cmdPath).isSymLink()) handleCommands();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (Widget* w : QList<Widget*>(windows())) {
         if (!w->panelVisible() || w->flashUntil == distantPast() || now <= w->flashUntil) continue;

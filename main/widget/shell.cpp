@@ -25,7 +25,11 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 void Widget::fadeTo(double alpha, int ms, std::function<void()> done) {
+    // Stopping does not run the old fade's completion: a hide that is
+    // overtaken by a show never orders the panel out.
+    if (fade_) fade_->stop();
     auto* anim = new QPropertyAnimation(panel, "windowOpacity", panel);
+    fade_ = anim;
     anim->setDuration(ms);
     anim->setEndValue(alpha);
     connect(anim, &QPropertyAnimation::finished, this, [done] {
@@ -40,8 +44,12 @@ void Widget::show() {
     render(wasVisible);
     fitToTarget();
     if (wasVisible) {
+        // A fade-out still running counts as visible: take it back.
+        if (fade_) fade_->stop();
+        panel->setWindowOpacity(1);
         panel->raise();
     } else {
+        if (fade_) fade_->stop();
         panel->setWindowOpacity(0);
         panel->show();
         panel->raise();

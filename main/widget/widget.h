@@ -5,6 +5,7 @@
 #include "kit/row.h"
 #include "kit/sheet.h"
 
+#include <QAbstractAnimation>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -250,6 +251,8 @@ private:
     void startTimers();
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
     QList<QTimer*> timers_;
+    // The running fade; a new fade (or a show during a fade-out) replaces it.
+    QPointer<QAbstractAnimation> fade_;
 };
 
 // Re-applies the target frame of every visible pinned window.

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -183,6 +185,33 @@ TEST_F(WidgetTest, WindowPositionFiles) {
     QFile win(winPath);
     ASSERT_TRUE(win.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(win.readAll()).split(u' ').size(), 5);
+}
+
+} // namespace
+} // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(WidgetTest, AShowOvertakesARunningHide) {
+    auto* w = new Widget();
+    w->show();
+    w->hide();
+    w->show();
+
+    for (int i = 0; i < 30; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(w->panelVisible());
+}
+
+TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
+    auto* w = new Widget();
+    QFile::link(home.path() + u"/nowhere"_s, cmdPath);
+    ASSERT_TRUE(QFileInfo(cmdPath).isSymLink());
+    w->tick();
+    EXPECT_FALSE(QFileInfo(cmdPath).isSymLink());
 }
 
 } // namespace
