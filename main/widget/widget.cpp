@@ -313,15 +313,7 @@ void Widget::startTimers() {
         timers_.append(t);
     };
     every(2000, [this] { tick(); });
-    every(30000, [this] {
-        static const int periods[] = {30, 60, 120, 300};
-        const int p = periods[std::clamp<qint64>(Prefs::integer(u"pollIdx"_s, 0), 0, 3)];
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        if (lastGhPoll.secsTo(now) >= p - 1) {
-            lastGhPoll = now;
-            collect(u"gh"_s);
-        }
-    });
+    every(30000, [this] { pollCheck(); });
     every(30000, [this] { collect(u"ops"_s); });
     every(120000, [this] { collect(u"agents"_s); });
     every(300000, [this] { collect(u"account"_s); });
