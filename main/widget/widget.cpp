@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -342,6 +343,16 @@ bool Widget::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
         // The desktop's light or dark setting changed.
         QTimer::singleShot(300, this, [this] { applyLook(); });
+        return false;
+    }
+    if (watched == badge && e->type() == QEvent::Paint) {
+        // A label has no layer of its own: the red pill goes under its text.
+        QPainter p(badge);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tint(SysColor::Red).resolve());
+        const double r = std::min(8.0, badge->height() / 2.0);
+        p.drawRoundedRect(QRectF(badge->rect()), r, r);
         return false;
     }
     if (watched == panel) {
