@@ -113,6 +113,20 @@ void Widget::collect(const QString& kind) {
     });
 }
 
+int pollPeriod(qint64 pollIdx) {
+    static const int periods[] = {30, 60, 120, 300};
+    return periods[std::clamp<qint64>(pollIdx, 0, 3)];
+}
+
+void Widget::pollCheck() {
+    const int p = pollPeriod(Prefs::integer(u"pollIdx"_s, 0));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (lastGhPoll.msecsTo(now) < (p - 1) * 1000LL) return;
+    // Set even when a run is still going and this one is refused.
+    lastGhPoll = now;
+    collect(u"gh"_s);
+}
+
 void Widget::tick() {
     bool any = false;
     if (changed(mtime(feedPath), feedTime)) loadFeed(), any = true;
@@ -160,16 +174,21 @@ void Widget::tick() {
 void Widget::refresh() {
     refreshBtn->hide();
     spinner->start();
-    auto left = std::make_shared<int>(2);
-    auto done = [w = QPointer(this), left](bool ok, QString text) {
-        if (!w) return;
-        if (!ok && !w->refreshFailure) w->refreshFailure = failureText(u"새로 고침 실패"_s, text);
-        if (--*left > 0) return;
+    // Each run keeps its own countdown and first failure, so overlapping
+    // refreshes do not report each other's results.
+    struct State {
+        int left = 2;
+        Opt<QString> failure;
+    };
+    auto st = std::make_shared<State>();
+    st->failure = std::exchange(refreshFailure, std::nullopt);
+    auto done = [w = QPointer(this), st](bool ok, QString text) {
+        if (!ok && !st->failure) st->failure = failureText(u"새로 고침 실패"_s, text);
+        if (--st->left > 0 || !w) return;
         w->spinner->stop();
         w->refreshBtn->show();
         w->tick();
-        w->flash(w->refreshFailure.value_or(u"새로 고침 완료"_s));
-        w->refreshFailure.reset();
+        w->flash(st->failure.value_or(u"새로 고침 완료"_s));
     };
     const QString py = u"/usr/bin/python3"_s;
     runOut(py, {toolsDir + u"/brindlet.py"_s, u"refresh"_s}, std::nullopt, done);

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -313,15 +314,7 @@ void Widget::startTimers() {
         timers_.append(t);
     };
     every(2000, [this] { tick(); });
-    every(30000, [this] {
-        static const int periods[] = {30, 60, 120, 300};
-        const int p = periods[std::clamp<qint64>(Prefs::integer(u"pollIdx"_s, 0), 0, 3)];
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        if (lastGhPoll.secsTo(now) >= p - 1) {
-            lastGhPoll = now;
-            collect(u"gh"_s);
-        }
-    });
+    every(30000, [this] { pollCheck(); });
     every(30000, [this] { collect(u"ops"_s); });
     every(120000, [this] { collect(u"agents"_s); });
     every(300000, [this] { collect(u"account"_s); });
@@ -350,6 +343,16 @@ bool Widget::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
         // The desktop's light or dark setting changed.
         QTimer::singleShot(300, this, [this] { applyLook(); });
+        return false;
+    }
+    if (watched == badge && e->type() == QEvent::Paint) {
+        // A label has no layer of its own: the red pill goes under its text.
+        QPainter p(badge);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tint(SysColor::Red).resolve());
+        const double r = std::min(8.0, badge->height() / 2.0);
+        p.drawRoundedRect(QRectF(badge->rect()), r, r);
         return false;
     }
     if (watched == panel) {

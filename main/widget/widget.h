@@ -151,13 +151,15 @@ public:
     QList<Session> liveSessions() const;
     void tick();
     void collect(const QString& kind);
+    // The 30-second check: starts the GitHub poll when its period is due.
+    void pollCheck();
     void refresh();
     void readAll();
     void markRead(const Item& item);
     void readAllNow();
     void handleCommands();
-    // A failure of the manual refresh or the read-all run, shown instead of
-    // the success message.
+    // A failed read-all run, handed to the refresh that follows it so the
+    // footer reports it instead of the success message.
     Opt<QString> refreshFailure;
 
     // Geometry.
@@ -260,6 +262,8 @@ void relayoutPinned();
 
 // Command lines and texts of the refresh loop.
 QStringList collectorCommand(const QString& kind, const QString& tools);
+// Seconds between GitHub polls for the stored index (clamped to 0..3).
+int pollPeriod(qint64 pollIdx);
 QStringList markReadArgs(const QString& thread);
 bool threadIdOK(const QString& id);
 QString failureText(const QString& title, const QString& output);

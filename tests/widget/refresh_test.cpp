@@ -1,0 +1,548 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "support.h"
+#include "widget/chrome.h"
+#include "widget/widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+// A stand-in collector: logs "name args<TAB>interpreter<TAB>niceness", then
+// obeys control files beside it: NAME.sleep (seconds), NAME.next (moved over
+// its snapshot file), NAME.fail (printed, then exit 1).
+const char* kCollector = R"(#!/usr/bin/python3
+import os, sys, time
+here = os.path.dirname(os.path.abspath(__file__))
+name = os.path.basename(__file__)
+base = name.rsplit('.', 1)[0]
+def ctl(ext):
+    p = os.path.join(here, base + '.' + ext)
+    return open(p).read() if os.path.exists(p) else None
+with open(os.path.join(here, 'calls.log'), 'a') as f:
+    f.write('%s\t%s\t%d\n' % (' '.join([name] + sys.argv[1:]), sys.executable, os.nice(0)))
+d = ctl('sleep')
+if d: time.sleep(float(d))
+nxt = os.path.join(here, base + '.next')
+if os.path.exists(nxt):
+    dst = os.path.join(STATE, TARGET)
+    os.replace(nxt, dst)
+    os.utime(dst)
+f = ctl('fail')
+if f is not None:
+    sys.stdout.write(f)
+    sys.exit(1)
+)";
+
+// A stand-in gh: logs its arguments; gh.fail makes it fail with that output.
+const char* kGh = R"(#!/usr/bin/python3
+import os, sys
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, 'gh.log'), 'a') as f:
+    f.write(' '.join(sys.argv[1:]) + '\n')
+p = os.path.join(here, 'gh.fail')
+if os.path.exists(p):
+    sys.stdout.write(open(p).read())
+    sys.exit(1)
+)";
+
+// Moves a file's modification time a second past its current one, so a
+// rewrite within the same clock tick still counts as a change.
+void bump(const QString& path) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+QByteArray withAt(const QString& fixture, double at) {
+    QJsonObject o = QJsonDocument::fromJson(test::readFixture(fixture)).object();
+    o[u"at"_s] = at;
+    return QJsonDocument(o).toJson();
+}
+
+class RefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tools.isValid());
+        savedTools = toolsDir;
+        savedGh = ghPath;
+        toolsDir = tools.path();
+        ghPath = tools.path() + u"/gh"_s;
+        defaults().set(u"onboarded"_s, true);
+        QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
+        QFile::copy(test::fixture(u"records/ops_full.json"_s), opsPath);
+        QFile::copy(test::fixture(u"records/agents_full.json"_s), agentsPath);
+        const QList<std::pair<const char*, const char*>> scripts{{"brindlet", "unread.json"},
+                                                                 {"quenfold", "ops.json"},
+                                                                 {"tarrimoc", "agents.json"},
+                                                                 {"varrowin", "account.json"}};
+        for (const auto& [name, target] : scripts) {
+            QByteArray text(kCollector);
+            text.replace("STATE", "'" + stateDir.toUtf8() + "'");
+            text.replace("TARGET", QByteArray("'") + target + "'");
+            test::writeFile(tool(QString::fromLatin1(name) + u".py"_s), text, 0755);
+        }
+        test::writeFile(ghPath, kGh, 0755);
+    }
+    void TearDown() override {
+        if (Sheet* s = Sheet::current()) s->close(false);
+        // Let every started child end before its folder goes.
+        for (Widget* w : windows())
+            test::waitFor([w] { return w->collecting.isEmpty(); });
+        for (Widget* w : QList<Widget*>(windows()))
+            delete w;
+        QCoreApplication::processEvents();
+        toolsDir = savedTools;
+        ghPath = savedGh;
+        sharedRead.clear();
+    }
+
+    QString tool(const QString& name) const { return tools.path() + u'/' + name; }
+    void control(const QString& name, const QByteArray& text) { test::writeFile(tool(name), text); }
+    // The log lines, each "name args<TAB>interpreter<TAB>niceness".
+    QStringList calls() const { return lines(u"calls.log"_s); }
+    QStringList ghCalls() const { return lines(u"gh.log"_s); }
+    QStringList lines(const QString& log) const {
+        QFile f(tool(log));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    qsizetype count(const QString& call) const {
+        qsizetype n = 0;
+        for (const QString& l : calls())
+            if (l.section(u'\t', 0, 0) == call) ++n;
+        return n;
+    }
+    // A window without the primary's timers and start-up runs, so the only
+    // children are the ones a test starts; it reads the state files itself.
+    Widget* quietWindow() { return new Widget(u"team/app"_s); }
+    bool waitIdle(Widget* w) {
+        return test::waitFor([w] { return w->collecting.isEmpty(); });
+    }
+    bool waitRefreshed(Widget* w) {
+        return test::waitFor([w] { return !w->spinner->spinning(); });
+    }
+
+    test::TempHome home;
+    QTemporaryDir tools;
+    QString savedTools, savedGh;
+};
+
+TEST_F(RefreshTest, CollectorCommandLines) {
+    const QString t = u"/opt/t"_s;
+    const QString py = u"/usr/bin/python3"_s;
+    const struct {
+        QString kind;
+        QStringList cmd;
+    } cases[] = {
+        {u"gh"_s, {py, t + u"/brindlet.py"_s, u"poll"_s}},
+        {u"team"_s, {py, t + u"/brindlet.py"_s, u"team"_s}},
+        {u"work"_s, {py, t + u"/brindlet.py"_s, u"work"_s}},
+        {u"account"_s, {py, t + u"/varrowin.py"_s}},
+        {u"agents"_s, {u"/usr/bin/nice"_s, u"-n"_s, u"10"_s, py, t + u"/tarrimoc.py"_s}},
+        {u"ops"_s, {py, t + u"/quenfold.py"_s, u"scan"_s}},
+        {u"anything"_s, {py, t + u"/quenfold.py"_s, u"scan"_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collectorCommand(c.kind, t), c.cmd) << c.kind.toStdString();
+}
+
+TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
+    Widget* w = quietWindow();
+    for (const QString& kind : {u"gh"_s, u"team"_s, u"work"_s, u"account"_s, u"agents"_s, u"ops"_s})
+        w->collect(kind);
+    ASSERT_TRUE(waitIdle(w));
+    errno = 0;
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    const QString py = u"/usr/bin/python3"_s;
+    const auto line = [&](const QString& call, int nice) {
+        return call + u'\t' + py + u'\t' + QString::number(nice);
+    };
+    QStringList got = calls();
+    got.sort();
+    QStringList want{line(u"brindlet.py poll"_s, base),
+                     line(u"brindlet.py team"_s, base),
+                     line(u"brindlet.py work"_s, base),
+                     line(u"quenfold.py scan"_s, base),
+                     line(u"tarrimoc.py"_s, std::min(19, base + 10)),
+                     line(u"varrowin.py"_s, base)};
+    want.sort();
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(RefreshTest, OneRunPerKindAtATime) {
+    Widget* w = quietWindow();
+    control(u"brindlet.sleep"_s, "0.5");
+    w->collect(u"team"_s);
+    w->collect(u"team"_s);
+    EXPECT_TRUE(w->collecting.contains(u"team"_s));
+    w->collect(u"work"_s) /* another kind is not held back */;
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(count(u"brindlet.py team"_s), 1);
+    EXPECT_EQ(count(u"brindlet.py work"_s), 1);
+    w->collect(u"team"_s);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(count(u"brindlet.py team"_s), 2);
+}
+
+// Each collector rewrites its snapshot; the next tick loads and re-renders
+// it once, and later ticks leave it alone.
+TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
+    Widget* w = quietWindow();
+    w->show();
+    const struct {
+        QString kind, next, fixture;
+        std::function<Opt<double>&(Widget*)> at;
+    } cases[] = {
+        {u"gh"_s, u"brindlet.next"_s, u"records/unread_full.json"_s,
+         [](Widget* x) -> Opt<double>& { return x->feed->at; }},
+        {u"ops"_s, u"quenfold.next"_s, u"records/ops_full.json"_s,
+         [](Widget* x) -> Opt<double>& { return x->ops->at; }},
+        {u"agents"_s, u"tarrimoc.next"_s, u"records/agents_full.json"_s,
+         [](Widget* x) -> Opt<double>& { return x->agents->at; }},
+    };
+    w->tick();
+    double stamp = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        control(c.next, withAt(c.fixture, ++stamp));
+        w->collect(c.kind);
+        ASSERT_TRUE(waitIdle(w));
+        w->contentHeight = -1;
+        w->tick();
+        EXPECT_EQ(c.at(w), stamp);
+        EXPECT_GE(w->contentHeight, 0) << "re-rendered";
+
+        c.at(w) = -1;
+        w->contentHeight = -1;
+        w->tick();
+        w->tick();
+        EXPECT_EQ(c.at(w), -1) << "loaded again without a change";
+        EXPECT_EQ(w->contentHeight, -1) << "rendered again without a change";
+    }
+}
+
+TEST_F(RefreshTest, BadOpsReportedOnceAndOldSnapshotKept) {
+    Widget* w = quietWindow();
+    w->show();
+    const Ops before = *w->ops;
+    test::writeFile(opsPath, "{\"sessions\": [");
+    bump(opsPath);
+
+    testing::internal::CaptureStderr();
+    w->contentHeight = -1;
+    w->tick();
+    EXPECT_GE(w->contentHeight, 0) << "a failed load still re-renders";
+    w->contentHeight = -1;
+    w->tick();
+    w->tick();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const QString text = QString::fromStdString(err);
+    EXPECT_EQ(text.count(u"ops.json 읽기 실패: "_s), 1) << err;
+    EXPECT_EQ(w->ops, before);
+    EXPECT_EQ(w->contentHeight, -1) << "later ticks do nothing";
+
+    test::writeFile(opsPath, withAt(u"records/ops_full.json"_s, 77));
+    bump(opsPath);
+    w->tick();
+    EXPECT_EQ(w->ops->at, 77);
+}
+
+TEST_F(RefreshTest, SignalChangeShowsTheWindow) {
+    const QString sig = signalPath;
+    test::writeFile(sig, "");
+    auto* w = new Widget();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"deleted", [&] { QFile::remove(sig); }},
+        {"created", [&] { test::writeFile(sig, ""); }},
+        {"touched", [&] { bump(sig); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->panel->hide();
+        w->tick();
+        EXPECT_FALSE(w->panelVisible()) << "no change, nothing shown";
+        c.change();
+        w->tick();
+        EXPECT_TRUE(w->panelVisible());
+    }
+}
+
+TEST_F(RefreshTest, TouchedFeedRerendersVisibleWindowsWhileNoDialog) {
+    auto* primary = new Widget();
+    primary->show();
+    auto* hidden = new Widget(u"team/web"_s);
+    const auto mark = [&] {
+        primary->contentHeight = -1;
+        hidden->contentHeight = -1;
+        primary->feed->at = -1;
+        hidden->feed->at = -1;
+    };
+
+    mark();
+    bump(feedPath);
+    primary->tick();
+    EXPECT_NE(primary->feed->at, -1) << "decoded again";
+    EXPECT_EQ(hidden->feed, primary->feed);
+    EXPECT_GE(primary->contentHeight, 0);
+    EXPECT_EQ(hidden->contentHeight, -1) << "hidden windows are not rendered";
+
+    primary->readAll();
+    ASSERT_NE(Sheet::current(), nullptr);
+    mark();
+    bump(feedPath);
+    primary->tick();
+    EXPECT_NE(primary->feed->at, -1);
+    EXPECT_EQ(primary->contentHeight, -1) << "no render under an open dialog";
+}
+
+TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
+    auto* primary = new Widget();
+    auto* pinnedWin = new Widget(u"team/app"_s);
+    auto* hiddenWin = new Widget(u"team/web"_s);
+    primary->show();
+    pinnedWin->setPref(u"pinned"_s, true);
+    pinnedWin->show();
+    test::waitFor([] { return false; }, 350); // the pinned column settles
+
+    const QRectF odd(123, 234, 448, 500);
+    primary->setPanelFrame(odd);
+    pinnedWin->setPanelFrame(odd.translated(500, 0));
+    for (Widget* w : windows()) {
+        w->contentHeight = -1;
+        w->unreadAll = -1;
+    }
+    test::writeFile(agentsPath, withAt(u"records/agents_full.json"_s, 999));
+    bump(agentsPath);
+    primary->tick();
+
+    for (Widget* w : windows()) {
+        SCOPED_TRACE(w->wid.toStdString());
+        ASSERT_TRUE(w->agents.has_value());
+        EXPECT_EQ(w->agents->at, 999);
+        EXPECT_GE(w->unreadAll, 0) << "counts updated";
+    }
+    EXPECT_FALSE(hiddenWin->agentsTime.has_value()) << "times are not copied";
+    EXPECT_GE(primary->contentHeight, 0);
+    EXPECT_GE(pinnedWin->contentHeight, 0);
+    EXPECT_EQ(hiddenWin->contentHeight, -1);
+    EXPECT_EQ(primary->panelFrame(), primary->targetFrame()) << "re-fitted";
+    EXPECT_EQ(pinnedWin->panelFrame(), odd.translated(500, 0)) << "a pinned window is not";
+}
+
+TEST_F(RefreshTest, PollPeriods) {
+    const std::pair<qint64, int> cases[] = {{-1, 30}, {0, 30},  {1, 60},
+                                            {2, 120}, {3, 300}, {9, 300}};
+    for (const auto& [idx, secs] : cases)
+        EXPECT_EQ(pollPeriod(idx), secs) << idx;
+}
+
+TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
+    defaults().set(u"pollIdx"_s, 2);
+    Widget* w = quietWindow();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* name;
+        QDateTime last;
+        bool polls;
+    } cases[] = {
+        {"never polled", distantPast(), true},         {"30 s ago", now.addSecs(-30), false},
+        {"118.5 s ago", now.addMSecs(-118500), false}, {"119 s ago", now.addSecs(-119), true},
+        {"5 min ago", now.addSecs(-300), true},
+    };
+    qsizetype runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->lastGhPoll = c.last;
+        w->pollCheck();
+        if (c.polls) {
+            ++runs;
+            EXPECT_LE(w->lastGhPoll.msecsTo(QDateTime::currentDateTimeUtc()), 1000);
+        } else {
+            EXPECT_EQ(w->lastGhPoll, c.last);
+        }
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
+    }
+
+    // A run still going refuses the new one, but the check counts as done.
+    w->collecting.insert(u"gh"_s);
+    w->lastGhPoll = distantPast();
+    w->pollCheck();
+    EXPECT_NE(w->lastGhPoll, distantPast());
+    w->collecting.clear();
+    EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
+}
+
+TEST_F(RefreshTest, StartUpRunsEveryCollectorOnceWithoutSettingThePollTime) {
+    auto* w = new Widget();
+    ASSERT_TRUE(test::waitFor([this] { return calls().size() == 4; }, 4000));
+    QStringList got;
+    for (const QString& l : calls())
+        got << l.section(u'\t', 0, 0);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{u"brindlet.py poll"_s, u"quenfold.py scan"_s, u"tarrimoc.py"_s,
+                                u"varrowin.py"_s}));
+    EXPECT_EQ(w->lastGhPoll, distantPast()) << "the first 30-second check polls again";
+}
+
+TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
+    Widget* w = quietWindow();
+    const Opt<QString> cases[] = {u"../x"_s, u"12a"_s, u""_s,        u"-1"_s,
+                                  u" 12"_s,  u"1/2"_s, std::nullopt, u"123"_s};
+    int n = 0;
+    for (const Opt<QString>& thread : cases) {
+        Item item;
+        item.key = u"k"_s + QString::number(++n);
+        item.thread = thread;
+        w->markRead(item);
+        EXPECT_TRUE(sharedRead.contains(item.key)) << "always faded locally";
+    }
+    ASSERT_TRUE(test::waitFor([this] { return !ghCalls().isEmpty(); }));
+    test::waitFor([] { return false; }, 300);
+    EXPECT_EQ(ghCalls(), QStringList{u"api -X PATCH notifications/threads/123 --silent"_s});
+    EXPECT_EQ(markReadArgs(u"9"_s), (QStringList{u"api"_s, u"-X"_s, u"PATCH"_s,
+                                                 u"notifications/threads/9"_s, u"--silent"_s}));
+}
+
+TEST_F(RefreshTest, FeedLoadForgetsReadKeysNoLongerUnread) {
+    Widget* w = quietWindow();
+    ASSERT_FALSE(w->feed->unread.isEmpty());
+    const QString kept = w->feed->unread.first().key;
+    sharedRead = {kept, u"gone"_s};
+    w->loadFeed();
+    EXPECT_EQ(sharedRead, QSet<QString>{kept});
+}
+
+TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {
+    Widget* w = quietWindow();
+    w->show();
+    w->readAll();
+    auto* sheet = qobject_cast<ConfirmSheet*>(Sheet::current());
+    ASSERT_NE(sheet, nullptr);
+    test::waitFor([] { return false; }, 150);
+    EXPECT_TRUE(ghCalls().isEmpty()) << "nothing before the confirmation";
+
+    sheet->submit();
+    ASSERT_TRUE(test::waitFor([w] { return w->spinner->spinning(); }));
+    EXPECT_TRUE(w->refreshBtn->isHidden());
+    ASSERT_TRUE(waitRefreshed(w));
+    EXPECT_EQ(ghCalls(), QStringList{u"api -X PUT notifications --silent"_s});
+    EXPECT_EQ(count(u"brindlet.py refresh"_s), 1);
+    EXPECT_EQ(count(u"quenfold.py scan"_s), 1);
+    EXPECT_FALSE(w->refreshBtn->isHidden());
+    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s);
+}
+
+TEST_F(RefreshTest, RefreshWaitsForBothRunsAndIgnoresScheduledOnes) {
+    Widget* w = quietWindow();
+    w->show();
+    w->collecting.insert(u"gh"_s); // a scheduled poll is going
+    control(u"brindlet.sleep"_s, "0.6");
+    w->refresh();
+    EXPECT_TRUE(w->refreshBtn->isHidden());
+    EXPECT_TRUE(w->spinner->spinning());
+    ASSERT_TRUE(test::waitFor([this] { return count(u"quenfold.py scan"_s) == 1; }));
+    test::waitFor([] { return false; }, 150);
+    EXPECT_TRUE(w->refreshBtn->isHidden()) << "one run still going";
+    ASSERT_TRUE(waitRefreshed(w));
+    EXPECT_FALSE(w->refreshBtn->isHidden());
+    EXPECT_EQ(count(u"brindlet.py refresh"_s), 1);
+    w->collecting.clear();
+}
+
+TEST_F(RefreshTest, FailuresFlashInsteadOfSuccess) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        bool readAll;
+        QString footer;
+        bool prefixOnly;
+    } cases[] = {
+        {"collector fails with output",
+         [this] { control(u"brindlet.fail"_s, "boom: no token\nsecond line"); }, false,
+         u"새로 고침 실패: boom: no token"_s, false},
+        {"scanner fails silently", [this] { control(u"quenfold.fail"_s, ""); }, false,
+         u"새로 고침 실패"_s, false},
+        {"gh fails", [this] { control(u"gh.fail"_s, "HTTP 401: Bad credentials\n"); }, true,
+         u"모두 읽음 실패: HTTP 401: Bad credentials"_s, false},
+        {"gh cannot start", [] { ghPath = u"/nonexistent/gh"_s; }, true, u"모두 읽음 실패: "_s,
+         true},
+        {"both fail: the read-all failure is told",
+         [this] {
+             control(u"gh.fail"_s, "offline");
+             control(u"quenfold.fail"_s, "scan broke");
+         },
+         true, u"모두 읽음 실패: offline"_s, false},
+        {"both succeed", [] {}, true, u"새로 고침 완료"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : {u"brindlet.fail"_s, u"quenfold.fail"_s, u"gh.fail"_s})
+            QFile::remove(tool(f));
+        ghPath = tool(u"gh"_s);
+        c.setup();
+        Widget* w = quietWindow();
+        w->show();
+        if (c.readAll) {
+            w->readAll();
+            ASSERT_NE(Sheet::current(), nullptr);
+            Sheet::current()->submit();
+            ASSERT_TRUE(test::waitFor([w] { return w->spinner->spinning(); }));
+        } else {
+            w->refresh();
+        }
+        ASSERT_TRUE(waitRefreshed(w));
+        if (c.prefixOnly) {
+            EXPECT_TRUE(w->footer->text().startsWith(c.footer)) << w->footer->text().toStdString();
+            EXPECT_GT(w->footer->text().size(), c.footer.size()) << "the reason follows";
+        } else {
+            EXPECT_EQ(w->footer->text(), c.footer);
+        }
+        EXPECT_GT(w->flashUntil, QDateTime::currentDateTimeUtc());
+        delete w;
+    }
+}
+
+TEST_F(RefreshTest, FailureTextKeepsTheFirstLineShort) {
+    EXPECT_EQ(failureText(u"새로 고침 실패"_s, u""_s), u"새로 고침 실패"_s);
+    EXPECT_EQ(failureText(u"새로 고침 실패"_s, u"  \nlater"_s), u"새로 고침 실패"_s);
+    EXPECT_EQ(failureText(u"모두 읽음 실패"_s, u"a\nb"_s), u"모두 읽음 실패: a"_s);
+    const QString longLine(300, u'x');
+    EXPECT_LE(failureText(u"t"_s, longLine).size(), 3 + 81);
+}
+
+TEST_F(RefreshTest, FlashTextsTranslate) {
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(u"새로 고침 완료"_s), u"Refreshed"_s);
+    EXPECT_EQ(T(u"새로 고침 실패"_s), u"Refresh failed"_s);
+    EXPECT_EQ(T(u"새로 고침 실패: boom"_s), u"Refresh failed: boom"_s);
+    EXPECT_EQ(T(u"모두 읽음 실패: HTTP 401"_s), u"Mark all read failed: HTTP 401"_s);
+    EXPECT_EQ(T(u"모두 읽음 실패"_s), u"Mark all read failed"_s);
+    I18n::reset(false, std::nullopt);
+}
+
+} // namespace
+} // namespace quill
