@@ -184,6 +184,9 @@ void Widget::build() {
         if (w) w->tabChanged();
     };
     search->setPlaceholder(u"검색  ⌘F"_s);
+    // The panel does not hand the keyboard to the search field by itself;
+    // a click into it or Ctrl+F does.
+    search->field()->setFocusPolicy(Qt::ClickFocus);
     search->onChange = [w = QPointer(this)](const QString&) {
         if (w) w->render(false);
     };
@@ -202,6 +205,7 @@ void Widget::build() {
 
     // 12. Feed area, separators, reset button, spinner.
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(false);
