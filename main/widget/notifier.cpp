@@ -1,11 +1,124 @@
 #include "notifier.h"
 
+#include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "platform/notifications.h"
 #include "widget/widget.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
 
 namespace quill {
 
-Notifier::Notifier(Widget* widget) : QObject(widget), widget_(widget) {}
+namespace {
 
-void Notifier::check(const Opt<Feed>&) {}
+const QString keysPref = u"notifiedKeys"_s;
+
+// The stored list when it is a list of strings; anything else counts as empty.
+QStringList storedKeys(const Opt<QJsonValue>& stored) {
+    QStringList out;
+    if (!stored || !stored->isArray()) return out;
+    for (const QJsonValue& v : stored->toArray()) {
+        if (!v.isString()) return {};
+        out.append(v.toString());
+    }
+    return out;
+}
+
+} // namespace
+
+Notifier::Notifier(Widget* widget)
+    : QObject(widget), widget_(widget), client_(new platform::Notifications(this)) {
+    client_->onAction = [this](uint id, const QString& action) { respond(id, action); };
+    client_->onClosed = [this](uint id, uint) {
+        // A closed banner can no longer be replaced; the next one for its key is new.
+        const QString key = keyOfId_.value(id);
+        if (idOfKey_.value(key) == id) idOfKey_.remove(key);
+    };
+}
+
+bool Notifier::authorized() const {
+    return client_->authorized();
+}
+
+Opt<uint> Notifier::idOf(const QString& key) const {
+    const auto it = idOfKey_.constFind(key);
+    if (it == idOfKey_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+Opt<Notifier::Plan> Notifier::plan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored,
+                                   bool bannersOff) {
+    if (!feed) return std::nullopt;
+    const bool seeded = stored.has_value();
+    Plan p;
+    p.keys = storedKeys(stored);
+    const QSet<QString> known(p.keys.begin(), p.keys.end());
+    QList<Item> fresh;
+    for (const Item& i : feed->unread)
+        if (i.new_.value_or(false) && !i.quiet.value_or(false) && !known.contains(i.key))
+            fresh.append(i);
+    if (seeded) {
+        for (const Item& i : fresh)
+            p.keys.append(i.key);
+    } else {
+        for (const Item& i : feed->unread)
+            p.keys.append(i.key);
+    }
+    if (p.keys.size() > keyCap) p.keys = p.keys.mid(p.keys.size() - keyCap);
+    // The very first check only records what is there.
+    if (seeded && !bannersOff) p.post = fresh.mid(0, maxBanners);
+    return p;
+}
+
+void Notifier::check(const Opt<Feed>& feed) {
+    Defaults& d = defaults();
+    const Opt<QJsonValue> stored =
+        d.has(keysPref) ? Opt<QJsonValue>(d.object(keysPref)) : std::nullopt;
+    const Opt<Plan> p = plan(feed, stored, d.boolean(u"banners"_s) == false);
+    if (!p) return;
+    d.set(keysPref, QJsonArray::fromStringList(p->keys));
+    for (const Item& i : p->post)
+        post(i);
+}
+
+void Notifier::post(const Item& item) {
+    platform::Notifications::Note note;
+    note.replaces = idOfKey_.value(item.key, 0);
+    note.summary = T(item.who ? *item.who + u" · "_s + item.kind : item.kind);
+    // No subtitle here: the repository leads the body.
+    QString body = shortRepo(item.repo);
+    if (item.title && !item.title->isEmpty()) body += u'\n' + *item.title;
+    note.body = client_->bodyText(body);
+    // "default" is the click on the banner itself. The titles are fixed.
+    note.actions = {u"default"_s, QString(),        u"continue"_s, u"세션에서 이어 가기"_s,
+                    u"ai"_s,      u"AI에 맡기기"_s, u"open"_s,     u"GitHub에서 열기"_s};
+    note.hints.insert(u"category"_s, u"item"_s);
+    note.hints.insert(u"x-quillmere-key"_s, item.key);
+    if (Prefs::sound())
+        note.hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+    else
+        note.hints.insert(u"suppress-sound"_s, true);
+    client_->notify(note, [this, key = item.key](uint id) {
+        if (!id) return;
+        idOfKey_.insert(key, id);
+        keyOfId_.insert(id, key);
+    });
+}
+
+void Notifier::respond(uint id, const QString& action) {
+    const QString key = keyOfId_.value(id);
+    // Like the system's own callback: the work runs later on the main loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, key, action] {
+            if (widget_) widget_->handleNotification(key, action);
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace quill

@@ -2,24 +2,54 @@
 
 #include "foundation/records.h"
 
+#include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 namespace quill {
 
+namespace platform {
+class Notifications;
+}
+
 class Widget;
 
-// Desktop notifications for new unread items.
+// Desktop banners for new unread items, and the answers to them.
 class Notifier final : public QObject {
     Q_OBJECT
 public:
     explicit Notifier(Widget* widget);
-    bool authorized() const { return authorized_; }
+
+    static constexpr int keyCap = 800;
+    static constexpr int maxBanners = 5;
+
+    // What one check does: the key list to store and the items to announce.
+    struct Plan {
+        QStringList keys{};
+        QList<Item> post{};
+        bool operator==(const Plan&) const = default;
+    };
+    // `stored`: the "notifiedKeys" value when there is one; `bannersOff`:
+    // "banners" is stored as false. None without a feed.
+    static Opt<Plan> plan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff);
+
+    bool authorized() const;
     void check(const Opt<Feed>& feed);
+    void post(const Item& item);
+
+    platform::Notifications* client() const { return client_; }
+    // The id of the banner now shown for a key, if any.
+    Opt<uint> idOf(const QString& key) const;
 
 private:
+    void respond(uint id, const QString& action);
+
     QPointer<Widget> widget_;
-    bool authorized_ = false;
+    platform::Notifications* client_ = nullptr;
+    QHash<QString, uint> idOfKey_;
+    QHash<uint, QString> keyOfId_;
 };
 
 } // namespace quill

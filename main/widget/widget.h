@@ -37,6 +37,26 @@ class TabBar;
 class TextButton;
 class WidgetPanel;
 
+// One destination of a hand-off; built on demand, never stored.
+struct HandoffTarget {
+    // 0 a running session or agent, 1 an ended agent to resume, 2 a new session.
+    int kind = 2;
+    QString name{};
+    Opt<qint64> pid{};
+    Opt<QString> sid{};
+    QString harness{};
+    Opt<QString> cwd{};
+    bool busy = false;
+    Opt<QString> branch{};
+    double lastAt = 0;
+    bool made = false;
+
+    bool operator==(const HandoffTarget&) const = default;
+};
+
+// A hand-off request: title, then instruction.
+using Scenario = QPair<QString, QString>;
+
 class Widget;
 // Every open widget window, the primary first; the list owns them.
 QList<Widget*>& windows();
@@ -233,6 +253,19 @@ public:
     void showSettings();
     void showEnv();
     void showAccount();
+
+    // Answers to a desktop banner, and the hand-off they lead to.
+    void handleNotification(const QString& key, const QString& action);
+    // How long a banner click keeps its row selected; tests shorten it.
+    static inline int selectionHoldMs = 12000;
+    QList<Scenario> scenarios(const Item& item) const;
+    QList<HandoffTarget> handoffTargets(const Item& item) const;
+    QJsonObject payload(const Item& item) const;
+    void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target);
+    void launchTask(const QJsonObject& payload);
+    Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
+    void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
+                  const QString& prefill, std::function<void(bool)> done);
 
     bool panelVisible() const;
     // Where the icon and each dialog are drawn against.

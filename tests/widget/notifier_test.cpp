@@ -1,0 +1,559 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/harness.h"
+#include "foundation/i18n.h"
+#include "foundation/process.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "kit/tabbar.h"
+#include "platform/notifications.h"
+#include "support.h"
+#include "widget/chrome.h"
+#include "widget/notifier.h"
+#include "widget/widget.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+Item item(const QString& key, Opt<bool> isNew = true, Opt<bool> quiet = std::nullopt) {
+    Item i;
+    i.key = key;
+    i.kind = u"댓글"_s;
+    i.repo = u"team/app"_s;
+    i.url = u"https://github.com/team/app/issues/"_s + key;
+    i.new_ = isNew;
+    i.quiet = quiet;
+    return i;
+}
+
+QStringList keysOf(const QList<Item>& items) {
+    QStringList out;
+    for (const Item& i : items)
+        out << i.key;
+    return out;
+}
+
+QStringList numbered(const QString& prefix, int n, int from = 0) {
+    QStringList out;
+    for (int i = from; i < from + n; ++i)
+        out << prefix + QString::number(i);
+    return out;
+}
+
+Feed feedOf(const QList<Item>& unread) {
+    Feed f;
+    f.unread = unread;
+    return f;
+}
+
+QJsonValue stored(const QStringList& keys) {
+    return QJsonArray::fromStringList(keys);
+}
+
+TEST(NotifierPlan, DecidesWhatToStoreAndAnnounce) {
+    QList<Item> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty << item(u"t"_s + QString::number(i), i < 10);
+    QList<Item> seven;
+    for (int i = 0; i < 7; ++i)
+        seven << item(u"s"_s + QString::number(i));
+    const QList<Item> mixed{item(u"quiet"_s, true, true), item(u"old"_s, false),
+                            item(u"absent"_s, std::nullopt), item(u"known"_s),
+                            item(u"fresh"_s, true, false)};
+    const QStringList full = numbered(u"k"_s, 800);
+
+    struct Case {
+        const char* name;
+        Opt<Feed> feed;
+        Opt<QJsonValue> stored;
+        bool bannersOff;
+        Opt<QStringList> keys; // none: nothing happens
+        QStringList posted;
+    } cases[] = {
+        {"no feed", std::nullopt, stored({}), false, std::nullopt, {}},
+        {"first run is silent and stores every unread key",
+         feedOf(thirty),
+         std::nullopt,
+         false,
+         keysOf(thirty),
+         {}},
+        {"seven fresh: five announced, seven stored", feedOf(seven), stored({u"a"_s}), false,
+         QStringList{u"a"_s} + keysOf(seven), keysOf(seven.mid(0, 5))},
+        {"quiet, not new and known items are left alone",
+         feedOf(mixed),
+         stored({u"known"_s}),
+         false,
+         QStringList{u"known"_s, u"fresh"_s},
+         {u"fresh"_s}},
+        {"banners off still records", feedOf(seven), stored({}), true, keysOf(seven), {}},
+        {"a stored value that is no list of strings still counts as seeded", feedOf(seven),
+         QJsonValue(QJsonArray{u"a"_s, 1}), false, keysOf(seven), keysOf(seven.mid(0, 5))},
+        {"only the newest 800 keys are kept",
+         feedOf({item(u"n"_s)}),
+         stored(full),
+         false,
+         full.mid(1) + QStringList{u"n"_s},
+         {u"n"_s}},
+        {"a key dropped from the list is announced again",
+         feedOf({item(u"k0"_s)}),
+         stored(full.mid(1) + QStringList{u"n"_s}),
+         false,
+         full.mid(2) + QStringList{u"n"_s, u"k0"_s},
+         {u"k0"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Opt<Notifier::Plan> p = Notifier::plan(c.feed, c.stored, c.bannersOff);
+        ASSERT_EQ(p.has_value(), c.keys.has_value());
+        if (!p) continue;
+        EXPECT_EQ(p->keys, *c.keys);
+        EXPECT_LE(p->keys.size(), Notifier::keyCap);
+        EXPECT_EQ(keysOf(p->post), c.posted);
+    }
+}
+
+// A widget on a temporary home, with a feed set in memory.
+class NotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults().set(u"onboarded"_s, true);
+        sharedRead.clear();
+        savedTools = toolsDir;
+        toolsDir = home.path() + u"/tools"_s;
+        QDir().mkpath(toolsDir);
+        setUrlOpener([this](const QUrl& u) { opened << u; });
+    }
+    void TearDown() override {
+        for (Widget* w : QList<Widget*>(windows()))
+            dispose(w);
+        setUrlOpener({});
+        toolsDir = savedTools;
+        Widget::selectionHoldMs = 12000;
+    }
+    static void dispose(Widget* w) {
+        if (Sheet* s = Sheet::current()) s->close(false);
+        // A panel deleted while it is the active window sends its
+        // deactivation to the half-destroyed widget; deactivate it first.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(nullptr);
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Widget* start(const QList<Item>& unread) {
+        auto* w = new Widget();
+        // Without a tray the primary starts shown; start from hidden.
+        w->panel->hide();
+        w->feed = feedOf(unread);
+        return w;
+    }
+    // A hand-off script that records its command line, its process id and a
+    // copy of the payload.
+    void fakeScript() {
+        test::writeFile(toolsDir + u"/hollisk.py"_s,
+                        "import json, os, shutil, sys\n"
+                        "shutil.copy(sys.argv[1], sys.argv[0] + '.payload')\n"
+                        "run = {'args': sys.argv[1:], 'pid': os.getpid()}\n"
+                        "open(sys.argv[0] + '.tmp', 'w').write(json.dumps(run))\n"
+                        "os.replace(sys.argv[0] + '.tmp', sys.argv[0] + '.args')\n");
+    }
+    // The payload the script got, once it has ended and its runner is gone.
+    QJsonObject scriptPayload() {
+        const QString args = toolsDir + u"/hollisk.py.args"_s;
+        if (!test::waitFor([&] { return QFile::exists(args); })) return {};
+        QFile a(args), p(toolsDir + u"/hollisk.py.payload"_s);
+        if (!a.open(QIODevice::ReadOnly) || !p.open(QIODevice::ReadOnly)) return {};
+        const QJsonObject run = QJsonDocument::fromJson(a.readAll()).object();
+        scriptArgs = run.value(u"args"_s).toArray();
+        const QString proc = u"/proc/"_s + QString::number(run.value(u"pid"_s).toInteger());
+        // Reaped means its end is waiting on the runner's descriptor.
+        test::waitFor([&] { return !QFile::exists(proc); });
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return QJsonDocument::fromJson(p.readAll()).object();
+    }
+
+    test::TempHome home;
+    QString savedTools;
+    QList<QUrl> opened;
+    QJsonArray scriptArgs;
+};
+
+TEST_F(NotifierTest, CheckStoresKeysEvenWithoutBanners) {
+    Widget* w = start({item(u"a"_s), item(u"b"_s, false)});
+    ASSERT_NE(w->notifier, nullptr);
+    EXPECT_FALSE(defaults().has(u"notifiedKeys"_s));
+    w->notifier->check(w->feed);
+    EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s}));
+
+    defaults().set(u"banners"_s, false);
+    w->feed->unread << item(u"c"_s);
+    w->notifier->check(w->feed);
+    EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_FALSE(w->notifier->idOf(u"c"_s).has_value());
+}
+
+TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
+    Widget* w = start({item(u"a"_s)});
+    w->handleNotification(u"a"_s, u"open"_s);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/a"_s)});
+    EXPECT_TRUE(sharedRead.contains(u"a"_s));
+    EXPECT_FALSE(w->panelVisible());
+}
+
+TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
+    for (const QString& action : {u"open"_s, u"continue"_s, u"default"_s}) {
+        Widget* w = start({item(u"a"_s)});
+        w->handleNotification(u"gone"_s, action);
+        EXPECT_TRUE(w->panelVisible()) << qPrintable(action);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(w->selectedKey.has_value());
+        dispose(w);
+    }
+}
+
+TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
+    Widget* w = start({item(u"a"_s), item(u"b"_s)});
+    w->switchTab(5);
+    Widget::selectionHoldMs = 300;
+    w->handleNotification(u"a"_s, u"default"_s);
+    EXPECT_EQ(w->tabBar->selected(), 0);
+    EXPECT_EQ(w->selectedKey, u"a"_s);
+    EXPECT_TRUE(w->panelVisible());
+    EXPECT_TRUE(sharedRead.isEmpty());
+
+    // A second click moves the highlight; the first one's timer leaves it be.
+    Widget::selectionHoldMs = 600;
+    w->handleNotification(u"b"_s, QString());
+    // Past the first click's hold, inside the second's.
+    test::waitFor([] { return false; }, 400);
+    EXPECT_EQ(w->selectedKey, u"b"_s);
+    EXPECT_TRUE(test::waitFor([&] { return !w->selectedKey; }, 2000));
+}
+
+TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
+    fakeScript();
+    Item it = item(u"a"_s);
+    it.title = u"로그인 화면 수정"_s;
+    it.dir = u"/w/app"_s;
+    it.session = u"s-42"_s;
+    Widget* w = start({it});
+    w->handleNotification(u"a"_s, u"continue"_s);
+    EXPECT_FALSE(w->panelVisible());
+    EXPECT_TRUE(sharedRead.contains(u"a"_s));
+    EXPECT_EQ(w->footer->text(), u"새 Claude Code 세션을 열어 넘김 · 하던 일에 이어서"_s);
+
+    const QJsonObject p = scriptPayload();
+    ASSERT_EQ(scriptArgs.size(), 1);
+    const QString path = scriptArgs[0].toString();
+    EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(QDir::tempPath()) +
+                                   u"/hollisk-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.json$"_s)
+                    .match(path)
+                    .hasMatch())
+        << qPrintable(path);
+    QJsonObject want = encodeItem(it);
+    want.remove(u"session"_s);
+    want.insert(u"instruction"_s, u"이 알림을 확인하고 하던 작업에 이어서 대응"_s);
+    want.insert(u"scenario"_s, u"하던 일에 이어서"_s);
+    want.insert(u"harness"_s, u"claude"_s);
+    want.insert(u"cmd_new"_s, harnessDef(u"claude"_s)->new_);
+    EXPECT_EQ(p, want);
+    QFile::remove(path);
+}
+
+TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
+    fakeScript();
+    I18n::reset(true, std::nullopt);
+    Item it = item(u"a"_s);
+    it.title = u"로그인 화면 수정"_s;
+    Widget* w = start({it});
+    w->handleNotification(u"a"_s, u"continue"_s);
+    const QString footer = w->footer->text();
+    const QJsonObject p = scriptPayload();
+    I18n::reset(false, std::nullopt);
+    EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Carry on with it"_s);
+    EXPECT_EQ(p.value(u"scenario"_s), u"Carry on with it"_s);
+    EXPECT_EQ(p.value(u"instruction"_s),
+              u"Check this notification and deal with it as part of the current work"_s);
+    EXPECT_EQ(p.value(u"title"_s), u"로그인 화면 수정"_s);
+    QFile::remove(scriptArgs.at(0).toString());
+}
+
+TEST_F(NotifierTest, AiAsksFirstAndMarksReadOnlyWhenSent) {
+    fakeScript();
+    Item it = item(u"a"_s);
+    it.title = u"빌드 깨짐"_s;
+    for (const bool send : {false, true}) {
+        SCOPED_TRACE(send);
+        sharedRead.clear();
+        Widget* w = start({it});
+        w->handleNotification(u"a"_s, u"ai"_s);
+        EXPECT_TRUE(w->panelVisible());
+        auto* sheet = qobject_cast<ConfirmSheet*>(Sheet::current());
+        ASSERT_NE(sheet, nullptr);
+        if (send)
+            sheet->submit();
+        else
+            sheet->close(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(sharedRead.contains(u"a"_s), send);
+        if (send) {
+            const QJsonObject p = scriptPayload();
+            EXPECT_EQ(p.value(u"key"_s), u"a"_s);
+            EXPECT_EQ(p.value(u"scenario"_s), u"하던 일에 이어서"_s);
+            EXPECT_EQ(p.value(u"harness"_s), u"claude"_s);
+            QFile::remove(scriptArgs.at(0).toString());
+        }
+        dispose(w);
+    }
+}
+
+TEST_F(NotifierTest, RelatedSessionPrefersOneThatCommittedElseTheNewest) {
+    Widget* w = start({});
+    auto session = [](const QString& id, const QString& cwd, Opt<QString> repo, double updated) {
+        Session s;
+        s.id = id;
+        s.cwd = cwd;
+        s.repo = repo;
+        s.updated = updated;
+        return s;
+    };
+    Ops ops;
+    ops.sessions = {session(u"x"_s, u"/w/other"_s, std::nullopt, 900),
+                    session(u"a"_s, u"/w/app"_s, std::nullopt, 100),
+                    session(u"b"_s, u"/w/elsewhere"_s, u"team/app"_s, 200),
+                    session(u"c"_s, u"/w/app/sub"_s, std::nullopt, 200)};
+    w->ops = ops;
+    EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"b"_s);
+    EXPECT_EQ(w->relatedSession(u"team/app"_s, std::nullopt)->id, u"b"_s);
+    EXPECT_FALSE(w->relatedSession(u"team/web"_s, u"/w/ap"_s).has_value());
+    Commit c;
+    c.repo = u"team/app"_s;
+    c.session = u"a"_s;
+    w->ops->commits = {c};
+    EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"a"_s);
+}
+
+// A notification service on its own connection, in this process: it owns
+// the service name and records what it is sent. Its slots return at once, so
+// the client's asynchronous calls are answered from the same event loop.
+class FakeService final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Posted {
+        QString app;
+        uint replaces = 0;
+        QString icon, summary, body;
+        QStringList actions;
+        QVariantMap hints;
+        int expire = 0;
+        uint id = 0;
+    };
+    QList<Posted> posted;
+    QStringList caps{u"actions"_s, u"body"_s, u"sound"_s};
+    uint next = 1;
+
+public Q_SLOTS:
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints,
+                int expire) {
+        const uint id = replaces ? replaces : next++;
+        posted.append({app, replaces, icon, summary, body, actions, hints, expire, id});
+        return id;
+    }
+    QStringList GetCapabilities() { return caps; }
+    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+        vendor = u"test"_s;
+        version = u"1"_s;
+        spec = u"1.2"_s;
+        return u"fake"_s;
+    }
+};
+
+class NotifierBusTest : public NotifierTest {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus; run under dbus-run-session";
+        NotifierTest::SetUp();
+        bus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake"_s));
+        ASSERT_TRUE(bus->registerObject(platform::Notifications::objectPath(), &fake,
+                                        QDBusConnection::ExportAllSlots));
+        // Test programs running side by side on one bus take turns: wait in
+        // the queue for the name. A real service never lets go of it.
+        const QString name = platform::Notifications::serviceName();
+        QDBusConnectionInterface* daemon = bus->interface();
+        daemon->registerService(name, QDBusConnectionInterface::QueueService,
+                                QDBusConnectionInterface::DontAllowReplacement);
+        if (!test::waitFor([&] { return daemon->serviceOwner(name).value() == bus->baseService(); },
+                           30000))
+            GTEST_SKIP() << "another notification service owns the name";
+    }
+    void TearDown() override {
+        NotifierTest::TearDown();
+        if (bus) {
+            bus->unregisterService(platform::Notifications::serviceName());
+            bus->unregisterObject(platform::Notifications::objectPath());
+            bus.reset();
+            QDBusConnection::disconnectFromBus(u"fake"_s);
+        }
+        QDBusConnection::disconnectFromBus(u"spoof"_s);
+    }
+    // A widget whose client knows the fake as the service's owner.
+    Widget* ready(const QList<Item>& unread) {
+        Widget* w = start(unread);
+        const bool ok = test::waitFor([&] {
+            return w->notifier->authorized() &&
+                   w->notifier->client()->owner() == bus->baseService();
+        });
+        EXPECT_TRUE(ok);
+        return w;
+    }
+    uint postAndWait(Widget* w, const Item& it) {
+        const qsizetype before = fake.posted.size();
+        w->notifier->post(it);
+        test::waitFor([&] {
+            return fake.posted.size() > before &&
+                   w->notifier->idOf(it.key) == fake.posted.last().id;
+        });
+        return w->notifier->idOf(it.key).value_or(0);
+    }
+    void emitFrom(QDBusConnection& c, const QString& member, uint id, const QVariant& arg) {
+        QDBusMessage sig = QDBusMessage::createSignal(
+            platform::Notifications::objectPath(), platform::Notifications::serviceName(), member);
+        sig << id << arg;
+        c.send(sig);
+    }
+
+    FakeService fake;
+    std::unique_ptr<QDBusConnection> bus;
+};
+
+TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
+    QList<Item> unread{item(u"old"_s)};
+    Widget* w = ready(unread);
+    w->notifier->check(w->feed);
+    // Calls reach the service in order: the marker coming first proves that
+    // the check posted nothing.
+    postAndWait(w, item(u"marker"_s));
+    ASSERT_EQ(fake.posted.size(), 1);
+
+    for (int i = 0; i < 7; ++i) {
+        Item it = item(u"n"_s + QString::number(i));
+        it.who = u"jun"_s;
+        it.title = u"제목 "_s + QString::number(i);
+        unread << it;
+    }
+    unread << item(u"q"_s, true, true);
+    w->feed = feedOf(unread);
+    w->notifier->check(w->feed);
+    ASSERT_TRUE(test::waitFor([&] { return fake.posted.size() == 6; }));
+    QStringList bodies;
+    for (const FakeService::Posted& p : fake.posted.mid(1))
+        bodies << p.body;
+    EXPECT_EQ(bodies, (QStringList{u"app\n제목 0"_s, u"app\n제목 1"_s, u"app\n제목 2"_s,
+                                   u"app\n제목 3"_s, u"app\n제목 4"_s}));
+    const FakeService::Posted& p = fake.posted[1];
+    EXPECT_EQ(p.app, u"quillmere"_s);
+    EXPECT_EQ(p.summary, u"jun · 댓글"_s);
+    EXPECT_EQ(p.replaces, 0u);
+    EXPECT_EQ(p.expire, -1);
+    EXPECT_EQ(p.actions, (QStringList{u"default"_s, u""_s, u"continue"_s, u"세션에서 이어 가기"_s,
+                                      u"ai"_s, u"AI에 맡기기"_s, u"open"_s, u"GitHub에서 열기"_s}));
+    EXPECT_EQ(p.hints.value(u"category"_s), u"item"_s);
+    EXPECT_EQ(p.hints.value(u"x-quillmere-key"_s), u"n0"_s);
+    EXPECT_EQ(p.hints.value(u"sound-name"_s), u"message-new-instant"_s);
+    EXPECT_FALSE(p.hints.contains(u"suppress-sound"_s));
+
+    QStringList want{u"old"_s};
+    want << numbered(u"n"_s, 7);
+    EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored(want));
+    // Nothing new: nothing more.
+    w->notifier->check(w->feed);
+    postAndWait(w, item(u"marker2"_s));
+    EXPECT_EQ(fake.posted.size(), 7);
+}
+
+TEST_F(NotifierBusTest, SoundOffAndMarkupBodies) {
+    fake.caps << u"body-markup"_s;
+    defaults().set(u"sound"_s, false);
+    Widget* w = ready({});
+    test::waitFor([&] { return w->notifier->client()->bodyText(u"<"_s) != u"<"_s; });
+    Item it = item(u"a"_s);
+    it.title = u"Vec<T> & co"_s;
+    postAndWait(w, it);
+    ASSERT_EQ(fake.posted.size(), 1);
+    EXPECT_EQ(fake.posted[0].summary, u"댓글"_s);
+    EXPECT_EQ(fake.posted[0].body, u"app\nVec&lt;T&gt; &amp; co"_s);
+    EXPECT_EQ(fake.posted[0].hints.value(u"suppress-sound"_s), true);
+    EXPECT_FALSE(fake.posted[0].hints.contains(u"sound-name"_s));
+}
+
+TEST_F(NotifierBusTest, ARepostReplacesTheShownBannerUntilItCloses) {
+    Widget* w = ready({});
+    const uint first = postAndWait(w, item(u"a"_s));
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(postAndWait(w, item(u"a"_s)), first);
+    EXPECT_EQ(fake.posted[1].replaces, first);
+
+    emitFrom(*bus, u"NotificationClosed"_s, first, 2u);
+    ASSERT_TRUE(test::waitFor([&] { return !w->notifier->idOf(u"a"_s); }));
+    const uint third = postAndWait(w, item(u"a"_s));
+    EXPECT_EQ(fake.posted[2].replaces, 0u);
+    EXPECT_NE(third, first);
+}
+
+TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
+    Widget* w = ready({item(u"a"_s), item(u"b"_s), item(u"c"_s)});
+    const uint a = postAndWait(w, item(u"a"_s));
+    const uint b = postAndWait(w, item(u"b"_s));
+    const uint c = postAndWait(w, item(u"c"_s));
+    ASSERT_TRUE(a && b && c);
+
+    // Someone else on the bus, claiming to be the service.
+    QDBusConnection spoof = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"spoof"_s);
+    ASSERT_TRUE(spoof.isConnected());
+    emitFrom(spoof, u"ActionInvoked"_s, a, u"open"_s);
+    emitFrom(spoof, u"NotificationClosed"_s, a, 2u);
+    // Once the bus has answered the spoofer, its signals are on their way to
+    // us ahead of anything the service sends next.
+    spoof.call(QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                              u"org.freedesktop.DBus"_s, u"GetId"_s));
+    // The service itself, about an id it never gave us.
+    emitFrom(*bus, u"ActionInvoked"_s, 4242u, u"default"_s);
+    emitFrom(*bus, u"ActionInvoked"_s, b, u"open"_s);
+    ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/b"_s)});
+    EXPECT_EQ(sharedRead, QSet<QString>{u"b"_s});
+    EXPECT_EQ(w->notifier->idOf(u"a"_s), a);
+    EXPECT_FALSE(w->panelVisible());
+
+    emitFrom(*bus, u"ActionInvoked"_s, c, u"default"_s);
+    ASSERT_TRUE(test::waitFor([&] { return w->selectedKey.has_value(); }));
+    EXPECT_EQ(w->selectedKey, u"c"_s);
+    EXPECT_EQ(w->tabBar->selected(), 0);
+    EXPECT_TRUE(w->panelVisible());
+}
+
+} // namespace
+} // namespace quill
+
+#include "notifier_test.moc"
