@@ -258,8 +258,7 @@ const QHash<QString, Handler>& handlers() {
          }},
         {u"notifclick"_s,
          [](Widget& w, const Args&) {
-             [[maybe_unused]] const Item* item = firstUnreadLoud(w);
-             // handleNotification(item->key, "") arrives with the notifications
+             if (const Item* item = firstUnreadLoud(w)) w.handleNotification(item->key, QString());
          }},
         {u"search"_s,
          [](Widget& w, const Args& a) {
@@ -308,13 +307,17 @@ const QHash<QString, Handler>& handlers() {
         {u"settings"_s, [](Widget& w, const Args&) { w.showSettings(); }},
         {u"sheet"_s,
          [](Widget& w, const Args&) {
-             [[maybe_unused]] const Item* item = firstUnreadLoud(w);
-             // sendTask arrives with the hand-off
+             const Item* item = firstUnreadLoud(w);
+             if (!item) return;
+             const QList<Session> live = w.liveSessions();
+             const QString heading = item->kind + u" · "_s + shortRepo(item->repo) + u'\n' +
+                                     item->title.value_or(QString());
+             w.sendTask(w.payload(*item),
+                        live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), heading,
+                        QString(), {});
          }},
-        {u"type"_s,
-         [](Widget&, const Args&) {
-             // sendTask arrives with the hand-off
-         }},
+        // The task dialog that takes typed presets arrives with the hand-off.
+        {u"type"_s, [](Widget&, const Args&) {}},
         {u"confirm"_s, [](Widget& w, const Args&) { w.readAll(); }},
         {u"dismiss"_s,
          [](Widget&, const Args&) {

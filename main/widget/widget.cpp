@@ -51,6 +51,9 @@ Widget::Widget(const Opt<QString>& project)
 }
 
 Widget::~Widget() {
+    // Deleting the panel sends events that must not reach a half-destroyed
+    // controller.
+    qApp->removeEventFilter(this);
     for (QTimer* t : timers_)
         t->stop();
     windows().removeAll(this);

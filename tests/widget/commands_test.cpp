@@ -448,3 +448,22 @@ TEST_F(CommandsTest, UnreadableFilterStateReadsAsTheDefault) {
 
 } // namespace
 } // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
+    w->switchTab(4);
+    w->panel->hide();
+    run("notifclick");
+    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_TRUE(w->panelVisible());
+    ASSERT_TRUE(w->selectedKey.has_value());
+    EXPECT_FALSE(w->selectedKey->isEmpty());
+
+    run("sheet");
+    EXPECT_NE(Sheet::current(), nullptr) << "the task dialog for the first loud item";
+}
+
+} // namespace
+} // namespace quill
