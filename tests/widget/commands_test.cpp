@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -463,6 +464,22 @@ TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
 
     run("sheet");
     EXPECT_NE(Sheet::current(), nullptr) << "the task dialog for the first loud item";
+}
+
+} // namespace
+} // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(CommandsTest, FileOfAnotherUserIsRemovedUnread) {
+    // Only root can give a file away; CI runs as root.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+    test::writeFile(cmdPath, "tab 3\n", 0600);
+    ASSERT_EQ(::chown(QFile::encodeName(cmdPath).constData(), 65534, 65534), 0);
+    w->tick();
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
 }
 
 } // namespace
