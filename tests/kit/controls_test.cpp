@@ -304,16 +304,7 @@ TEST(FilledButton, PressFadesAndDisabledNeverTaps) {
     EXPECT_EQ(taps, 1);
 
     QWidget parent;
-    int parentPresses = 0;
-    struct Spy : QObject {
-        int* n;
-        explicit Spy(int* n) : n(n) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress) ++*n;
-            return false;
-        }
-    } spy(&parentPresses);
-    parent.installEventFilter(&spy);
+    test::PressCounter spy(&parent);
     b.setParent(&parent);
     b.setEnabled(false);
     EXPECT_DOUBLE_EQ(b.alpha(), 0.45);
@@ -322,7 +313,7 @@ TEST(FilledButton, PressFadesAndDisabledNeverTaps) {
     release(&b);
     EXPECT_DOUBLE_EQ(b.alpha(), 0.45);
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(parentPresses, 0) << "a disabled button still keeps its clicks";
+    EXPECT_EQ(spy.presses, 0) << "a disabled button still keeps its clicks";
     b.setEnabled(true);
     EXPECT_DOUBLE_EQ(b.alpha(), 1);
     b.setParent(nullptr);

@@ -61,4 +61,15 @@ struct English {
     ~English() { I18n::reset(false, std::nullopt); }
 };
 
+// Counts the mouse presses that reach a view (e.g. a parent a click must
+// not propagate to).
+struct PressCounter : QObject {
+    int presses = 0;
+    explicit PressCounter(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) ++presses;
+        return false;
+    }
+};
+
 } // namespace quill::test

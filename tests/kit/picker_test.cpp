@@ -234,22 +234,13 @@ TEST(SearchBox, TipAndPlaceholderTranslate) {
 
 TEST(FoldHit, ReleaseInsideClicksWithTheModifiers) {
     QWidget parent;
-    int parentPresses = 0;
-    struct Spy : QObject {
-        int* n;
-        explicit Spy(int* n) : n(n) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress) ++*n;
-            return false;
-        }
-    } spy(&parentPresses);
-    parent.installEventFilter(&spy);
+    test::PressCounter spy(&parent);
     auto* hit = new FoldHit(QRectF(0, 0, 100, 20), &parent);
     QList<Qt::KeyboardModifiers> clicks;
     hit->onClick = [&](QMouseEvent* e) { clicks << e->modifiers(); };
 
     press(hit);
-    EXPECT_EQ(parentPresses, 0) << "the press is swallowed";
+    EXPECT_EQ(spy.presses, 0) << "the press is swallowed";
     EXPECT_TRUE(clicks.isEmpty());
     release(hit, {50, 10}, Qt::AltModifier);
     press(hit);
