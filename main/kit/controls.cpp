@@ -112,6 +112,7 @@ void PickerButton::paintEvent(QPaintEvent*) {
 }
 
 void PickerButton::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     if (!menuProvider) return;
     const Opt<Menu> entries = menuProvider();
@@ -224,6 +225,7 @@ void SearchBox::resizeEvent(QResizeEvent* e) {
 }
 
 void SearchBox::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     field_->setFocus(Qt::MouseFocusReason);
 }
@@ -250,10 +252,12 @@ FoldHit::FoldHit(const QRectF& frame, QWidget* parent) : Flipped(frame, parent) 
 }
 
 void FoldHit::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
 }
 
 void FoldHit::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const QPointF p = e->position();
     const bool in = p.x() >= 0 && p.y() >= 0 && p.x() < width() && p.y() < height();
@@ -282,10 +286,12 @@ LinkRow::LinkRow(const QRectF& frame, const QString& title, const QString& detai
 }
 
 void LinkRow::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
 }
 
 void LinkRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     // Wherever the release happens: the row runs once it was pressed.
     if (action)

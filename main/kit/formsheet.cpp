@@ -185,6 +185,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const int i = segmentAt(e->position().x(), width(), count());
     if (i >= 0) setSelected(i);

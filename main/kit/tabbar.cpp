@@ -3,6 +3,7 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "kit/buttons.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -105,6 +106,7 @@ void TabBar::leaveEvent(QEvent* e) {
 }
 
 void TabBar::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const int i = index(e->position());
     setSelected(i);
