@@ -250,6 +250,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
         y += l->height() + 6;
     };
 
+    // The first input takes the keyboard, even when a later field reuses its key.
+    QWidget* firstInput = nullptr;
     for (const Field& f : fields) {
         fieldLabel(f.label);
         if (f.options) {
@@ -260,6 +262,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
             pop->setCurrentIndex(at >= 0 ? int(at) : (f.options->isEmpty() ? -1 : 0));
             setFrame(pop, QRectF(18, y - 1, 404, 28));
             pops_.insert(f.key, pop);
+            if (!firstInput) firstInput = pop;
         } else {
             auto* field = new BezelField(b);
             field->setFont(font(13));
@@ -267,6 +270,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
             field->setPlaceholderText(T(f.placeholder));
             setFrame(field, QRectF(20, y, 400, 26));
             inputs_.insert(f.key, field);
+            if (!firstInput) firstInput = field;
         }
         y += 36;
     }
@@ -309,8 +313,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     finish(y + 20);
 
     restyleArea(hasArea_ && fields.isEmpty());
-    if (!inputs_.isEmpty() && !fields.isEmpty() && !fields.first().options)
-        inputs_.value(fields.first().key)->setFocus(Qt::OtherFocusReason);
+    if (qobject_cast<QLineEdit*>(firstInput))
+        firstInput->setFocus(Qt::OtherFocusReason);
     else if (hasArea_)
         area_->setFocus(Qt::OtherFocusReason);
 }
