@@ -93,6 +93,8 @@ int TabBar::index(const QPointF& p) const {
 }
 
 void TabBar::mouseMoveEvent(QMouseEvent* e) {
+    // A drag is not a move: the hover waits until the buttons are up.
+    if (e->buttons() != Qt::NoButton) return;
     const int i = index(e->position());
     if (i == hover_) return;
     hover_ = i;

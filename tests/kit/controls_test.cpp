@@ -473,6 +473,12 @@ TEST(TabBar, ClicksSelectAndHoverFollowsThePointer) {
     EXPECT_EQ(bar.hover(), 0);
     test::moveTo(&bar, {210, 10});
     EXPECT_EQ(bar.hover(), 2);
+    // Dragging with a button down leaves the hover where it was.
+    const QPointF at(110, 10);
+    QMouseEvent drag(QEvent::MouseMove, at, bar.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    EXPECT_EQ(bar.hover(), 2);
     leave(&bar);
     EXPECT_EQ(bar.hover(), -1);
     EXPECT_TRUE(bar.hasMouseTracking());
