@@ -7,6 +7,7 @@
 #include "platform/appearance.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -343,8 +344,13 @@ void FormSheet::areaChanged() {
 bool FormSheet::eventFilter(QObject* watched, QEvent* e) {
     if (watched == area_) {
         if (e->type() == QEvent::FocusOut && editing_) {
-            editing_ = false;
-            restyleArea(false);
+            // Another window taking the keyboard, or a context menu, leaves the
+            // area editing; only focus moving elsewhere in the dialog ends it.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                editing_ = false;
+                restyleArea(false);
+            }
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Escape) {

@@ -198,10 +198,23 @@ TEST_F(FormTest, AreaStyledFocusedOnceEditingBegins) {
     EXPECT_TRUE(f->areaStyledFocused());
     EXPECT_TRUE(f->areaBox()->background()->isSystem(SysColor::ControlBackground));
     EXPECT_EQ(f->areaBox()->borderColor(), accentColor().alpha(0.7));
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(f->area(), &out);
-    EXPECT_FALSE(f->areaStyledFocused());
+    // The dialog losing the keyboard to another window, or a context menu
+    // over the area, does not end the editing; focus moving elsewhere does.
+    struct Out {
+        Qt::FocusReason reason;
+        bool stillFocused;
+    };
+    for (const Out& o : {Out{Qt::ActiveWindowFocusReason, true}, Out{Qt::PopupFocusReason, true},
+                         Out{Qt::TabFocusReason, false}}) {
+        QFocusEvent out(QEvent::FocusOut, o.reason);
+        QCoreApplication::sendEvent(f->area(), &out);
+        EXPECT_EQ(f->areaStyledFocused(), o.stillFocused) << o.reason;
+    }
     EXPECT_TRUE(f->areaBox()->borderColor()->isSystem(SysColor::Separator));
+    test::type(f->area(), u"b"_s);
+    QFocusEvent click(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f->area(), &click);
+    EXPECT_FALSE(f->areaStyledFocused());
 }
 
 TEST_F(FormTest, PlaceholderFollowsTheText) {
