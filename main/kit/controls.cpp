@@ -231,7 +231,12 @@ void SearchBox::mousePressEvent(QMouseEvent* e) {
 }
 
 bool SearchBox::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == field_ && e->type() == QEvent::FocusOut) editingEnded();
+    // Another window taking the keyboard, or the field's context menu, leaves
+    // the field editing; only focus moving elsewhere ends it.
+    if (watched == field_ && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) editingEnded();
+    }
     return Flipped::eventFilter(watched, e);
 }
 
