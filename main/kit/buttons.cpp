@@ -20,6 +20,12 @@ bool inside(const QWidget* w, const QMouseEvent* e) {
 
 } // namespace
 
+bool primaryButton(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) return true;
+    e->ignore();
+    return false;
+}
+
 // ---- Chip and row
 
 Flipped* chipView(const QString& text, Tint color, bool dot, double maxWidth) {
@@ -90,11 +96,13 @@ PillButton::PillButton(const QString& title, const Opt<QString>& symbol, Tint ti
 }
 
 void PillButton::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     setBackground(tint_.alpha(0.30));
 }
 
 void PillButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     // The resting look even under the pointer; hover returns on the next enter.
     setBackground(tint_.alpha(0.14));
@@ -126,11 +134,13 @@ void IconButton::setTint(Tint t) {
 }
 
 void IconButton::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     setBackground(Tint(SysColor::Label, 0.16));
 }
 
 void IconButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     setBackground(Tint(SysColor::Label, 0.08));
     if (inside(this, e) && tap) tap();
@@ -174,11 +184,13 @@ FilledButton::FilledButton(const QString& title, bool primary, bool destructive,
 }
 
 void FilledButton::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     setAlpha(isEnabled() ? 0.8 : 0.45);
 }
 
 void FilledButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     setAlpha(isEnabled() ? 1 : 0.45);
     if (isEnabled() && inside(this, e) && tap_) tap_();

@@ -14,6 +14,11 @@ namespace quill {
 class Label;
 class ImageView;
 
+// Controls answer the primary button only. Any other press or release is
+// ignored and so reaches the view behind (a right click on a card's pill
+// opens the card's menu). True for the primary button.
+bool primaryButton(QMouseEvent* e);
+
 // A coloured rounded label, optionally led by a dot, at most `maxWidth` wide.
 Flipped* chipView(const QString& text, Tint color, bool dot = false, double maxWidth = 400);
 

@@ -383,7 +383,9 @@ void CardView::mousePressEvent(QMouseEvent* e) {
 
 void CardView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    if (!rect().contains(e->position().toPoint())) return;
+    // Half-open bounds, tested on the exact position.
+    const QPointF p = e->position();
+    if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height()) return;
     if (row->open) row->open(this, e);
 }
 

@@ -112,6 +112,7 @@ void PickerButton::paintEvent(QPaintEvent*) {
 }
 
 void PickerButton::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     if (!menuProvider) return;
     const Opt<Menu> entries = menuProvider();
@@ -224,12 +225,18 @@ void SearchBox::resizeEvent(QResizeEvent* e) {
 }
 
 void SearchBox::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     field_->setFocus(Qt::MouseFocusReason);
 }
 
 bool SearchBox::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == field_ && e->type() == QEvent::FocusOut) editingEnded();
+    // Another window taking the keyboard, or the field's context menu, leaves
+    // the field editing; only focus moving elsewhere ends it.
+    if (watched == field_ && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) editingEnded();
+    }
     return Flipped::eventFilter(watched, e);
 }
 
@@ -250,10 +257,12 @@ FoldHit::FoldHit(const QRectF& frame, QWidget* parent) : Flipped(frame, parent) 
 }
 
 void FoldHit::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
 }
 
 void FoldHit::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const QPointF p = e->position();
     const bool in = p.x() >= 0 && p.y() >= 0 && p.x() < width() && p.y() < height();
@@ -282,10 +291,12 @@ LinkRow::LinkRow(const QRectF& frame, const QString& title, const QString& detai
 }
 
 void LinkRow::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
 }
 
 void LinkRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     // Wherever the release happens: the row runs once it was pressed.
     if (action)

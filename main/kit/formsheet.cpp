@@ -7,6 +7,7 @@
 #include "platform/appearance.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -185,6 +186,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const int i = segmentAt(e->position().x(), width(), count());
     if (i >= 0) setSelected(i);
@@ -249,6 +251,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
         y += l->height() + 6;
     };
 
+    // The first input takes the keyboard, even when a later field reuses its key.
+    QWidget* firstInput = nullptr;
     for (const Field& f : fields) {
         fieldLabel(f.label);
         if (f.options) {
@@ -259,6 +263,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
             pop->setCurrentIndex(at >= 0 ? int(at) : (f.options->isEmpty() ? -1 : 0));
             setFrame(pop, QRectF(18, y - 1, 404, 28));
             pops_.insert(f.key, pop);
+            if (!firstInput) firstInput = pop;
         } else {
             auto* field = new BezelField(b);
             field->setFont(font(13));
@@ -266,6 +271,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
             field->setPlaceholderText(T(f.placeholder));
             setFrame(field, QRectF(20, y, 400, 26));
             inputs_.insert(f.key, field);
+            if (!firstInput) firstInput = field;
         }
         y += 36;
     }
@@ -308,8 +314,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     finish(y + 20);
 
     restyleArea(hasArea_ && fields.isEmpty());
-    if (!inputs_.isEmpty() && !fields.isEmpty() && !fields.first().options)
-        inputs_.value(fields.first().key)->setFocus(Qt::OtherFocusReason);
+    if (qobject_cast<QLineEdit*>(firstInput))
+        firstInput->setFocus(Qt::OtherFocusReason);
     else if (hasArea_)
         area_->setFocus(Qt::OtherFocusReason);
 }
@@ -338,8 +344,13 @@ void FormSheet::areaChanged() {
 bool FormSheet::eventFilter(QObject* watched, QEvent* e) {
     if (watched == area_) {
         if (e->type() == QEvent::FocusOut && editing_) {
-            editing_ = false;
-            restyleArea(false);
+            // Another window taking the keyboard, or a context menu, leaves the
+            // area editing; only focus moving elsewhere in the dialog ends it.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                editing_ = false;
+                restyleArea(false);
+            }
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Escape) {

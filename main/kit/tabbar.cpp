@@ -3,6 +3,7 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "kit/buttons.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -92,6 +93,8 @@ int TabBar::index(const QPointF& p) const {
 }
 
 void TabBar::mouseMoveEvent(QMouseEvent* e) {
+    // A drag is not a move: the hover waits until the buttons are up.
+    if (e->buttons() != Qt::NoButton) return;
     const int i = index(e->position());
     if (i == hover_) return;
     hover_ = i;
@@ -105,6 +108,7 @@ void TabBar::leaveEvent(QEvent* e) {
 }
 
 void TabBar::mousePressEvent(QMouseEvent* e) {
+    if (!primaryButton(e)) return;
     e->accept();
     const int i = index(e->position());
     setSelected(i);

@@ -487,6 +487,18 @@ TEST_F(CardTest, ReleaseInsideRunsOpen) {
     QCoreApplication::sendEvent(&card, &release);
     click(&card, in, Qt::RightButton);
     EXPECT_EQ(runs, 1);
+
+    // The bounds are half-open and the position is not rounded first.
+    struct Edge {
+        QPointF at;
+        bool runs;
+    };
+    for (const Edge& e : {Edge{{431.6, 30}, true}, Edge{{0, 60.6}, true}, Edge{{-0.4, 30}, false},
+                          Edge{{200, -0.4}, false}, Edge{{432, 30}, false}}) {
+        runs = 0;
+        click(&card, e.at);
+        EXPECT_EQ(runs, e.runs ? 1 : 0) << e.at.x() << "," << e.at.y();
+    }
 }
 
 TEST_F(CardTest, ContextMenuIsBuiltAnewFromTheRow) {

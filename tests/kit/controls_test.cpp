@@ -2,6 +2,8 @@
 #include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/formsheet.h"
 #include "kit/menu.h"
 #include "kit/tabbar.h"
 #include "platform/appearance.h"
@@ -471,6 +473,12 @@ TEST(TabBar, ClicksSelectAndHoverFollowsThePointer) {
     EXPECT_EQ(bar.hover(), 0);
     test::moveTo(&bar, {210, 10});
     EXPECT_EQ(bar.hover(), 2);
+    // Dragging with a button down leaves the hover where it was.
+    const QPointF at(110, 10);
+    QMouseEvent drag(QEvent::MouseMove, at, bar.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    EXPECT_EQ(bar.hover(), 2);
     leave(&bar);
     EXPECT_EQ(bar.hover(), -1);
     EXPECT_TRUE(bar.hasMouseTracking());
@@ -509,6 +517,60 @@ TEST(TabBar, DroppedBadgeLeavesADotWhenAlerted) {
     }
     EXPECT_GT(blue, 10);
     EXPECT_EQ(grey, 0);
+}
+
+// ---- All clickable controls
+
+// A right or middle click is not a press of the control: it passes on to
+// the view behind, so a right click on a card's pill opens the card's menu
+// and never runs the pill. The left button still acts.
+TEST(Controls, OnlyThePrimaryButtonActs) {
+    test::TempHome home;
+    int acts = 0;
+    PillButton pill(u"열기"_s, std::nullopt, [&](QWidget*) { ++acts; });
+    IconButton icon(u"pin"_s, std::nullopt, [&] { ++acts; });
+    FilledButton filled(u"삭제"_s, true, true, [&] { ++acts; });
+    TabBar tabs(QRectF(0, 0, 300, 28));
+    tabs.onSelect = [&](int) { ++acts; };
+    PickerButton picker(QRectF(0, 0, 120, 26));
+    picker.menuProvider = [&] {
+        ++acts;
+        return Opt<Menu>();
+    };
+    FoldHit fold(QRectF(0, 0, 100, 20));
+    fold.onClick = [&](QMouseEvent*) { ++acts; };
+    LinkRow link(QRectF(0, 0, 200, 38), u"열기"_s, u"github.com"_s, Tint(SysColor::Blue),
+                 QString());
+    link.action = [&] { ++acts; };
+    SegmentedControl seg({u"하나"_s, u"둘"_s}, QRectF(0, 0, 100, 24));
+    SearchBox search(QRectF(0, 0, 200, 28));
+    const QList<std::pair<const char*, QWidget*>> controls{
+        {"pill", &pill}, {"icon", &icon},     {"filled", &filled},
+        {"tabs", &tabs}, {"picker", &picker}, {"fold", &fold},
+        {"link", &link}, {"segmented", &seg}, {"search", &search},
+    };
+    auto at = [](QWidget* w) { return QPointF(w->width() - 3, w->height() / 2.0); };
+
+    for (const auto& [name, w] : controls) {
+        for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+            EXPECT_FALSE(test::mouse(w, QEvent::MouseButtonPress, at(w), {}, b)) << name;
+            EXPECT_FALSE(test::mouse(w, QEvent::MouseButtonRelease, at(w), {}, b)) << name;
+        }
+    }
+    EXPECT_EQ(acts, 0);
+    EXPECT_EQ(pill.background(), pill.tint().alpha(0.14));
+    EXPECT_FALSE(icon.background().has_value());
+    EXPECT_DOUBLE_EQ(filled.alpha(), 1);
+    EXPECT_EQ(tabs.selected(), 0);
+    EXPECT_EQ(seg.selected(), -1);
+
+    for (const auto& [name, w] : controls)
+        EXPECT_TRUE(test::mouse(w, QEvent::MouseButtonPress, at(w))) << name;
+    for (const auto& [name, w] : controls)
+        test::mouse(w, QEvent::MouseButtonRelease, at(w));
+    EXPECT_EQ(acts, 7);
+    EXPECT_EQ(tabs.selected(), 5);
+    EXPECT_EQ(seg.selected(), 1);
 }
 
 } // namespace

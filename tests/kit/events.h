@@ -13,10 +13,11 @@
 namespace quill::test {
 
 inline bool mouse(QWidget* w, QEvent::Type type, QPointF at,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                  Qt::KeyboardModifiers mods = Qt::NoModifier,
+                  Qt::MouseButton which = Qt::LeftButton) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : which;
     const Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(which) : Qt::NoButton;
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, mods);
     QApplication::sendEvent(w, &e);
     return e.isAccepted();

@@ -150,7 +150,7 @@ TEST_F(FormTest, Focus) {
         const char* name;
         QList<Field> fields;
         bool area;
-        const char* focus; // "field", "area" or nothing
+        const char* focus; // "field" (the topmost), "area" or nothing
         bool styled;
     };
     const Case cases[] = {
@@ -161,6 +161,8 @@ TEST_F(FormTest, Focus) {
          "area",
          false},
         {"text first", {text(u"t"_s)}, true, "field", false},
+        // The later field takes the key's entry; the first still gets the keyboard.
+        {"same key twice", {text(u"t"_s), text(u"t"_s)}, false, "field", false},
         {"pop-up, no area", {popup(u"base"_s, {u"main"_s}, u"main"_s)}, false, "", false},
     };
     for (const Case& c : cases) {
@@ -170,7 +172,9 @@ TEST_F(FormTest, Focus) {
         FormSheet* f = open(s);
         QWidget* want = nullptr;
         if (QString::fromLatin1(c.focus) == u"area"_s) want = f->area();
-        if (QString::fromLatin1(c.focus) == u"field"_s) want = f->inputs().value(u"t"_s);
+        if (QString::fromLatin1(c.focus) == u"field"_s)
+            for (QLineEdit* e : f->body()->findChildren<QLineEdit*>())
+                if (!want || e->y() < want->y()) want = e;
         if (want)
             EXPECT_EQ(f->panel()->focusWidget(), want) << c.name;
         else
@@ -194,10 +198,23 @@ TEST_F(FormTest, AreaStyledFocusedOnceEditingBegins) {
     EXPECT_TRUE(f->areaStyledFocused());
     EXPECT_TRUE(f->areaBox()->background()->isSystem(SysColor::ControlBackground));
     EXPECT_EQ(f->areaBox()->borderColor(), accentColor().alpha(0.7));
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(f->area(), &out);
-    EXPECT_FALSE(f->areaStyledFocused());
+    // The dialog losing the keyboard to another window, or a context menu
+    // over the area, does not end the editing; focus moving elsewhere does.
+    struct Out {
+        Qt::FocusReason reason;
+        bool stillFocused;
+    };
+    for (const Out& o : {Out{Qt::ActiveWindowFocusReason, true}, Out{Qt::PopupFocusReason, true},
+                         Out{Qt::TabFocusReason, false}}) {
+        QFocusEvent out(QEvent::FocusOut, o.reason);
+        QCoreApplication::sendEvent(f->area(), &out);
+        EXPECT_EQ(f->areaStyledFocused(), o.stillFocused) << o.reason;
+    }
     EXPECT_TRUE(f->areaBox()->borderColor()->isSystem(SysColor::Separator));
+    test::type(f->area(), u"b"_s);
+    QFocusEvent click(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f->area(), &click);
+    EXPECT_FALSE(f->areaStyledFocused());
 }
 
 TEST_F(FormTest, PlaceholderFollowsTheText) {

@@ -194,9 +194,18 @@ TEST_F(SearchFixture, FocusAndLook) {
     EXPECT_TRUE(box.focused());
     // Its window is not the active one: the box does not look active.
     EXPECT_EQ(box.background(), Tint(SysColor::Label, 0.06));
-    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(box.field(), &out);
-    EXPECT_FALSE(box.focused());
+    // Editing goes on while another window or a context menu has the
+    // keyboard; focus moving elsewhere ends it.
+    struct Out {
+        Qt::FocusReason reason;
+        bool stillFocused;
+    };
+    for (const Out& o : {Out{Qt::ActiveWindowFocusReason, true}, Out{Qt::PopupFocusReason, true},
+                         Out{Qt::MouseFocusReason, false}}) {
+        QFocusEvent out(QEvent::FocusOut, o.reason);
+        QApplication::sendEvent(box.field(), &out);
+        EXPECT_EQ(box.focused(), o.stillFocused) << o.reason;
+    }
 }
 
 TEST(SearchBox, ActiveInTheKeyWindow) {
