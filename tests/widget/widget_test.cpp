@@ -94,11 +94,20 @@ TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
 TEST_F(WidgetTest, LayoutAtDefaultWidth) {
     auto* w = new Widget();
     w->show();
+    for (IconButton* b : {w->readAllBtn, w->envBtn})
+        b->show();
+    w->layout();
     EXPECT_EQ(w->panel->width(), 448);
     EXPECT_EQ(w->closeBtn->x(), 410);
     EXPECT_EQ(w->refreshBtn->x(), 214);
     EXPECT_EQ(w->tabBar->geometry(), QRect(10, 52, 428, 28));
     EXPECT_EQ(w->titleLabel->width(), 166);
+
+    // A button hidden for the tab leaves no gap.
+    w->envBtn->hide();
+    w->layout();
+    EXPECT_EQ(w->refreshBtn->x(), 242);
+    EXPECT_EQ(w->titleLabel->width(), 194);
 }
 
 TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
