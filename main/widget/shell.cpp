@@ -84,7 +84,9 @@ void Widget::armHide() {
         hideTimer->deleteLater();
         hideTimer = nullptr;
     }
-    if (!mayArmHide(pinned(), holdOpen, locked(), mode(), trayAvailable())) return;
+    // Only the primary window depends on the tray to come back; a project
+    // window is reopened from the primary's project menu.
+    if (!mayArmHide(pinned(), holdOpen, locked(), mode(), !isPrimary() || trayAvailable())) return;
     hideTimer = new QTimer(this);
     hideTimer->setSingleShot(true);
     hideTimer->setInterval(30000);

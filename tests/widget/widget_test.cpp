@@ -215,6 +215,17 @@ TEST_F(WidgetTest, AShowOvertakesARunningHide) {
     EXPECT_TRUE(w->panelVisible());
 }
 
+TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
+    auto* primary = new Widget();
+    primary->show();
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, false);
+    proj->show();
+    EXPECT_EQ(bool(primary->hideTimer), primary->trayAvailable());
+    ASSERT_TRUE(proj->hideTimer);
+    EXPECT_TRUE(proj->hideTimer->isActive());
+    EXPECT_EQ(proj->hideTimer->interval(), 30000);
+}
+
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
     auto* w = new Widget();
     QFile::link(home.path() + u"/nowhere"_s, cmdPath);
