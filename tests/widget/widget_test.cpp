@@ -215,6 +215,32 @@ TEST_F(WidgetTest, AShowOvertakesARunningHide) {
     EXPECT_TRUE(w->panelVisible());
 }
 
+TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
+    defaults().set(u"idleDim"_s, true);
+    auto* w = new Widget();
+    w->show();
+    // The window keeps its opacity in 1/255 steps.
+    const auto at = [w](double alpha) {
+        return std::abs(w->panel->windowOpacity() - alpha) < 0.01;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return at(1); }, 2000));
+
+    // The pointer leaves: dimmed; a show does not undo that.
+    w->mouseInside(false);
+    ASSERT_TRUE(test::waitFor([&] { return at(0.55); }, 2000));
+    w->show();
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(at(0.55)) << w->panel->windowOpacity();
+
+    // The pointer leaves while the window fades out: it still goes.
+    w->mouseInside(true);
+    w->hide();
+    w->mouseInside(false);
+    EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 2000));
+    EXPECT_TRUE(at(1)) << w->panel->windowOpacity();
+}
+
 TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
     auto* primary = new Widget();
     primary->show();
