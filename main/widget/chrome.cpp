@@ -123,7 +123,10 @@ QRectF ResizeHandle::resized(Edge edge, const QRectF& sf, double dx, double dy) 
     return QRectF(x, y, w, h);
 }
 
-void ResizeHandle::mousePressEvent(QMouseEvent*) {
+// Only the primary button resizes: a secondary click on an edge must not
+// store a size.
+void ResizeHandle::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     startFrame = widget ? widget->panelFrame() : QRectF();
     startMouse = platform::pointer();
 }
@@ -134,7 +137,8 @@ void ResizeHandle::mouseMoveEvent(QMouseEvent* e) {
     widget->liveResize(resized(edge, startFrame, d.x(), d.y()));
 }
 
-void ResizeHandle::mouseReleaseEvent(QMouseEvent*) {
+void ResizeHandle::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     if (widget) widget->endResize(changesHeight());
 }
 

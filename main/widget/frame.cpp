@@ -108,8 +108,12 @@ void Widget::layout() {
     in.dockSide = dockSide();
     in.fs = M.fs;
     in.projectWindow = fixedProject.has_value();
-    in.refreshHidden = refreshBtn->isHidden();
-    in.refreshFrame = frameOf(refreshBtn);
+    IconButton* buttons[] = {closeBtn,  shapeBtn,   pinBtn, settingsBtn,
+                             statusBtn, readAllBtn, envBtn, refreshBtn};
+    for (int i = 0; i < 8; ++i) {
+        in.buttonHidden[i] = buttons[i]->isHidden();
+        in.buttonFrames[i] = frameOf(buttons[i]);
+    }
     PickerButton* pickers[] = {sortBtn, filterBtn, projectBtn};
     in.pickerWidth = [&pickers](int i, bool compact, double max) {
         pickers[i]->setCompact(compact);
@@ -126,8 +130,6 @@ void Widget::layout() {
     setFrame(header, l.header);
     header->setTip(l.headerTip);
     setFrame(icon, l.icon);
-    IconButton* buttons[] = {closeBtn,  shapeBtn,   pinBtn, settingsBtn,
-                             statusBtn, readAllBtn, envBtn, refreshBtn};
     for (int i = 0; i < 8; ++i)
         setFrame(buttons[i], l.buttons[i]);
     shapeBtn->setSymbol(l.shapeSymbol);

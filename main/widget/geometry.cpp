@@ -310,9 +310,9 @@ void placePanel(WindowLayout& l, const LayoutInput& in) {
     double xL = x;
     for (int b = 0; b < 8; ++b) {
         if (W < buttonMinW[b]) continue; // empty frame
-        if (b == WindowLayout::Refresh && in.refreshHidden) {
-            // A hidden button keeps its frame and takes no slot.
-            l.buttons[b] = in.refreshFrame;
+        if (in.buttonHidden[b]) {
+            // Kept where it was: the spinner turns in the refresh button's place.
+            l.buttons[b] = in.buttonFrames[b];
             continue;
         }
         x -= 28;

@@ -198,10 +198,13 @@ struct LayoutInput {
     qint64 dockSide = 1;
     double fs = 1; // font scale
     bool projectWindow = false;
-    bool refreshHidden = false; // a refresh runs
-    QRectF refreshFrame{};      // the refresh button's frame as it stands
-    PickerFit pickerWidth{};    // none: 42 when compact, else the widest
-    double titleH = 0;          // fitted heights
+    // Header buttons by WindowLayout::Button: hidden ones (the refresh button
+    // while a refresh runs, those the feed hides for a tab) keep their frame
+    // as it stands and take no slot.
+    std::array<bool, 8> buttonHidden{};
+    std::array<QRectF, 8> buttonFrames{};
+    PickerFit pickerWidth{}; // none: 42 when compact, else the widest
+    double titleH = 0;       // fitted heights
     double summaryH = 0;
     QSizeF footerSize{};
     QSizeF resetSize{};

@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool trayAvailable) {
-    return !pinned && !holdOpen && !locked && mode <= 0 && trayAvailable;
+bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool canComeBack) {
+    return !pinned && !holdOpen && !locked && mode <= 0 && canComeBack;
 }
 
 HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWithSearchText) {

@@ -10,9 +10,9 @@
 // without a display.
 namespace quill {
 
-// Whether the 30 s auto-hide may be armed at all. Without a tray nothing
-// could bring the window back, so it never hides by itself.
-bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool trayAvailable);
+// Whether the 30 s auto-hide may be armed at all. A window that nothing could
+// bring back (the primary without a tray) never hides by itself.
+bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool canComeBack);
 
 // When the hide timer fires: hide now, or check again in 30 s.
 enum class HideCheck { Hide, Rearm };

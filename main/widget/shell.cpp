@@ -44,12 +44,17 @@ void Widget::show() {
     render(wasVisible);
     fitToTarget();
     if (wasVisible) {
-        // A fade-out still running counts as visible: take it back.
-        if (fade_) fade_->stop();
-        panel->setWindowOpacity(1);
+        // A fade-out still running counts as visible: take it back. Any
+        // other alpha (idle dimming, a fade-in) stays as it is.
+        if (hiding_) {
+            if (fade_) fade_->stop();
+            hiding_ = false;
+            panel->setWindowOpacity(1);
+        }
         panel->raise();
     } else {
         if (fade_) fade_->stop();
+        hiding_ = false;
         panel->setWindowOpacity(0);
         panel->show();
         panel->raise();
@@ -62,8 +67,10 @@ void Widget::show() {
 
 void Widget::hide() {
     if (hideTimer) hideTimer->stop();
+    hiding_ = true;
     fadeTo(0, 150, [w = QPointer(this)] {
         if (w) {
+            w->hiding_ = false;
             w->panel->hide();
             w->panel->setWindowOpacity(1);
         }
@@ -84,7 +91,9 @@ void Widget::armHide() {
         hideTimer->deleteLater();
         hideTimer = nullptr;
     }
-    if (!mayArmHide(pinned(), holdOpen, locked(), mode(), trayAvailable())) return;
+    // Only the primary window depends on the tray to come back; a project
+    // window is reopened from the primary's project menu.
+    if (!mayArmHide(pinned(), holdOpen, locked(), mode(), !isPrimary() || trayAvailable())) return;
     hideTimer = new QTimer(this);
     hideTimer->setSingleShot(true);
     hideTimer->setInterval(30000);
@@ -105,7 +114,9 @@ void Widget::mouseInside(bool inside) {
     } else {
         armHide();
     }
-    if (Prefs::idleDim() && panelVisible()) fadeTo(inside ? 1.0 : Prefs::idleAlpha(), 200);
+    // A window on its way out is not dimmed: that would stop the fade-out.
+    if (Prefs::idleDim() && panelVisible() && !hiding_)
+        fadeTo(inside ? 1.0 : Prefs::idleAlpha(), 200);
 }
 
 void Widget::flash(const QString& message) {

@@ -9,6 +9,7 @@
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
+#include "platform/colorscheme.h"
 #include "platform/desktop.h"
 #include "platform/screens.h"
 #include "widget/chrome.h"
@@ -301,8 +302,10 @@ void Widget::build() {
 }
 
 void Widget::installObservers() {
-    // Keys reach the controller through the panel's event filter; the
-    // appearance and screen observers are shared by all windows.
+    // Keys reach the controller through the panel's event filter, and so does
+    // a palette change (the desktop's light or dark setting without a portal).
+    new platform::ColorSchemeWatch(
+        [this] { QTimer::singleShot(300, this, [this] { applyLook(); }); }, this);
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { fitToTarget(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { fitToTarget(); });
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { fitToTarget(); });

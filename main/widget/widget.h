@@ -288,6 +288,8 @@ private:
     QList<QTimer*> timers_;
     // The running fade; a new fade (or a show during a fade-out) replaces it.
     QPointer<QAbstractAnimation> fade_;
+    // A hide's fade-out is running; only a show takes it back.
+    bool hiding_ = false;
 };
 
 // Re-applies the target frame of every visible pinned window.

@@ -37,13 +37,12 @@ protected:
         w->setPref(u"mode"_s, mode);
         w->fitToTarget();
     }
-    // A left-button event at the current pointer.
-    static void send(QWidget* to, QEvent::Type type) {
+    // A button event (the left one unless told) at the current pointer.
+    static void send(QWidget* to, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         const QPointF global = QCursor::pos();
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, to->mapFromGlobal(global), global, Qt::LeftButton, held,
-                      Qt::NoModifier);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent e(type, to->mapFromGlobal(global), global,
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QApplication::sendEvent(to, &e);
     }
     static void click(QWidget* to) {
@@ -207,6 +206,27 @@ TEST_F(DragTest, ResizeGestureEndsInTheRightShape) {
         EXPECT_EQ(defaults().has(w->k(u"height"_s)), c.heightStored);
         if (c.heightStored) {
             EXPECT_EQ(defaults().number(w->k(u"height"_s)), f.height() + t.y());
+        }
+    }
+}
+
+TEST_F(DragTest, OnlyTheLeftButtonResizes) {
+    shape(0);
+    const QRectF before = w->panelFrame();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        for (ResizeHandle* h : w->handles) {
+            SCOPED_TRACE(int(h->edge));
+            ASSERT_TRUE(h->isVisible());
+            QCursor::setPos(h->mapToGlobal(h->rect().center()));
+            send(h, QEvent::MouseButtonPress, button);
+            QCursor::setPos(QCursor::pos() + QPoint(-40, -40));
+            send(h, QEvent::MouseMove, button);
+            send(h, QEvent::MouseButtonRelease, button);
+            EXPECT_EQ(w->panelFrame(), before);
+            EXPECT_EQ(w->mode(), 0);
+            for (const char16_t* key : {u"width", u"height", u"autoHeight", u"posX"})
+                EXPECT_FALSE(defaults().has(w->k(QString::fromUtf16(key))))
+                    << QString::fromUtf16(key).toStdString();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -558,20 +559,46 @@ TEST(Layout, HeaderButtonsDropByWidth) {
     EXPECT_EQ(maxX(narrow.title), minX(narrow.buttons[L::Pin]) - 6);
 }
 
-TEST(Layout, SpinnerStaysInTheHiddenRefreshButtonsFrame) {
-    LayoutInput in = panelAt(448);
-    in.refreshHidden = true;
-    in.refreshFrame = QRectF(214, 11, 26, 26);
-    const WindowLayout l = layoutWindow(in);
-    EXPECT_EQ(l.buttons[L::Refresh], in.refreshFrame);
-    EXPECT_EQ(l.spinner, QRectF(219, 16, 16, 16));
-    // The hidden button takes no slot: the title reaches to the environment button.
-    EXPECT_EQ(l.title.width(), 242 - 48);
-
-    in.W = 300;
-    const WindowLayout narrow = layoutWindow(in);
-    EXPECT_EQ(narrow.buttons[L::Refresh], QRectF());
-    EXPECT_EQ(narrow.spinner, QRectF());
+TEST(Layout, HiddenButtonsKeepTheirFrameAndTakeNoSlot) {
+    const QRectF none;
+    const auto at = [](double x) { return QRectF(x, 11, 26, 26); };
+    const QRectF old(5, 11, 26, 26); // where a hidden button was last placed
+    struct Case {
+        double W;
+        std::vector<L::Button> hidden;
+        std::array<QRectF, 8> want;
+        double titleW;
+    } cases[] = {
+        // A refresh runs: the spinner turns where the refresh button was.
+        {448,
+         {L::Refresh},
+         {at(410), at(382), at(354), at(326), at(298), at(270), at(242), old},
+         242 - 48},
+        // A tab without the environment button: refresh moves into its slot.
+        {448,
+         {L::Env},
+         {at(410), at(382), at(354), at(326), at(298), at(270), old, at(242)},
+         242 - 48},
+        {448,
+         {L::ReadAll, L::Env},
+         {at(410), at(382), at(354), at(326), at(298), old, old, at(270)},
+         270 - 48},
+        // Dropped for the width comes first: an empty frame even when hidden.
+        {300, {L::Refresh}, {at(262), at(234), at(206), at(178), none, none, none, none}, 178 - 48},
+    };
+    for (const auto& c : cases) {
+        LayoutInput in = panelAt(c.W);
+        for (L::Button b : c.hidden) {
+            in.buttonHidden[b] = true;
+            in.buttonFrames[b] = old;
+        }
+        const WindowLayout l = layoutWindow(in);
+        for (int b = 0; b < 8; ++b)
+            EXPECT_EQ(l.buttons[b], c.want[b]) << "W " << c.W << " button " << b;
+        EXPECT_EQ(l.title.width(), c.titleW) << c.W;
+        const QRectF rf = c.want[L::Refresh];
+        EXPECT_EQ(l.spinner, rf.isEmpty() ? QRectF() : QRectF(minX(rf) + 5, 16, 16, 16)) << c.W;
+    }
 }
 
 TEST(Layout, ShapeButtonAndHeaderTips) {
@@ -702,7 +729,7 @@ TEST(Layout, ResizeHandlesFollowPinSideAndMode) {
 TEST(Layout, IconModeIsAllHeader) {
     LayoutInput in = panelAt(48, 48);
     in.mode = 2;
-    in.refreshFrame = QRectF(214, 11, 26, 26);
+    in.buttonFrames[L::Refresh] = QRectF(214, 11, 26, 26);
     const WindowLayout l = layoutWindow(in);
     EXPECT_EQ(l.header, QRectF(0, 0, 48, 48));
     EXPECT_EQ(l.headerTip, u"누르면 펼침 · 끌어서 옮김 · 오른쪽 단추로 메뉴"_s);
@@ -724,7 +751,7 @@ TEST(Layout, IconModeIsAllHeader) {
 
     // Back to the panel: every frame and the allowed handles come back.
     LayoutInput back = panelAt(448);
-    back.refreshFrame = l.buttons[L::Refresh];
+    back.buttonFrames = l.buttons;
     EXPECT_EQ(layoutWindow(back), layoutWindow(panelAt(448)));
 }
 

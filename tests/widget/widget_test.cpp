@@ -94,11 +94,20 @@ TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
 TEST_F(WidgetTest, LayoutAtDefaultWidth) {
     auto* w = new Widget();
     w->show();
+    for (IconButton* b : {w->readAllBtn, w->envBtn})
+        b->show();
+    w->layout();
     EXPECT_EQ(w->panel->width(), 448);
     EXPECT_EQ(w->closeBtn->x(), 410);
     EXPECT_EQ(w->refreshBtn->x(), 214);
     EXPECT_EQ(w->tabBar->geometry(), QRect(10, 52, 428, 28));
     EXPECT_EQ(w->titleLabel->width(), 166);
+
+    // A button hidden for the tab leaves no gap.
+    w->envBtn->hide();
+    w->layout();
+    EXPECT_EQ(w->refreshBtn->x(), 242);
+    EXPECT_EQ(w->titleLabel->width(), 194);
 }
 
 TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
@@ -204,6 +213,43 @@ TEST_F(WidgetTest, AShowOvertakesARunningHide) {
         QThread::msleep(10);
     }
     EXPECT_TRUE(w->panelVisible());
+}
+
+TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
+    defaults().set(u"idleDim"_s, true);
+    auto* w = new Widget();
+    w->show();
+    // The window keeps its opacity in 1/255 steps.
+    const auto at = [w](double alpha) {
+        return std::abs(w->panel->windowOpacity() - alpha) < 0.01;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return at(1); }, 2000));
+
+    // The pointer leaves: dimmed; a show does not undo that.
+    w->mouseInside(false);
+    ASSERT_TRUE(test::waitFor([&] { return at(0.55); }, 2000));
+    w->show();
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(at(0.55)) << w->panel->windowOpacity();
+
+    // The pointer leaves while the window fades out: it still goes.
+    w->mouseInside(true);
+    w->hide();
+    w->mouseInside(false);
+    EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 2000));
+    EXPECT_TRUE(at(1)) << w->panel->windowOpacity();
+}
+
+TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
+    auto* primary = new Widget();
+    primary->show();
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, false);
+    proj->show();
+    EXPECT_EQ(bool(primary->hideTimer), primary->trayAvailable());
+    ASSERT_TRUE(proj->hideTimer);
+    EXPECT_TRUE(proj->hideTimer->isActive());
+    EXPECT_EQ(proj->hideTimer->interval(), 30000);
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {

@@ -1,0 +1,36 @@
+#include "colorscheme.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+using namespace Qt::StringLiterals;
+
+namespace quill::platform {
+
+QString ColorSchemeWatch::service() {
+    return u"org.freedesktop.portal.Desktop"_s;
+}
+QString ColorSchemeWatch::path() {
+    return u"/org/freedesktop/portal/desktop"_s;
+}
+QString ColorSchemeWatch::interface() {
+    return u"org.freedesktop.portal.Settings"_s;
+}
+
+ColorSchemeWatch::ColorSchemeWatch(std::function<void()> changed, QObject* parent)
+    : QObject(parent), changed_(std::move(changed)) {
+    // Bound to the service name, so only its owner's signals arrive; without
+    // a session bus nothing is heard and the palette's changes still count.
+    QDBusConnection::sessionBus().connect(service(), path(), interface(), u"SettingChanged"_s, this,
+                                          SLOT(settingChanged(QDBusMessage)));
+}
+
+void ColorSchemeWatch::settingChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2) return;
+    if (args[0].toString() == u"org.freedesktop.appearance"_s &&
+        args[1].toString() == u"color-scheme"_s && changed_)
+        changed_();
+}
+
+} // namespace quill::platform
