@@ -24,7 +24,7 @@ using test::key;
 using Field = FormSheet::Field;
 using Values = FormSheet::Values;
 
-struct Spec {
+struct FormSetup {
     Opt<QString> project;
     Opt<QString> context;
     QList<std::pair<QString, QString>> choices;
@@ -37,7 +37,7 @@ struct Spec {
 
 class FormTest : public test::SheetFixture {
 protected:
-    FormSheet* open(const Spec& s) {
+    FormSheet* open(const FormSetup& s) {
         return new FormSheet(nullptr, u"text.bubble.fill"_s, Tint(SysColor::Blue), u"답장"_s,
                              u"acme/web #12"_s, s.project, s.context, s.choices, s.fields,
                              s.areaLabel, s.areaValue, s.areaPlaceholder, s.hint, u"보내기"_s,
@@ -76,7 +76,7 @@ TEST(Segmented, HitsAndSelection) {
 }
 
 TEST_F(FormTest, Layout) {
-    Spec s;
+    FormSetup s;
     s.project = u"acme/web"_s;
     s.context = u"리뷰 의견에 답합니다"_s;
     s.choices = {{u"댓글"_s, u"COMMENT"_s}, {u"승인"_s, u"APPROVE"_s}};
@@ -129,7 +129,7 @@ TEST_F(FormTest, Layout) {
 }
 
 TEST_F(FormTest, ContextCappedAndEmptyPartsSkipped) {
-    Spec s;
+    FormSetup s;
     s.project = u""_s;
     s.context = QString(u"아주 긴 맥락 설명이 이어집니다. "_s).repeated(40);
     FormSheet* f = open(s);
@@ -166,7 +166,7 @@ TEST_F(FormTest, Focus) {
         {"pop-up, no area", {popup(u"base"_s, {u"main"_s}, u"main"_s)}, false, "", false},
     };
     for (const Case& c : cases) {
-        Spec s;
+        FormSetup s;
         s.fields = c.fields;
         if (c.area) s.areaLabel = u"본문"_s;
         FormSheet* f = open(s);
@@ -188,7 +188,7 @@ TEST_F(FormTest, Focus) {
 }
 
 TEST_F(FormTest, AreaStyledFocusedOnceEditingBegins) {
-    Spec s;
+    FormSetup s;
     s.fields = {popup(u"base"_s, {u"main"_s}, u"main"_s)};
     s.areaLabel = u"본문"_s;
     FormSheet* f = open(s);
@@ -218,7 +218,7 @@ TEST_F(FormTest, AreaStyledFocusedOnceEditingBegins) {
 }
 
 TEST_F(FormTest, PlaceholderFollowsTheText) {
-    Spec s;
+    FormSetup s;
     s.areaLabel = u"본문"_s;
     FormSheet* f = open(s);
     ASSERT_NE(placeholder(f), nullptr);
@@ -241,25 +241,25 @@ TEST_F(FormTest, PlaceholderFollowsTheText) {
 TEST_F(FormTest, SubmittedValues) {
     struct Case {
         const char* name;
-        Spec spec;
+        FormSetup setup;
         std::function<void(FormSheet*)> edit;
         Values want;
     };
-    Spec trimmed;
+    FormSetup trimmed;
     trimmed.fields = {text(u"title"_s, u"  word \n"_s), text(u"empty"_s)};
     trimmed.areaLabel = QString();
-    Spec choice;
+    FormSetup choice;
     choice.choices = {{u"댓글"_s, u"COMMENT"_s}, {u"승인"_s, u"APPROVE"_s}};
-    Spec clash;
+    FormSetup clash;
     clash.choices = {{u"댓글"_s, u"COMMENT"_s}};
     clash.fields = {text(u"body"_s, u"field"_s), text(u"choice"_s, u"field"_s)};
     clash.areaLabel = u"본문"_s;
     clash.areaValue = u"area"_s;
-    Spec pops;
+    FormSetup pops;
     pops.fields = {popup(u"base"_s, {u"main"_s, u"dev"_s}, u"dev"_s),
                    popup(u"other"_s, {u"main"_s, u"dev"_s}, u"missing"_s),
                    popup(u"none"_s, {}, u"x"_s)};
-    Spec twice;
+    FormSetup twice;
     twice.fields = {text(u"k"_s, u"first"_s), text(u"k"_s, u"second"_s)};
 
     const Case cases[] = {
@@ -274,7 +274,7 @@ TEST_F(FormTest, SubmittedValues) {
              test::click(f->seg(), {300, 10});
          },
          {{u"choice"_s, u"APPROVE"_s}}},
-        {"no choices", Spec{}, {}, {}},
+        {"no choices", FormSetup{}, {}, {}},
         {"area and choice win", clash, {}, {{u"body"_s, u"area"_s}, {u"choice"_s, u"COMMENT"_s}}},
         {"pop-ups",
          pops,
@@ -284,7 +284,7 @@ TEST_F(FormTest, SubmittedValues) {
     };
     for (const Case& c : cases) {
         got.clear();
-        FormSheet* f = open(c.spec);
+        FormSheet* f = open(c.setup);
         if (c.edit) c.edit(f);
         f->submit();
         ASSERT_EQ(got.size(), 1) << c.name;
@@ -298,7 +298,7 @@ TEST_F(FormTest, SubmittedValues) {
 }
 
 TEST_F(FormTest, Keys) {
-    Spec s;
+    FormSetup s;
     s.fields = {text(u"t"_s, u"x"_s)};
     s.areaLabel = u"본문"_s;
     FormSheet* f = open(s);
@@ -333,7 +333,7 @@ TEST_F(FormTest, Keys) {
 }
 
 TEST_F(FormTest, BusyThenFail) {
-    Spec s;
+    FormSetup s;
     s.fields = {text(u"t"_s, u"x"_s)};
     FormSheet* f = open(s);
     f->busy(true);
@@ -373,7 +373,7 @@ TEST_F(FormTest, BusyThenFail) {
 
 TEST_F(FormTest, CallerClosesOnSuccess) {
     onSubmit = [](FormSheet* f, const Values&) { f->close(false); };
-    Spec s;
+    FormSetup s;
     s.fields = {text(u"t"_s, u"x"_s)};
     QPointer<FormSheet> f = open(s);
     test::click(f->sendBtn());
@@ -386,7 +386,7 @@ TEST_F(FormTest, CallerClosesOnSuccess) {
 TEST_F(FormTest, FieldTextIsNotTranslated) {
     test::English en(R"({"제목":"Title","예: 버그 수정":"e.g. Fix a bug","본문":"Body",
         "초안":"Draft","내용을 입력하세요":"Type here"})");
-    Spec s;
+    FormSetup s;
     s.fields = {text(u"t"_s, u"제목"_s), popup(u"p"_s, {u"본문"_s}, u"본문"_s)};
     s.areaLabel = u"본문"_s;
     s.areaValue = u"초안"_s;
@@ -409,7 +409,7 @@ TEST_F(FormTest, Renders) {
                 "기준 브랜치":"Base branch","본문":"Body","무엇을 왜 바꿨는지 적어 주세요":"Say what changed and why",
                 "보내기":"Send","취소":"Cancel","만들기":"Create","⌘↩ 보내기 · esc 닫기":"⌘↩ send · esc close",
                 "브랜치를 푸시하지 못했습니다: 원격 저장소가 변경을 거부했습니다.":"Could not push the branch: the remote rejected the change."})");
-        Spec s;
+        FormSetup s;
         s.project = u"acme/web"_s;
         s.context = u"변경을 검토받을 브랜치를 고르세요"_s;
         s.choices = {{u"바로 열기"_s, u"open"_s}, {u"초안"_s, u"draft"_s}};
