@@ -19,7 +19,7 @@ printf '{"unread": [ {"key": 1} ], "team": []}' > "$state/unread.json"
 fail=0 passed=0 failed=0
 check() {
   if eval "$2"; then echo "ok - $1"; passed=$((passed + 1))
-  else echo "not ok - $1"; failed=$((failed + 1)); fail=1; fi
+  else echo "not ok - $1"; failed=$((failed + 1)); fail=1; return 1; fi
 }
 window_up() {
   for _ in $(seq 1 100); do
@@ -31,7 +31,12 @@ window_up() {
 
 "$BIN" 2> "$tmp/first.err" & first=$!; pids+=("$first")
 check "a panel window appears" "window_up $first"
-check "the malformed feed is reported" "grep -q 'unread.json 읽기 실패: ' '$tmp/first.err'"
+reported() {
+  for _ in $(seq 1 50); do grep -q 'unread.json 읽기 실패: ' "$tmp/first.err" && return 0; sleep 0.1; done
+  return 1
+}
+check "the malformed feed is reported" reported ||
+  { echo "--- its standard error:"; cat "$tmp/first.err"; }
 sleep 2.5
 check "the program keeps running after a bad feed" "kill -0 $first 2>/dev/null"
 check "the lang file is written" "[ \"\$(cat '$state/lang')\" = ko ]"

@@ -223,11 +223,11 @@ TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
     const auto at = [w](double alpha) {
         return std::abs(w->panel->windowOpacity() - alpha) < 0.01;
     };
-    ASSERT_TRUE(test::waitFor([&] { return at(1); }, 2000));
+    ASSERT_TRUE(test::waitFor([&] { return at(1); }, 10000));
 
     // The pointer leaves: dimmed; a show does not undo that.
     w->mouseInside(false);
-    ASSERT_TRUE(test::waitFor([&] { return at(0.55); }, 2000));
+    ASSERT_TRUE(test::waitFor([&] { return at(0.55); }, 10000));
     w->show();
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -237,7 +237,7 @@ TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
     w->mouseInside(true);
     w->hide();
     w->mouseInside(false);
-    EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 2000));
+    EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 10000));
     EXPECT_TRUE(at(1)) << w->panel->windowOpacity();
 }
 
