@@ -379,10 +379,10 @@ public Q_SLOTS:
         return id;
     }
     QStringList GetCapabilities() { return caps; }
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) {
         vendor = u"test"_s;
         version = u"1"_s;
-        spec = u"1.2"_s;
+        protocolVersion = u"1.2"_s;
         return u"fake"_s;
     }
 };
