@@ -40,14 +40,8 @@ QDateTime distantPast() {
     return QDateTime::fromMSecsSinceEpoch(-62135596800000LL, Qt::UTC);
 }
 
-namespace {
-Opt<QString> projectOrNone(const Opt<QString>& p) {
-    return p;
-}
-} // namespace
-
 Widget::Widget(const Opt<QString>& project)
-    : fixedProject(projectOrNone(project)), wid(project ? u"p:"_s + *project : QString()) {
+    : fixedProject(project), wid(project ? u"p:"_s + *project : QString()) {
     build();
 }
 
