@@ -281,17 +281,7 @@ void Widget::build() {
     // 24. Saved project windows.
     const QJsonArray saved = defaults().object(u"projectWindows"_s).toArray();
     for (const QJsonValue& v : saved) {
-        if (!v.isString()) continue;
-        const QString name = v.toString();
-        Widget* existing = nullptr;
-        for (Widget* w : windows())
-            if (w->fixedProject == name) existing = w;
-        if (existing) {
-            existing->show();
-            continue;
-        }
-        auto* w = new Widget(name);
-        if (w->pinned()) w->show();
+        if (v.isString()) openProjectWindow(v.toString(), false);
     }
 }
 
