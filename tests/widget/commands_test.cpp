@@ -6,6 +6,7 @@
 #include "kit/sheet.h"
 #include "settings/onboarding.h"
 #include "support.h"
+#include "teardown.h"
 #include "widget/commands.h"
 #include "widget/widget.h"
 
@@ -155,10 +156,7 @@ protected:
         w->show();
     }
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        for (Widget* x : QList<Widget*>(windows()))
-            delete x;
-        QCoreApplication::processEvents();
+        test::closeAllWindows();
         updateMetrics();
     }
     // Writes the command file as a script would, then lets a tick find it.

@@ -4,6 +4,7 @@
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "support.h"
+#include "teardown.h"
 #include "widget/chrome.h"
 #include "widget/widget.h"
 
@@ -27,12 +28,7 @@ protected:
         w = new Widget(u"team/app"_s);
         w->show();
     }
-    void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        for (Widget* x : QList<Widget*>(windows()))
-            delete x;
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { test::closeAllWindows(); }
     void shape(int mode) {
         w->setPref(u"mode"_s, mode);
         w->fitToTarget();

@@ -3,6 +3,7 @@
 #include "platform/appearance.h"
 #include "platform/colorscheme.h"
 #include "support.h"
+#include "teardown.h"
 #include "widget/widget.h"
 
 #include <QCoreApplication>
@@ -45,10 +46,7 @@ protected:
             GTEST_SKIP() << "another portal owns the name";
     }
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        for (Widget* w : QList<Widget*>(windows()))
-            delete w;
-        QCoreApplication::processEvents();
+        test::closeAllWindows();
         platform::setDarkAppearance(false);
         if (portal) {
             portal->unregisterService(ColorSchemeWatch::service());

@@ -5,6 +5,7 @@
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "support.h"
+#include "teardown.h"
 #include "widget/chrome.h"
 #include "widget/widget.h"
 
@@ -28,12 +29,7 @@ protected:
         QDir().mkpath(home.state());
         QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
     }
-    void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        for (Widget* w : QList<Widget*>(windows()))
-            delete w;
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { test::closeAllWindows(); }
     void press(Widget* w, int key, Qt::KeyboardModifiers mods = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(w->search->field(), &e);
