@@ -40,6 +40,33 @@ MenuEntry separatorItem() {
     return e;
 }
 
+MenuEntry headerItem(const QString& title) {
+    MenuEntry e;
+    e.title = title;
+    e.header = true;
+    e.enabled = false;
+    return e;
+}
+
+MenuEntry rawItem(const QString& title, const Opt<QString>& tooltip, std::function<void()> f) {
+    MenuEntry e;
+    e.title = title;
+    e.tooltip = tooltip;
+    e.rawTooltip = true;
+    e.action = std::move(f);
+    return e;
+}
+
+MenuEntry submenuItem(const QString& title, const Opt<QString>& symbol,
+                      const QList<MenuEntry>& entries) {
+    MenuEntry e;
+    e.title = T(title);
+    e.symbol = symbol;
+    e.submenu = entries;
+    e.isSubmenu = true;
+    return e;
+}
+
 QMenu* buildMenu(const Menu& entries, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
@@ -49,7 +76,16 @@ QMenu* buildMenu(const Menu& entries, QWidget* parent) {
             continue;
         }
         QAction* action = nullptr;
-        if (!e.submenu.isEmpty()) {
+        if (e.header) {
+            // QMenu::addSection depends on the style (Fusion draws no text).
+            action = menu->addAction(e.title);
+            QFont f = action->font();
+            f.setBold(true);
+            action->setFont(f);
+            action->setEnabled(false);
+            continue;
+        }
+        if (!e.submenu.isEmpty() || e.isSubmenu) {
             QMenu* sub = buildMenu(e.submenu, menu);
             sub->setTitle(e.title);
             action = menu->addMenu(sub);
@@ -61,11 +97,13 @@ QMenu* buildMenu(const Menu& entries, QWidget* parent) {
             QObject::connect(action, &QAction::triggered, act, &Act::go);
         }
         // Symbols are templates: drawn in the menu's own text colour.
-        if (e.symbol)
+        if (e.image)
+            action->setIcon(QIcon(QPixmap::fromImage(*e.image)));
+        else if (e.symbol)
             action->setIcon(
                 QIcon(QPixmap::fromImage(tinted(symbolImage(*e.symbol, 12, Weight::Regular),
                                                 menu->palette().color(QPalette::WindowText)))));
-        if (e.tooltip) action->setToolTip(T(*e.tooltip));
+        if (e.tooltip) action->setToolTip(e.rawTooltip ? *e.tooltip : T(*e.tooltip));
         // Unchecked entries are not checkable at all, so no empty box shows.
         action->setCheckable(e.checked);
         action->setChecked(e.checked);

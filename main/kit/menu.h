@@ -2,6 +2,7 @@
 
 #include "foundation/records.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -46,6 +47,14 @@ struct MenuEntry {
     QList<MenuEntry> submenu;
     bool separator = false;
     std::function<void()> action;
+    // A submenu even when it has no entries.
+    bool isSubmenu = false;
+    // A bold title line that cannot be chosen, drawn the same in every style.
+    bool header = false;
+    // The tool tip is shown as it stands, not translated.
+    bool rawTooltip = false;
+    // Drawn instead of the symbol (a colour dot, say).
+    Opt<QImage> image;
 };
 
 using Menu = QList<MenuEntry>;
@@ -54,6 +63,14 @@ using Menu = QList<MenuEntry>;
 MenuEntry menuItem(const QString& title, const Opt<QString>& symbol = std::nullopt,
                    bool checked = false, bool enabled = true, std::function<void()> f = {});
 MenuEntry separatorItem();
+// A section title shown as it stands (untranslated) that cannot be chosen.
+MenuEntry headerItem(const QString& title);
+// An entry whose title and tool tip are shown as they stand.
+MenuEntry rawItem(const QString& title, const Opt<QString>& tooltip = std::nullopt,
+                  std::function<void()> f = {});
+// A submenu entry titled T(title); present even when `entries` is empty.
+MenuEntry submenuItem(const QString& title, const Opt<QString>& symbol,
+                      const QList<MenuEntry>& entries);
 
 // The QMenu of the entries. A disabled entry never runs its action; an
 // entry with a submenu opens it instead.

@@ -107,6 +107,38 @@ TEST(Menus, TitlesAndTipsTranslate) {
     EXPECT_EQ(menu->actions().at(0)->toolTip(), u"In the browser"_s);
 }
 
+TEST(Menus, HeadersRawEntriesEmptySubmenusAndImages) {
+    test::English en(R"({"다른 세션으로":"Other sessions","열기":"Open","지시":"Instruction"})");
+    QImage dot(10, 10, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    MenuEntry img = menuItem(u"열기"_s);
+    img.image = dot;
+    int ran = 0;
+    const Menu entries = {headerItem(u"→ 새 세션"_s), rawItem(u"열기"_s, u"지시"_s, [&] { ++ran; }),
+                          submenuItem(u"다른 세션으로"_s, u"rectangle.stack"_s, {}), img};
+    std::unique_ptr<QMenu> menu(buildMenu(entries, nullptr));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+
+    // The header stays as written and cannot be chosen.
+    EXPECT_EQ(actions[0]->text(), u"→ 새 세션"_s);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[0]->font().bold());
+
+    // Raw: neither title nor tool tip translated.
+    EXPECT_EQ(actions[1]->text(), u"열기"_s);
+    EXPECT_EQ(actions[1]->toolTip(), u"지시"_s);
+    actions[1]->trigger();
+    EXPECT_EQ(ran, 1);
+
+    // An explicit submenu stays a submenu when empty.
+    ASSERT_NE(actions[2]->menu(), nullptr);
+    EXPECT_TRUE(actions[2]->menu()->actions().isEmpty());
+    EXPECT_EQ(actions[2]->text(), u"Other sessions"_s);
+
+    EXPECT_FALSE(actions[3]->icon().isNull());
+}
+
 // ---- Rows and chips
 
 QWidget* box(double w, double h = 28) {
