@@ -17,10 +17,23 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
+namespace {
+
+// Qt's finder can report a break inside a surrogate pair (an emoji after a
+// Khmer sign, for one); that is never a cluster boundary.
+qsizetype nextBoundary(QTextBoundaryFinder& f, const QString& s) {
+    qsizetype b = f.toNextBoundary();
+    while (b > 0 && b < s.size() && s.at(b - 1).isHighSurrogate() && s.at(b).isLowSurrogate())
+        b = f.toNextBoundary();
+    return b;
+}
+
+} // namespace
+
 qsizetype graphemeCount(const QString& s) {
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype n = 0;
-    while (f.toNextBoundary() != -1)
+    while (nextBoundary(f, s) != -1)
         ++n;
     return n;
 }
@@ -31,7 +44,7 @@ QString graphemeLeft(const QString& s, qsizetype n) {
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype end = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype b = f.toNextBoundary();
+        const qsizetype b = nextBoundary(f, s);
         if (b == -1) return s;
         end = b;
     }

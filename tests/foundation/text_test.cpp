@@ -78,6 +78,11 @@ TEST(Graphemes, CountAndLeftKeepClustersWhole) {
         {u"한국어"_s, 3, 2, u"한국"_s},
         {grin + grin, 2, 1, grin},
         {u"\r\nx"_s, 2, 1, u"\r\n"_s},
+        // Qt's finder reports a break inside the emoji's surrogate pair after
+        // a Khmer sign; a cut there would leave half a character.
+        {u"\u17D1"_s + grin, 2, 1, u"\u17D1"_s},
+        {u"\u17D1"_s + grin, 2, 2, u"\u17D1"_s + grin},
+        {u"\u17D1"_s + grin + u"x"_s, 3, 2, u"\u17D1"_s + grin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.s.toStdString());
