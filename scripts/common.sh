@@ -1,4 +1,4 @@
-# Shared by scripts/run, scripts/test and scripts/snapshot.
+# Shared by scripts/run, scripts/test, scripts/snapshot and scripts/fuzz.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -6,10 +6,15 @@ PACKAGES=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth dbus dbus-bin x11-utils xdotool
   fonts-nanum fonts-material-design-icons-iconfont)
 
-# Installs only what is missing; apt-get update only when something is.
+# Only scripts/fuzz needs these: clang with libFuzzer and its sanitizer runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# ensure_packages [PACKAGE...]: installs only what is missing of the given
+# packages (PACKAGES when none are given); apt-get update only when something is.
 ensure_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -7,6 +7,7 @@
 #include "text.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -126,7 +127,9 @@ Opt<QString> shortModel(const Opt<QString>& model) {
 
 QString fmtTok(const Opt<double>& tokens) {
     if (!tokens) return u"0"_s;
-    const double v = finiteOr0(*tokens);
+    // A count from a file: nothing below zero and never longer than "999.9B".
+    const double v = std::min(finiteOr0(*tokens), 999.9e9);
+    if (v < 0) return u"0"_s;
     if (v >= 1e9) return QString::asprintf("%.1fB", v / 1e9);
     if (v >= 1e6) return QString::asprintf("%.1fM", v / 1e6);
     if (v >= 1000) return QString::asprintf("%.0fK", v / 1000);

@@ -29,6 +29,8 @@ namespace quill::I18n {
 namespace {
 
 constexpr qsizetype cacheLimit = 8000;
+// Counted as the UTF-16 of key and value; an entry above it is never kept.
+constexpr qsizetype cacheByteLimit = 4 << 20;
 constexpr qsizetype templateLimit = 160;
 constexpr int maxDepth = 4;
 
@@ -53,6 +55,7 @@ struct Core {
 
     QMutex lock;
     Dict cache;
+    qsizetype cacheBytes = 0;
 };
 
 std::atomic<Core*>& slot() {
@@ -91,6 +94,22 @@ bool scalarLess(const QString& a, const QString& b) {
         return fix(x) < fix(y);
     }
     return a.size() < b.size();
+}
+
+qsizetype entryBytes(const QString& key, const QString& value) {
+    return (key.size() + value.size()) * qsizetype(sizeof(QChar));
+}
+
+// "{" position "}" at `open`, spelled as QString::number spells it: the
+// position, or 0 when the text there is something else.
+qsizetype positionAt(QStringView s, qsizetype open, qsizetype& end) {
+    constexpr qsizetype maxDigits = 18; // beyond any list's size, and no overflow
+    qsizetype i = open + 1, n = 0;
+    while (i < s.size() && i - open <= maxDigits && s[i] >= u'0' && s[i] <= u'9')
+        n = n * 10 + (s[i++].unicode() - u'0');
+    if (i == open + 1 || s[open + 1] == u'0' || i >= s.size() || s[i] != u'}') return 0;
+    end = i + 1;
+    return n;
 }
 
 // The scalar at i; steps i over the low half of a surrogate pair.
@@ -327,9 +346,18 @@ QString t(const QString& s, int depth) {
     }
     // Not under the lock: the cascade translates its parts through here.
     QString out = look(s, depth);
+    const qsizetype bytes = entryBytes(s, out);
+    if (bytes > cacheByteLimit) return out;
     QMutexLocker lock(&c.lock);
-    if (c.cache.size() > cacheLimit) c.cache = Dict();
+    if (c.cache.size() > cacheLimit || c.cacheBytes + bytes > cacheByteLimit) {
+        c.cache = Dict();
+        c.cacheBytes = 0;
+    }
+    // Another thread may have stored the same text meanwhile.
+    if (const auto it = c.cache.constFind(s); it != c.cache.constEnd())
+        c.cacheBytes -= entryBytes(s, *it);
     c.cache.insert(s, out);
+    c.cacheBytes += bytes;
     return out;
 }
 
@@ -404,19 +432,34 @@ QString look(const QString& s, int depth) {
     return s;
 }
 
+// One pass over the template: text a capture brings in is never read again,
+// so a capture holding placeholders stays as it is.
 QString fill(const QString& en, const QStringList& captures) {
-    QString out = en;
+    const QStringView tpl(en);
+    QString out;
+    out.reserve(en.size());
+    qsizetype from = 0;
     if (en.contains(u"{1}"_s)) {
-        // Backwards, so that {1} never touches {10} and above.
-        for (qsizetype i = captures.size(); i-- > 0;)
-            out.replace(u'{' + QString::number(i + 1) + u'}', captures[i]);
+        for (qsizetype open = tpl.indexOf(u'{'); open >= 0; open = tpl.indexOf(u'{', open + 1)) {
+            qsizetype end = 0;
+            const qsizetype n = positionAt(tpl, open, end);
+            if (n < 1 || n > captures.size()) continue;
+            out += tpl.sliced(from, open - from);
+            out += captures[n - 1];
+            from = end;
+            open = end - 1;
+        }
+        out += tpl.sliced(from);
         return out;
     }
     for (const QString& cap : captures) {
-        const qsizetype at = out.indexOf(u"{}"_s);
+        const qsizetype at = tpl.indexOf(u"{}", from);
         if (at < 0) break;
-        out.replace(at, 2, cap);
+        out += tpl.sliced(from, at - from);
+        out += cap;
+        from = at + 2;
     }
+    out += tpl.sliced(from);
     return plural(out);
 }
 
@@ -447,6 +490,12 @@ int cacheSize() {
     Core& c = core();
     QMutexLocker lock(&c.lock);
     return int(c.cache.size());
+}
+
+qsizetype cacheBytes() {
+    Core& c = core();
+    QMutexLocker lock(&c.lock);
+    return c.cacheBytes;
 }
 
 } // namespace quill::I18n

@@ -32,6 +32,7 @@ void install();
 // Tests: replace the language and the dictionary, dropping every derived value.
 void reset(std::optional<bool> english, std::optional<QByteArray> dictJson);
 int cacheSize();
+qsizetype cacheBytes();
 
 } // namespace quill::I18n
 

@@ -28,6 +28,12 @@ public:
 
     // Consumes a `null` literal when one comes next.
     bool null();
+    // The first byte of the next value, or '\0' at the end: lets a reader
+    // that takes a value of any kind choose the call.
+    char peek() {
+        ws();
+        return p_ < end_ ? *p_ : '\0';
+    }
 
     bool text(QString& out);
     bool integer(qint64& out);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -194,13 +195,19 @@ bool ownedFile(const QString& path) {
     return true;
 }
 
-Opt<QByteArray> readOwnedFile(const QString& path) {
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
     const int fd = openOwned(path);
     if (fd < 0) return std::nullopt;
     QByteArray out;
     char buf[16384];
+    // One byte past the limit tells a file that is too large; the size is
+    // never asked for apart from this read.
+    const qsizetype cap = maxBytes < 0 ? -1 : maxBytes + 1;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        qsizetype want = qsizetype(sizeof buf);
+        if (cap >= 0) want = std::min(want, cap - out.size());
+        if (want == 0) break;
+        const ssize_t n = ::read(fd, buf, size_t(want));
         if (n > 0) {
             out.append(buf, n);
         } else if (n == 0) {
@@ -211,6 +218,7 @@ Opt<QByteArray> readOwnedFile(const QString& path) {
         }
     }
     ::close(fd);
+    if (maxBytes >= 0 && out.size() > maxBytes) return std::nullopt;
     return out;
 }
 

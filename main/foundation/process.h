@@ -49,9 +49,10 @@ bool validLogin(const QString& text);
 bool validBranch(const QString& text);
 
 // A regular file, not a link, owned by us, writable by neither group nor
-// others. The read variant checks and reads through the same descriptor.
+// others. The read variant checks and reads through the same descriptor;
+// with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
-Opt<QByteArray> readOwnedFile(const QString& path);
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
 
 Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);

@@ -17,10 +17,23 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
+namespace {
+
+// Qt's finder can report a break inside a surrogate pair (an emoji after a
+// Khmer sign, for one); that is never a cluster boundary.
+qsizetype nextBoundary(QTextBoundaryFinder& f, const QString& s) {
+    qsizetype b = f.toNextBoundary();
+    while (b > 0 && b < s.size() && s.at(b - 1).isHighSurrogate() && s.at(b).isLowSurrogate())
+        b = f.toNextBoundary();
+    return b;
+}
+
+} // namespace
+
 qsizetype graphemeCount(const QString& s) {
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype n = 0;
-    while (f.toNextBoundary() != -1)
+    while (nextBoundary(f, s) != -1)
         ++n;
     return n;
 }
@@ -31,7 +44,7 @@ QString graphemeLeft(const QString& s, qsizetype n) {
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype end = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype b = f.toNextBoundary();
+        const qsizetype b = nextBoundary(f, s);
         if (b == -1) return s;
         end = b;
     }
@@ -85,7 +98,7 @@ Opt<QDateTime> parseDate(const Opt<QString>& s) {
     // zone-less stamps, which the collectors never write.
     static const QRegularExpression re(
         u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))$"_s);
+        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))\\z"_s);
     const auto m = re.match(*s);
     if (!m.hasMatch()) return std::nullopt;
     const QDate date(digits(m.capturedView(1)), digits(m.capturedView(2)),
@@ -191,8 +204,13 @@ QString cleanBody(const QString& s) {
     t.replace(u'\n', u' ');
     for (const QString& mark : {u"**"_s, u"`"_s, u"## "_s, u"# "_s, u"> "_s})
         t.remove(mark);
-    while (t.contains(u"  "_s))
-        t.replace(u"  "_s, u" "_s);
+    // One pass where a repeated replace of two blanks by one was quadratic:
+    // every run of U+0020 becomes one; tabs and other spaces stay.
+    QChar* d = t.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < t.size(); ++r)
+        if (d[r] != u' ' || w == 0 || d[w - 1] != u' ') d[w++] = d[r];
+    t.truncate(w);
     qsizetype from = 0, to = t.size();
     while (from < to && blank(t.at(from)))
         ++from;

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringDecoder>
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -30,8 +31,11 @@ namespace quill {
 
 QList<Command> parseCommands(const QString& text) {
     QList<Command> out;
-    for (const QString& line : text.split(u'\n')) {
-        QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        QStringList words;
+        for (QStringView word : line.split(u' ', Qt::SkipEmptyParts))
+            words.append(word.toString());
         if (words.isEmpty()) continue;
         Command c;
         c.word = words.takeFirst();
@@ -56,6 +60,9 @@ std::optional<qint64> intArg(const QString& word) {
 
 std::optional<double> realArg(const QString& word) {
     if (word.isEmpty()) return std::nullopt;
+    // strtod skips leading blanks but stops at trailing ones: take neither.
+    if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); }))
+        return std::nullopt;
     // The application runs in the user's locale; numbers here never do.
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const QByteArray bytes = word.toUtf8();
@@ -76,6 +83,9 @@ QJsonValue typedValue(const QString& word) {
 }
 
 namespace {
+
+// Far more than any script needs; a larger file is refused unread.
+constexpr qsizetype maxCommandBytes = 65536;
 
 using Args = QStringList;
 using Handler = void (*)(Widget&, const Args&);
@@ -348,7 +358,7 @@ void Widget::handleCommands() {
     if (!Prefs::flag(u"devCommands"_s, false)) return done();
     // Checked and read through one descriptor, so the file cannot be
     // swapped for another between the check and the read.
-    const Opt<QByteArray> bytes = readOwnedFile(cmdPath);
+    const Opt<QByteArray> bytes = readOwnedFile(cmdPath, maxCommandBytes);
     if (!bytes) return done();
     const Opt<QString> text = utf8(*bytes);
     if (!text) return done();

@@ -56,7 +56,7 @@ Opt<ThreadRef> Widget::threadRef(const QString& address) {
 }
 
 bool Widget::threadRefRepoOK(const QString& repo) {
-    static const QRegularExpression re(u"^[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+$"_s);
+    static const QRegularExpression re(u"\\A[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+\\z"_s);
     return re.match(repo).hasMatch() && !repo.contains(u".."_s);
 }
 

@@ -118,7 +118,15 @@ TEST(HarnessFormat, ShortModelAndTokens) {
         {2.5e9, u"2.5B"},
         {std::numeric_limits<double>::quiet_NaN(), u"0"},
         {std::numeric_limits<double>::infinity(), u"0"},
-        {-5.5, u"-5"},
+        // Outside numbers stay short: clamped above, nothing below zero.
+        {999.9e9, u"999.9B"},
+        {1e12, u"999.9B"},
+        {1e300, u"999.9B"},
+        {std::numeric_limits<double>::max(), u"999.9B"},
+        {-5.5, u"0"},
+        {-5e9, u"0"},
+        {-1e300, u"0"},
+        {-0.0, u"0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fmtTok(c.v), QString::fromUtf16(c.want));

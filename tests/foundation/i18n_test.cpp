@@ -231,9 +231,45 @@ TEST_F(I18nTest, Fill) {
         {u"{} of {}"_s, {u"a"_s, u"b"_s, u"c"_s}, u"a of b"_s},
         {u"{} of {}"_s, {u"a"_s}, u"a of {}"_s},
         {u"{} comments, {} days"_s, {u"1"_s, u"21"_s}, u"1 comment, 21 days"_s},
+        // Placeholders without a capture, or not spelled as a position, stay.
+        {u"{1} {3} {0} {01} {+2} {-1} { 2}"_s,
+         {u"a"_s, u"b"_s},
+         u"a {3} {0} {01} {+2} {-1} { 2}"_s},
+        {u"{1}{99999999999999999999}{"_s, {u"a"_s}, u"a{99999999999999999999}{"_s},
+        // What a capture brings in is never filled again, and neither is a
+        // placeholder that only appears where a capture meets the template.
+        {u"{1} and {2}"_s, {u"{2}"_s, u"{1}"_s}, u"{2} and {1}"_s},
+        {u"{1}{1{2}}"_s, {u"a"_s, QString()}, u"a{1}"_s},
+        {u"{} then {}"_s, {u"{}"_s, u"x"_s}, u"{} then x"_s},
+        {u"{{}}"_s, {QString(), u"x"_s}, u"{}"_s},
+        {u"{}{}"_s, {u"{"_s, u"}"_s}, u"{}"_s},
     };
     for (const Row& r : rows)
         EXPECT_EQ(I18n::fill(r.en, r.caps), r.want) << qPrintable(r.en);
+}
+
+// Filling the placeholders of a capture again made the text double with
+// every position; filled once, it grows by what the captures hold.
+TEST_F(I18nTest, FillDoesNotExpandCaptures) {
+    QString en, want = u"x"_s;
+    QStringList caps{u"x"_s};
+    for (int i = 1; i <= 16; ++i)
+        en += u'{' + QString::number(i) + u'}';
+    for (int i = 2; i <= 16; ++i) {
+        const QString prev = u'{' + QString::number(i - 1) + u'}';
+        caps.append(prev + prev);
+        want += prev + prev;
+    }
+    EXPECT_EQ(I18n::fill(en, caps), want);
+}
+
+TEST_F(I18nTest, TemplateCaptureHoldingPlaceholders) {
+    english(R"({"새 {} 세션을 열어 넘김 · {}": "Opened a new {} session and handed it over · {}",
+                "{} 님이 {}에 리뷰": "{2} reviewed by {1}"})");
+    expectAll({
+        {u"새 {} 세션을 열어 넘김 · X"_s, u"Opened a new {} session and handed it over · X"_s},
+        {u"{2} 님이 {1}에 리뷰"_s, u"{1} reviewed by {2}"_s},
+    });
 }
 
 TEST_F(I18nTest, Plural) {
@@ -279,6 +315,26 @@ TEST_F(I18nTest, CacheEmptiesAfter8001Texts) {
     EXPECT_EQ(I18n::cacheSize(), 8001);
     T(u"새 항목"_s);
     EXPECT_EQ(I18n::cacheSize(), 1);
+}
+
+TEST_F(I18nTest, CacheKeepsAtMostFourMiB) {
+    english("{}");
+    constexpr qsizetype limit = 4 << 20;
+    // Each text is cached with itself as its translation: 200 KB an entry.
+    for (int i = 0; i < 30; ++i) {
+        const QString s = QString::number(i) + QString(50000 - 2, u'가');
+        ASSERT_EQ(T(s), s);
+        EXPECT_LE(I18n::cacheBytes(), limit) << i;
+        EXPECT_GT(I18n::cacheSize(), 0) << i;
+    }
+    EXPECT_LT(I18n::cacheSize(), 30);
+    // One text larger than the whole cache is translated but not kept.
+    english(R"({"알림": "Inbox"})");
+    T(u"알림"_s);
+    const QString huge = QString(limit / 2, u'가');
+    EXPECT_EQ(T(huge), huge);
+    EXPECT_EQ(I18n::cacheSize(), 1);
+    EXPECT_LE(I18n::cacheBytes(), limit);
 }
 
 TEST_F(I18nTest, ResetDropsTheCache) {

@@ -229,6 +229,26 @@ TEST(Files, OwnedFile) {
     EXPECT_EQ(readOwnedFile(good), QByteArray("data"));
 }
 
+TEST(Files, ReadOwnedFileUpToALimit) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/f"_s;
+    const QByteArray big(100000, 'x');
+    test::writeFile(path, big, 0600);
+    struct Case {
+        qsizetype limit;
+        bool ok;
+    } cases[] = {{-1, true}, {100000, true}, {200000, true}, {99999, false}, {0, false}};
+    for (const Case& c : cases) {
+        const Opt<QByteArray> bytes = readOwnedFile(path, c.limit);
+        EXPECT_EQ(bytes.has_value(), c.ok) << c.limit;
+        if (bytes) {
+            EXPECT_EQ(*bytes, big) << c.limit;
+        }
+    }
+    test::writeFile(path, QByteArray(), 0600);
+    EXPECT_EQ(readOwnedFile(path, 0), QByteArray());
+}
+
 TEST(Files, Mtime) {
     QTemporaryDir dir;
     EXPECT_FALSE(mtime(dir.path() + u"/none"_s).has_value());

@@ -1,6 +1,7 @@
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/text.h"
+#include "reference.h"
 #include "support.h"
 
 #include <QByteArray>
@@ -77,6 +78,11 @@ TEST(Graphemes, CountAndLeftKeepClustersWhole) {
         {u"한국어"_s, 3, 2, u"한국"_s},
         {grin + grin, 2, 1, grin},
         {u"\r\nx"_s, 2, 1, u"\r\n"_s},
+        // Qt's finder reports a break inside the emoji's surrogate pair after
+        // a Khmer sign; a cut there would leave half a character.
+        {u"\u17D1"_s + grin, 2, 1, u"\u17D1"_s},
+        {u"\u17D1"_s + grin, 2, 2, u"\u17D1"_s + grin},
+        {u"\u17D1"_s + grin + u"x"_s, 3, 2, u"\u17D1"_s + grin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.s.toStdString());
@@ -127,6 +133,10 @@ TEST(ParseDate, TakesInternetDateTimeOnly) {
         u" 2024-05-01T10:00:00Z"_s,
         u"2024-05-01T10:00:00Zjunk"_s,
         u"２０２４-05-01T10:00:00Z"_s, // full-width digits
+        // "$" would also match before a final line feed.
+        u"2024-05-01T10:00:00Z\n"_s,
+        u"2024-05-01T19:00:00+09:00\n"_s,
+        u"\n2024-05-01T10:00:00Z"_s,
         u"yesterday"_s,
     };
     for (const auto& s : bad) {
@@ -368,6 +378,56 @@ TEST(CleanBody, OneLinePreview) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(cleanBody(c.in), c.out);
+    }
+}
+
+// The preview is built in linear passes; it must give what the plain
+// repeated replace gives on every input.
+TEST(CleanBody, SameAsTheRepeatedReplace) {
+    const QString spaces4097 = QString(4097, u' ');
+    const QString inputs[] = {
+        u""_s,
+        u" "_s,
+        u"  "_s,
+        u"   "_s,
+        u"a  b   c    d     e"_s,
+        u"a \t b\t\tc \t\t d"_s,                   // tabs never collapse
+        u"a\u00a0\u00a0b\u3000\u3000c \u00a0 d"_s, // nor other space separators
+        u"a\n\n b \n\n\nc"_s,
+        u"\n\n\n"_s,
+        u"***x**** ** *"_s,
+        u"*`*"_s, // "**" goes before "`", so this pair is kept
+        u"``` code ```"_s,
+        u"#### ## # #  ###  x"_s,
+        u"># x >#  y >> z"_s, // a removed "# " exposes a "> "
+        u"## # > ** ` \n"_s,
+        u"> > > > x"_s,
+        u"#\n# \n#\n"_s,
+        u"\t  \t x \t  \t"_s,
+        u" \u2003 x \u2003 "_s,
+        u"\r\n\r\n x"_s,
+        u"😀  😀\u200b \u200b"_s,
+        QString(1, QChar(0xD800)) + u"  "_s + QChar(0xDC00),
+        u"a"_s + spaces4097 + u"b"_s + spaces4097,
+        QString(4097, u'*') + spaces4097 + QString(4096, u'`'),
+        QString(999, u'\n') + u"x"_s + QString(1000, u'\n'),
+    };
+    for (const QString& in : inputs) {
+        SCOPED_TRACE(in.left(40).toStdString());
+        EXPECT_EQ(cleanBody(in), test::cleanBodyByReplace(in));
+    }
+    // Every string of up to six characters over the symbols that matter.
+    const QString alphabet = u" \t\n*`#>x"_s;
+    for (int len = 1; len <= 6; ++len) {
+        qsizetype total = 1;
+        for (int i = 0; i < len; ++i)
+            total *= alphabet.size();
+        for (qsizetype n = 0; n < total; ++n) {
+            QString in;
+            for (qsizetype k = n, i = 0; i < len; ++i, k /= alphabet.size())
+                in += alphabet.at(k % alphabet.size());
+            ASSERT_EQ(cleanBody(in), test::cleanBodyByReplace(in)) << in.toStdString();
+        }
     }
 }
 

@@ -39,10 +39,17 @@ TEST(CommandParse, LinesAndWords) {
         {"tab 3", {{u"tab"_s, {u"3"_s}}}},
         {"  size   420  640  ", {{u"size"_s, {u"420"_s, u"640"_s}}}},
         {"\n\n   \nshow\n", {{u"show"_s, {}}}},
-        // A tab is part of a word, a carriage return part of the last one.
+        // A tab is part of a word.
         {"search foo\tbar", {{u"search"_s, {u"foo\tbar"_s}}}},
         {"a\tb c", {{u"a\tb"_s, {u"c"_s}}}},
-        {"hide\r\nshow", {{u"hide\r"_s, {}}, {u"show"_s, {}}}},
+        // A carriage return before a line feed ends the line with it; any
+        // other stays in its word.
+        {"hide\r\nshow", {{u"hide"_s, {}}, {u"show"_s, {}}}},
+        {"tab 3\r\n\r\nsize 1 2\r\n", {{u"tab"_s, {u"3"_s}}, {u"size"_s, {u"1"_s, u"2"_s}}}},
+        {"tab 3\r", {{u"tab"_s, {u"3"_s}}}},
+        {"a\r\r\nb", {{u"a\r"_s, {}}, {u"b"_s, {}}}},
+        {"a\rb c", {{u"a\rb"_s, {u"c"_s}}}},
+        {"\r\n \r\n", {}},
         {"show\ntab 1\npress 30 200",
          {{u"show"_s, {}}, {u"tab"_s, {u"1"_s}}, {u"press"_s, {u"30"_s, u"200"_s}}}},
         {"", {}},
@@ -100,6 +107,18 @@ TEST(CommandParse, Reals) {
         {"inf", std::nullopt},
         {"-infinity", std::nullopt},
         {"1e999", std::nullopt},
+        // No blank anywhere, although the C library skips leading ones.
+        {"\t1.5", std::nullopt},
+        {"1.5\t", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1 5", std::nullopt},
+        {"\n1", std::nullopt},
+        {"\r1", std::nullopt},
+        {"1\r", std::nullopt},
+        {"\v1", std::nullopt},
+        {"\f1", std::nullopt},
+        {"\u00a01", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(realArg(QString::fromUtf8(c.word)), c.want) << c.word;
@@ -115,7 +134,7 @@ TEST(CommandParse, SetValueTyping) {
         {"0.6", QMetaType::Double, 0.6},         {"2.5", QMetaType::Double, 2.5},
         {"false", QMetaType::Bool, false},       {"true", QMetaType::Bool, true},
         {"True", QMetaType::QString, u"True"_s}, {"nan", QMetaType::QString, u"nan"_s},
-        {"dark", QMetaType::QString, u"dark"_s},
+        {"dark", QMetaType::QString, u"dark"_s}, {"\t2", QMetaType::QString, u"\t2"_s},
     };
     for (const Case& c : cases) {
         const QVariant v = typedValue(QString::fromUtf8(c.word)).toVariant();
@@ -138,9 +157,20 @@ TEST(CommandParse, ThreadReferences) {
         {"https://github.com/o/r/pull/99999999999999999999", std::nullopt},
         {"https://GitHub.com/o/r/pull/1", std::nullopt},
         {"https://example.com/o/r/pull/1", std::nullopt},
+        {"https://github.com/o/r\n/pull/1", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Widget::threadRef(QString::fromUtf8(c.address)), c.want) << c.address;
+
+    struct Repo {
+        const char* repo;
+        bool ok;
+    } repos[] = {
+        {"o/r", true},    {"Team_1/a.b-c", true}, {"o/r\n", false}, {"o\n/r", false},
+        {"\no/r", false}, {"o/r/x", false},       {"o/..", false},  {"o/", false},
+    };
+    for (const Repo& r : repos)
+        EXPECT_EQ(Widget::threadRefRepoOK(QString::fromUtf8(r.repo)), r.ok) << r.repo;
 }
 
 // ---- The file and the commands, against a real widget
@@ -217,6 +247,30 @@ TEST_F(CommandsTest, UntrustedOrUnreadableFileIsRemovedUnread) {
         EXPECT_TRUE(gone()) << std::oct << c.mode;
         EXPECT_EQ(w->currentTab(), 0) << std::oct << c.mode;
     }
+}
+
+TEST_F(CommandsTest, WindowsLineEndsRun) {
+    tickWith("show\r\ntab 3\r\n");
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 3);
+}
+
+TEST_F(CommandsTest, FileOver64KiBIsRemovedUnread) {
+    // Padded with blank lines to the exact size; the command comes first.
+    auto sized = [](qsizetype size) {
+        QByteArray text = "tab 3\n";
+        text.append(size - text.size(), '\n');
+        return text;
+    };
+    tickWith(sized(65537));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+    tickWith(sized(10 * 1024 * 1024));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+    tickWith(sized(65536));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 3);
 }
 
 TEST_F(CommandsTest, TabIsZeroBased) {
