@@ -50,6 +50,14 @@ QPointF pointer() {
     return QPointF(p.x(), primaryHeight() - p.y());
 }
 
+qint64 windowNumber(QWidget* window) {
+    // The widget's own id is set once and goes stale when X11 re-creates
+    // the window behind the same handle.
+    window->winId();
+    if (QWindow* h = window->windowHandle()) return qint64(h->winId());
+    return qint64(window->winId());
+}
+
 QString screenNameOf(const QWidget* window) {
     if (QWindow* h = window->windowHandle())
         if (QScreen* s = h->screen()) return s->name();

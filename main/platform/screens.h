@@ -30,6 +30,10 @@ void setWindowFrame(QWidget* window, const QRectF& yUp);
 QRectF windowFrame(const QWidget* window);
 // The pointer, in y-up coordinates.
 QPointF pointer();
+// The number the window system knows a top-level window by now. X11 may
+// re-create a window under the same widget (a change of its stacking
+// level does), so this is asked of the native window each time.
+qint64 windowNumber(QWidget* window);
 // Name of the screen a window is on; empty when none.
 QString screenNameOf(const QWidget* window);
 

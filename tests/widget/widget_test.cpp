@@ -7,6 +7,7 @@
 #include "support.h"
 #include "teardown.h"
 #include "widget/chrome.h"
+#include "widget/geometry.h"
 #include "widget/widget.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -246,6 +248,82 @@ TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
     ASSERT_TRUE(proj->hideTimer);
     EXPECT_TRUE(proj->hideTimer->isActive());
     EXPECT_EQ(proj->hideTimer->interval(), 30000);
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Whether both position files hold the frames and window numbers the
+// visible windows have now.
+bool filesDescribeWindows() {
+    QStringList lines;
+    for (Widget* w : windows())
+        if (w->panelVisible())
+            lines << w->fixedProject.value_or(u"-"_s) + u' ' +
+                         winLine(qint64(w->panel->windowHandle()->winId()), w->panelFrame());
+    Widget* primary = windows().first();
+    const bool winOK = !primary->panelVisible() ||
+                       readText(winPath) == winLine(qint64(primary->panel->windowHandle()->winId()),
+                                                    primary->panelFrame());
+    return winOK && readText(stateDir + u"/widget-wins"_s) == lines.join(u'\n');
+}
+
+// Lets every running animation end.
+void settle() {
+    test::waitFor([] { return false; }, 450);
+}
+
+TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
+    defaults().set(u"pinned"_s, true);
+    auto* primary = new Widget();
+    ASSERT_TRUE(primary->panelVisible());
+    const double full = primary->panelFrame().height();
+    settle();
+    EXPECT_TRUE(filesDescribeWindows());
+
+    // A second pinned window halves the column once the re-layout has run.
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
+    settle();
+    EXPECT_LT(primary->panelFrame().height(), full / 2 + 1);
+    EXPECT_EQ(primary->panelFrame().height(), proj->panelFrame().height());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Closing it gives the primary the whole column back.
+    proj->closeWindow();
+    settle();
+    EXPECT_EQ(primary->panelFrame().height(), full);
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Hiding writes nothing.
+    const QString win = readText(winPath), wins = readText(stateDir + u"/widget-wins"_s);
+    primary->hide();
+    settle();
+    EXPECT_FALSE(primary->panelVisible());
+    EXPECT_EQ(readText(winPath), win);
+    EXPECT_EQ(readText(stateDir + u"/widget-wins"_s), wins);
+}
+
+TEST_F(WidgetTest, ALevelChangeRewritesThePositionFiles) {
+    auto* primary = new Widget();
+    primary->show();
+    settle();
+    // On X11 the new level comes with a new native window, whose number
+    // the files must give.
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 1);
+    primary->applyLook();
+    EXPECT_TRUE(primary->panelVisible());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Not while it is hidden: hiding writes nothing.
+    primary->hide();
+    settle();
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 2);
+    primary->applyLook();
+    EXPECT_EQ(readText(winPath), u"1 2 3 4 5"_s);
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
