@@ -290,13 +290,7 @@ void Widget::installObservers() {
     // a palette change (the desktop's light or dark setting without a portal).
     new platform::ColorSchemeWatch(
         [this] { QTimer::singleShot(300, this, [this] { applyLook(); }); }, this);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this] { fitToTarget(); });
-    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { fitToTarget(); });
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { fitToTarget(); });
-    for (QScreen* s : QGuiApplication::screens()) {
-        connect(s, &QScreen::geometryChanged, this, [this] { fitToTarget(); });
-        connect(s, &QScreen::availableGeometryChanged, this, [this] { fitToTarget(); });
-    }
+    new platform::ScreenWatch([this] { fitToTarget(); }, this);
 }
 
 void Widget::startTimers() {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -324,6 +325,18 @@ TEST_F(WidgetTest, ALevelChangeRewritesThePositionFiles) {
     defaults().set(u"windowLevel"_s, 2);
     primary->applyLook();
     EXPECT_EQ(readText(winPath), u"1 2 3 4 5"_s);
+}
+
+TEST_F(WidgetTest, AScreenChangeRefitsHiddenAndShownWindows) {
+    auto* primary = new Widget();
+    primary->show();
+    auto* proj = new Widget(u"a/b"_s);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (Widget* w : {primary, proj})
+        w->setPanelFrame(QRectF(5, 5, 300, 200));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    for (Widget* w : {primary, proj})
+        EXPECT_EQ(w->panelFrame(), w->targetFrame()) << w->wid.toStdString();
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
