@@ -222,8 +222,8 @@ void Widget::updateBadge() {
 
 bool Widget::key(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const KeyAction a =
-        keyAction(e->key(), ctrl, search->stringValue().isEmpty(), int(tabNames().size()));
+    const KeyAction a = keyAction(e->key(), ctrl, search->stringValue().isEmpty(),
+                                  !isPrimary() || trayAvailable(), int(tabNames().size()));
     switch (a.kind) {
     case KeyAction::None:
         return false;
@@ -280,7 +280,7 @@ void Widget::closeWindow() {
 void Widget::closeTapped() {
     if (!wid.isEmpty())
         closeWindow();
-    else
+    else if (trayAvailable())
         hide();
 }
 

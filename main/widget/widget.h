@@ -270,8 +270,11 @@ public:
                   const QString& prefill, std::function<void(bool)> done);
 
     bool panelVisible() const;
-    // Where the icon and each dialog are drawn against.
+    // The primary's bell is in a tray now; without it only the primary's
+    // own window leads back to the program.
     bool trayAvailable() const;
+    // The tray came or went.
+    void trayChanged();
 
     // What a dialog needs of its window.
     QObject* hostObject() override { return this; }

@@ -4,6 +4,7 @@
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
+#include "platform/desktop.h"
 #include "support.h"
 #include "teardown.h"
 #include "widget/chrome.h"
@@ -32,12 +33,21 @@ protected:
         QDir().mkpath(home.state());
         QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
     }
-    void TearDown() override { test::closeAllWindows(); }
+    void TearDown() override {
+        test::closeAllWindows();
+        platform::StatusItem::setAvailability({});
+    }
+    // Whether the desktop has a tray, from now on; `tray` can change later.
+    void trayIs(bool on) {
+        tray = on;
+        platform::StatusItem::setAvailability([this] { return tray; });
+    }
     void press(Widget* w, int key, Qt::KeyboardModifiers mods = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(w->search->field(), &e);
     }
     test::TempHome home;
+    bool tray = false;
 };
 
 TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
@@ -91,6 +101,7 @@ TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
 }
 
 TEST_F(WidgetTest, LayoutAtDefaultWidth) {
+    trayIs(true);
     auto* w = new Widget();
     w->show();
     for (IconButton* b : {w->readAllBtn, w->envBtn})
@@ -125,6 +136,7 @@ TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
 }
 
 TEST_F(WidgetTest, EscapeClearsSearchThenHides) {
+    trayIs(true);
     auto* w = new Widget();
     w->show();
     w->search->setStringValue(u"abc"_s);
@@ -164,6 +176,7 @@ TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {
 }
 
 TEST_F(WidgetTest, CloseButtonHidesPrimaryAndClosesProjectWindow) {
+    trayIs(true);
     auto* primary = new Widget();
     primary->show();
     Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
@@ -337,6 +350,57 @@ TEST_F(WidgetTest, AScreenChangeRefitsHiddenAndShownWindows) {
     emit screen->availableGeometryChanged(screen->availableGeometry());
     for (Widget* w : {primary, proj})
         EXPECT_EQ(w->panelFrame(), w->targetFrame()) << w->wid.toStdString();
+}
+
+TEST_F(WidgetTest, WithoutATrayThePrimaryCannotBeLost) {
+    trayIs(false);
+    auto* primary = new Widget();
+    EXPECT_TRUE(primary->panelVisible()) << "shown at start";
+    EXPECT_TRUE(primary->closeBtn->isHidden());
+    EXPECT_FALSE((new Widget(u"a/b"_s))->closeBtn->isHidden()) << "a project window still closes";
+
+    // Escape clears the search and nothing more.
+    primary->search->setStringValue(u"abc"_s);
+    press(primary, Qt::Key_Escape);
+    EXPECT_EQ(primary->search->stringValue(), u""_s);
+    press(primary, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(primary->panelVisible());
+    // Collapsing still works.
+    primary->setShape(1);
+    EXPECT_EQ(primary->mode(), 1);
+    primary->setShape(0);
+
+    // A tray comes: the primary may hide again.
+    tray = true;
+    primary->status->recheck();
+    EXPECT_TRUE(primary->status->shown());
+    EXPECT_FALSE(primary->closeBtn->isHidden());
+    ASSERT_TRUE(primary->hideTimer);
+    EXPECT_TRUE(primary->hideTimer->isActive());
+    press(primary, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(primary->panelVisible());
+
+    // It goes away while the primary is hidden: the primary comes back.
+    tray = false;
+    primary->status->recheck();
+    EXPECT_FALSE(primary->status->shown());
+    EXPECT_TRUE(primary->panelVisible());
+    EXPECT_TRUE(primary->closeBtn->isHidden());
+    EXPECT_FALSE(primary->hideTimer && primary->hideTimer->isActive());
+}
+
+TEST_F(WidgetTest, TheTrayBellCountsFromTheFirstLoad) {
+    trayIs(true);
+    auto* primary = new Widget();
+    EXPECT_FALSE(primary->panelVisible());
+    ASSERT_TRUE(primary->feed.has_value());
+    int loud = 0;
+    for (const Item& i : primary->feed->unread)
+        if (!i.quiet.value_or(false)) ++loud;
+    ASSERT_GT(loud, 0);
+    EXPECT_EQ(primary->status->title(), u" "_s + QString::number(loud));
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
