@@ -92,6 +92,8 @@ void Widget::applyFrame(bool animate) {
     if (!animate || !panelVisible()) {
         setPanelFrame(to);
         layout();
+        // The animation stopped above may have been the one a write waited for.
+        settleWins();
         return;
     }
     auto* anim = new QVariantAnimation(this);
