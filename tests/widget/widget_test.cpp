@@ -284,9 +284,22 @@ bool filesDescribeWindows() {
     return winOK && readText(stateDir + u"/widget-wins"_s) == lines.join(u'\n');
 }
 
-// Lets every running animation end.
+// Lets the fades and frame animations that are running end.
 void settle() {
     test::waitFor([] { return false; }, 450);
+    test::waitFor(
+        [] {
+            return std::none_of(windows().cbegin(), windows().cend(),
+                                [](const Widget* w) { return w->frameMoving(); });
+        },
+        5000);
+}
+
+// A hide has ordered the window out and the column has closed up.
+bool hidden(Widget* w) {
+    const bool out = test::waitFor([w] { return !w->panelVisible(); }, 5000);
+    settle();
+    return out;
 }
 
 TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
@@ -313,8 +326,7 @@ TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
     // Hiding writes nothing.
     const QString win = readText(winPath), wins = readText(stateDir + u"/widget-wins"_s);
     primary->hide();
-    settle();
-    EXPECT_FALSE(primary->panelVisible());
+    EXPECT_TRUE(hidden(primary));
     EXPECT_EQ(readText(winPath), win);
     EXPECT_EQ(readText(stateDir + u"/widget-wins"_s), wins);
 }
@@ -333,7 +345,7 @@ TEST_F(WidgetTest, ALevelChangeRewritesThePositionFiles) {
 
     // Not while it is hidden: hiding writes nothing.
     primary->hide();
-    settle();
+    ASSERT_TRUE(hidden(primary));
     test::writeFile(winPath, "1 2 3 4 5");
     defaults().set(u"windowLevel"_s, 2);
     primary->applyLook();
@@ -379,8 +391,7 @@ TEST_F(WidgetTest, WithoutATrayThePrimaryCannotBeLost) {
     ASSERT_TRUE(primary->hideTimer);
     EXPECT_TRUE(primary->hideTimer->isActive());
     press(primary, Qt::Key_Escape);
-    settle();
-    EXPECT_FALSE(primary->panelVisible());
+    EXPECT_TRUE(hidden(primary));
 
     // It goes away while the primary is hidden: the primary comes back.
     tray = false;
