@@ -296,8 +296,11 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     }
 
     note_->setText(hint);
-    setFrame(note_, QRectF(20, y, 400, 30));
-    y += 34;
+    // Room for a failure's three lines from the start, so that a failure
+    // neither is cut off nor moves the send button under the pointer.
+    const double noteH = std::max(30.0, 3 * std::ceil(QFontMetricsF(note_->font()).height()));
+    setFrame(note_, QRectF(20, y, 400, noteH));
+    y += noteH + 4;
 
     QPointer<FormSheet> self(this);
     sendBtn_ = new FilledButton(submitTitle, true, false, [self] {
@@ -389,6 +392,7 @@ void FormSheet::busy(bool on, const QString& text) {
     if (on) {
         note_->setColor(Tint(SysColor::SecondaryLabel));
         note_->setText(text);
+        note_->setTip(std::nullopt);
     }
 }
 
@@ -396,7 +400,12 @@ void FormSheet::fail(const QString& message) {
     sendBtn_->setEnabled(true);
     sendBtn_->setAlpha(1);
     note_->setColor(Tint(SysColor::Red));
-    note_->setText(message.isEmpty() ? u"실패"_s : graphemeLeft(message, 220));
+    const QString shown = message.isEmpty() ? u"실패"_s : graphemeLeft(message, 220);
+    note_->setText(shown);
+    // Cut at three lines, the whole failure is still there to read.
+    const QStringList lines = note_->shownLines();
+    const bool cut = !lines.isEmpty() && lines.last().endsWith(u'…');
+    note_->setTip(cut ? Opt<QString>(shown) : std::nullopt);
 }
 
 } // namespace quill

@@ -10,25 +10,59 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
 namespace quill::platform {
 
+namespace {
+
+std::function<bool()>& availability() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+} // namespace
+
 StatusItem::StatusItem(QObject* parent) : QObject(parent) {
-    if (!available()) return;
-    tray_ = new QSystemTrayIcon(this);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if ((r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) && onClick)
-            onClick();
-    });
-    setTitle(QString());
-    tray_->show();
+    recheck();
+    auto* poll = new QTimer(this);
+    poll->setInterval(2000);
+    connect(poll, &QTimer::timeout, this, &StatusItem::recheck);
+    poll->start();
 }
 
 bool StatusItem::available() {
+    if (const auto& probe = availability()) return probe();
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void StatusItem::setAvailability(std::function<bool()> probe) {
+    availability() = std::move(probe);
+}
+
+void StatusItem::recheck() {
+    const bool now = available();
+    if (now == shown_) return;
+    shown_ = now;
+    if (now) {
+        if (!tray_) {
+            tray_ = new QSystemTrayIcon(this);
+            connect(tray_, &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason r) {
+                        if ((r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) &&
+                            onClick)
+                            onClick();
+                    });
+        }
+        setTitle(title_);
+        tray_->show();
+    } else if (tray_) {
+        tray_->hide();
+    }
+    emit shownChanged(now);
 }
 
 void StatusItem::setTitle(const QString& title) {

@@ -11,7 +11,8 @@ class QSystemTrayIcon;
 namespace quill::platform {
 
 // The bell in the tray with the unread count painted into it and in its
-// tool tip; a click calls `onClick`.
+// tool tip; a click calls `onClick`. A tray can come and go while we run:
+// the bell follows it.
 class StatusItem final : public QObject {
     Q_OBJECT
 public:
@@ -19,13 +20,24 @@ public:
     std::function<void()> onClick;
     void setTitle(const QString& title);
     QString title() const { return title_; }
+    // Whether the bell is in a tray now.
+    bool shown() const { return shown_; }
+    // Looks for a tray again and puts the bell in or takes it out; runs every
+    // 2 s by itself.
+    void recheck();
     static bool available();
+    // Tests say whether there is a tray; an empty function asks the desktop.
+    static void setAvailability(std::function<bool()> probe);
     // The bell image with the count drawn in, at `side` pixels.
     static QImage bellImage(const QString& count, int side, bool dark);
+
+Q_SIGNALS:
+    void shownChanged(bool shown);
 
 private:
     QSystemTrayIcon* tray_ = nullptr;
     QString title_;
+    bool shown_ = false;
 };
 
 // A translucent window shows through only when a compositor runs.

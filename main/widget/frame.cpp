@@ -30,6 +30,21 @@ Screens screensNow() {
     return s;
 }
 
+// A show or a close owes the position files a write once the frames it set
+// moving have arrived.
+bool winsOwed = false;
+
+bool anyFrameMoving() {
+    return std::any_of(windows().cbegin(), windows().cend(),
+                       [](const Widget* w) { return w->frameMoving(); });
+}
+
+void settleWins() {
+    if (!winsOwed || anyFrameMoving() || windows().isEmpty()) return;
+    winsOwed = false;
+    windows().first()->writeWins();
+}
+
 double seconds(const QDateTime& t) {
     return t == quill::distantPast() ? -1e300 : t.toMSecsSinceEpoch() / 1000.0;
 }
@@ -71,13 +86,18 @@ QRectF Widget::targetFrame() const {
 }
 
 void Widget::applyFrame(bool animate) {
+    // A frame set now must not be overtaken by an older animation.
+    if (frameAnim_) frameAnim_->stop();
     const QRectF to = targetFrame();
     if (!animate || !panelVisible()) {
         setPanelFrame(to);
         layout();
+        // The animation stopped above may have been the one a write waited for.
+        settleWins();
         return;
     }
     auto* anim = new QVariantAnimation(this);
+    frameAnim_ = anim;
     anim->setDuration(200);
     anim->setStartValue(panelFrame());
     anim->setEndValue(to);
@@ -86,7 +106,12 @@ void Widget::applyFrame(bool animate) {
         setPanelFrame(v.toRectF());
         layout();
     });
+    connect(anim, &QAbstractAnimation::finished, this, [] { settleWins(); });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool Widget::frameMoving() const {
+    return frameAnim_ && frameAnim_->state() == QAbstractAnimation::Running;
 }
 
 void Widget::fitToTarget() {
@@ -96,6 +121,10 @@ void Widget::fitToTarget() {
 void relayoutPinned() {
     for (Widget* w : QList<Widget*>(windows()))
         if (w->pinned() && w->panelVisible()) w->applyFrame(true);
+}
+
+void rewriteWinsWhenSettled() {
+    winsOwed = anyFrameMoving();
 }
 
 void Widget::layout() {
@@ -345,11 +374,11 @@ Menu Widget::shapeMenu() {
 
 void Widget::writeWins() {
     if (isPrimary() && panelVisible())
-        writeAtomically(winPath, winLine(qint64(panel->winId()), panelFrame()));
+        writeAtomically(winPath, winLine(platform::windowNumber(panel), panelFrame()));
     QList<WinEntry> entries;
     for (Widget* w : windows())
         if (w->panelVisible())
-            entries.append({w->fixedProject, qint64(w->panel->winId()), w->panelFrame()});
+            entries.append({w->fixedProject, platform::windowNumber(w->panel), w->panelFrame()});
     writeAtomically(stateDir + u"/widget-wins"_s, winsText(entries));
 }
 

@@ -15,8 +15,11 @@ HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWi
     return HideCheck::Hide;
 }
 
-KeyAction keyAction(int key, bool ctrl, bool searchEmpty, int tabCount) {
-    if (key == Qt::Key_Escape) return {searchEmpty ? KeyAction::Hide : KeyAction::ClearSearch};
+KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide, int tabCount) {
+    if (key == Qt::Key_Escape) {
+        if (!searchEmpty) return {KeyAction::ClearSearch};
+        return {canHide ? KeyAction::Hide : KeyAction::None};
+    }
     if (!ctrl) return {};
     switch (key) {
     case Qt::Key_F:

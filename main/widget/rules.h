@@ -23,8 +23,9 @@ struct KeyAction {
     int tab = -1;
     bool operator==(const KeyAction&) const = default;
 };
-// `key` is a Qt::Key; `ctrl` stands for the command modifier.
-KeyAction keyAction(int key, bool ctrl, bool searchEmpty, int tabCount);
+// `key` is a Qt::Key; `ctrl` stands for the command modifier. `canHide`:
+// something could bring the window back (for the primary, the tray).
+KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide, int tabCount);
 
 // The panel background for a material and an opacity.
 struct Background {

@@ -62,6 +62,7 @@ void Widget::show() {
     }
     if (pinned()) relayoutPinned();
     writeWins();
+    rewriteWinsWhenSettled();
     armHide();
 }
 
@@ -141,8 +142,11 @@ void Widget::applyLevel() {
     }
     if (f == panel->windowFlags()) return;
     panel->setWindowFlags(f);
-    // Changing the flags hides the window.
-    if (visible) panel->show();
+    // Changing the flags hides the window, and on X11 showing it again makes
+    // a new native window: the position files must name that one.
+    if (!visible) return;
+    panel->show();
+    if (windows().contains(this)) windows().first()->writeWins();
 }
 
 void Widget::applyBackground() {
@@ -218,8 +222,8 @@ void Widget::updateBadge() {
 
 bool Widget::key(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const KeyAction a =
-        keyAction(e->key(), ctrl, search->stringValue().isEmpty(), int(tabNames().size()));
+    const KeyAction a = keyAction(e->key(), ctrl, search->stringValue().isEmpty(),
+                                  !isPrimary() || trayAvailable(), int(tabNames().size()));
     switch (a.kind) {
     case KeyAction::None:
         return false;
@@ -269,13 +273,14 @@ void Widget::closeWindow() {
     defaults().set(u"projectWindows"_s, kept);
     relayoutPinned();
     if (!windows().isEmpty()) windows().first()->writeWins();
+    rewriteWinsWhenSettled();
     deleteLater();
 }
 
 void Widget::closeTapped() {
     if (!wid.isEmpty())
         closeWindow();
-    else
+    else if (trayAvailable())
         hide();
 }
 

@@ -22,7 +22,6 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -99,7 +98,19 @@ bool Widget::panelVisible() const {
 }
 
 bool Widget::trayAvailable() const {
-    return platform::StatusItem::available();
+    return status && status->shown();
+}
+
+void Widget::trayChanged() {
+    // Without a tray nothing brings a hidden primary back: it loses its
+    // close button and comes up if it was gone.
+    closeBtn->setHidden(isPrimary() && !trayAvailable());
+    layout();
+    if (!isPrimary()) return;
+    if (!trayAvailable() && (!panelVisible() || hiding_))
+        show();
+    else if (panelVisible())
+        armHide();
 }
 
 void Widget::build() {
@@ -235,6 +246,8 @@ void Widget::build() {
         status->onClick = [w = QPointer(this)] {
             if (w) w->toggleShown();
         };
+        connect(status, &platform::StatusItem::shownChanged, this, [this] { trayChanged(); });
+        closeBtn->setHidden(!trayAvailable());
     }
 
     // 15. Observers.
@@ -257,6 +270,8 @@ void Widget::build() {
         loadAgents();
         loadAccount();
     }
+    // The tray bell counts from the first load, shown or not.
+    updateCounts();
 
     // 18. A signal file touched before start triggers nothing.
     signalTime = mtime(signalPath);
@@ -290,13 +305,7 @@ void Widget::installObservers() {
     // a palette change (the desktop's light or dark setting without a portal).
     new platform::ColorSchemeWatch(
         [this] { QTimer::singleShot(300, this, [this] { applyLook(); }); }, this);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this] { fitToTarget(); });
-    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { fitToTarget(); });
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { fitToTarget(); });
-    for (QScreen* s : QGuiApplication::screens()) {
-        connect(s, &QScreen::geometryChanged, this, [this] { fitToTarget(); });
-        connect(s, &QScreen::availableGeometryChanged, this, [this] { fitToTarget(); });
-    }
+    new platform::ScreenWatch([this] { fitToTarget(); }, this);
 }
 
 void Widget::startTimers() {

@@ -198,6 +198,8 @@ public:
     void shapeTapped();
     Menu shapeMenu();
     void writeWins();
+    // A frame animation of this window is running.
+    bool frameMoving() const;
     // The panel's frame in y-up screen coordinates.
     QRectF panelFrame() const;
     void setPanelFrame(const QRectF& yUp);
@@ -268,8 +270,11 @@ public:
                   const QString& prefill, std::function<void(bool)> done);
 
     bool panelVisible() const;
-    // Where the icon and each dialog are drawn against.
+    // The primary's bell is in a tray now; without it only the primary's
+    // own window leads back to the program.
     bool trayAvailable() const;
+    // The tray came or went.
+    void trayChanged();
 
     // What a dialog needs of its window.
     QObject* hostObject() override { return this; }
@@ -290,10 +295,15 @@ private:
     QPointer<QAbstractAnimation> fade_;
     // A hide's fade-out is running; only a show takes it back.
     bool hiding_ = false;
+    // The running frame animation; a new frame replaces it.
+    QPointer<QAbstractAnimation> frameAnim_;
 };
 
 // Re-applies the target frame of every visible pinned window.
 void relayoutPinned();
+// The position files are written again, through the primary, once every
+// frame animation now running has ended; nothing when none runs.
+void rewriteWinsWhenSettled();
 
 // Command lines and texts of the refresh loop.
 QStringList collectorCommand(const QString& kind, const QString& tools);

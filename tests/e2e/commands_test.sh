@@ -42,10 +42,17 @@ check "projwin lists two windows" '[ "$(wins_count)" = 2 ]'
 check "the primary first, then a/b" \
   '[ "$(wins_line 1 | cut -d" " -f1)" = - ] && [ "$(wins_line 2 | cut -d" " -f1)" = a/b ]'
 check "projwin saves the project window" '[ "$(pref projectWindows)" = "[\"a/b\"]" ]'
+check "after projwin the files give the frames the windows have" files_match_x
 snap commands-projwin 0 0 "$(screen_width)" "$(screen_height)"
 
 cmd "closeproj a/b"
 check "closeproj leaves one line" '[ "$(wins_count)" = 1 ] && [ "$(wins_line 1 | cut -d" " -f1)" = - ]'
+check "after closeproj the files give the frame the primary has" files_match_x
+
+before="$(win_field 1)"
+cmd "set windowLevel 1"
+check "the level change makes a new native window" '[ "$(win_field 1)" != "$before" ]'
+check "after a level change the files name the live window" files_match_x
 
 before="$(windows_of "$APP")"
 cmd "confirm"

@@ -142,6 +142,32 @@ wins_line() { wins | awk -v n="$1" 'NR == n'; }
 screen_height() { xwininfo -root | awk '/Height:/ {print $2}'; }
 screen_width() { xwininfo -root | awk '/Width:/ {print $2}'; }
 
+# x_frame ID: "left top width height" of an X window as the position files
+# write it (top y-up); fails when no such window exists.
+x_frame() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  awk -v H="$(screen_height)" '
+    /Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4}
+    /^ *Width:/ {w = $2}
+    /^ *Height:/ {h = $2}
+    END {print x, H - y, w, h}' <<< "$info"
+}
+
+# files_match_x: widget-win and every line of widget-wins name a live X
+# window and give the frame it has.
+files_match_x() {
+  local number rest
+  [ -s "$STATE/widget-win" ] || return 1
+  read -r number rest < "$STATE/widget-win"
+  [ "$(x_frame "$number")" = "$rest" ] || return 1
+  while read -r _ number rest; do
+    [ -n "$number" ] || continue
+    [ "$(x_frame "$number")" = "$rest" ] || return 1
+  done < <(wins; echo)
+}
+
 # snap NAME [X Y W H]: OUTDIR/NAME.png of the given area, else of the
 # primary panel as widget-win places it, else of the whole screen.
 snap() {

@@ -118,10 +118,13 @@ TEST_F(FormTest, Layout) {
     EXPECT_EQ(frameOf(f->area()), QRectF(6, 6, 388, 108));
     EXPECT_EQ(frameOf(placeholder(f)), QRectF(14, 10, 372, 34));
     y += 128;
-    EXPECT_EQ(frameOf(f->note()), QRectF(20, y, 400, 30));
+    // Room for three lines of the status font, so a failure moves nothing.
+    const double noteH =
+        std::max(30.0, 3 * std::ceil(QFontMetricsF(font(11, Weight::Medium)).height()));
+    EXPECT_EQ(frameOf(f->note()), QRectF(20, y, 400, noteH));
     EXPECT_EQ(f->note()->text(), u"보낸 뒤에는 고칠 수 없습니다"_s);
     EXPECT_EQ(f->note()->lines(), 3);
-    y += 34;
+    y += noteH + 4;
     EXPECT_EQ(f->footerTop(), y - 6);
     EXPECT_EQ(frameOf(f->sendBtn()).right(), 420);
     EXPECT_EQ(frameOf(f->sendBtn()).y(), y);
@@ -396,6 +399,45 @@ TEST_F(FormTest, FieldTextIsNotTranslated) {
     EXPECT_EQ(f->pops().value(u"p"_s)->currentText(), u"본문"_s);
     EXPECT_EQ(f->area()->toPlainText(), u"Draft"_s);
     EXPECT_EQ(static_cast<Label*>(placeholder(f))->text(), u"Type here"_s);
+}
+
+TEST_F(FormTest, AFailureOfThreeLinesIsReadWhole) {
+    FormSetup s;
+    s.fields = {text(u"title"_s)};
+    FormSheet* f = open(s);
+    const QRectF send = frameOf(f->sendBtn());
+    Label* keys = nullptr;
+    for (Label* l : f->body()->findChildren<Label*>())
+        if (l->text() == u"⌘↩ 보내기 · esc 닫기"_s) keys = l;
+    ASSERT_NE(keys, nullptr);
+    const double lh = std::ceil(QFontMetricsF(f->note()->font()).height());
+
+    // A command's output of 220 characters.
+    const QString out =
+        QString(u"remote: error: GH006: Protected branch update failed for refs/heads/main. "_s)
+            .repeated(3)
+            .left(220);
+    struct Case {
+        QString message;
+        bool tip; // more than three lines: the whole text is its tool tip
+    } cases[] = {
+        {out.left(150), false},
+        {out, true},
+        {QString(u"원격 저장소가 변경을 거부했습니다. "_s).repeated(12), true},
+        {u"짧은 실패"_s, false},
+    };
+    for (const Case& c : cases) {
+        f->fail(c.message);
+        const QStringList lines = f->note()->shownLines();
+        EXPECT_LE(lines.size(), 3);
+        EXPECT_LE(lines.size() * lh, f->note()->height()) << "no line is clipped";
+        EXPECT_LE(frameOf(f->note()).bottom(), frameOf(keys).top()) << "the hints stay clear";
+        EXPECT_EQ(frameOf(f->sendBtn()), send) << "the send button never moves";
+        EXPECT_EQ(f->note()->toolTip(), c.tip ? graphemeLeft(c.message, 220) : QString())
+            << c.message.size();
+    }
+    f->busy(true);
+    EXPECT_EQ(f->note()->toolTip(), QString()) << "the busy text has no tip";
 }
 
 TEST_F(FormTest, Renders) {

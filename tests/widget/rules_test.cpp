@@ -42,24 +42,28 @@ TEST(AutoHide, WhenTheTimerFires) {
 TEST(Keys, Shortcuts) {
     struct Case {
         int key;
-        bool ctrl, searchEmpty;
+        bool ctrl, searchEmpty, canHide;
         KeyAction want;
     } cases[] = {
-        {Qt::Key_Escape, false, true, {KeyAction::Hide}},
-        {Qt::Key_Escape, false, false, {KeyAction::ClearSearch}},
-        {Qt::Key_F, true, true, {KeyAction::FocusSearch}},
-        {Qt::Key_R, true, true, {KeyAction::Refresh}},
-        {Qt::Key_Comma, true, true, {KeyAction::Settings}},
-        {Qt::Key_1, true, true, {KeyAction::Tab, 0}},
-        {Qt::Key_6, true, true, {KeyAction::Tab, 5}},
-        {Qt::Key_7, true, true, {}},
-        {Qt::Key_0, true, true, {}},
-        {Qt::Key_X, true, true, {}},
-        {Qt::Key_F, false, true, {}},
-        {Qt::Key_1, false, true, {}},
+        {Qt::Key_Escape, false, true, true, {KeyAction::Hide}},
+        {Qt::Key_Escape, false, false, true, {KeyAction::ClearSearch}},
+        // Nothing would bring the window back: Escape only clears.
+        {Qt::Key_Escape, false, true, false, {}},
+        {Qt::Key_Escape, false, false, false, {KeyAction::ClearSearch}},
+        {Qt::Key_F, true, true, true, {KeyAction::FocusSearch}},
+        {Qt::Key_R, true, true, true, {KeyAction::Refresh}},
+        {Qt::Key_Comma, true, true, true, {KeyAction::Settings}},
+        {Qt::Key_1, true, true, true, {KeyAction::Tab, 0}},
+        {Qt::Key_6, true, true, true, {KeyAction::Tab, 5}},
+        {Qt::Key_7, true, true, true, {}},
+        {Qt::Key_0, true, true, true, {}},
+        {Qt::Key_X, true, true, true, {}},
+        {Qt::Key_F, false, true, true, {}},
+        {Qt::Key_1, false, true, true, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keyAction(c.key, c.ctrl, c.searchEmpty, 6), c.want) << c.key << " " << c.ctrl;
+        EXPECT_EQ(keyAction(c.key, c.ctrl, c.searchEmpty, c.canHide, 6), c.want)
+            << c.key << " " << c.ctrl << " " << c.canHide;
 }
 
 TEST(Look, Background) {

@@ -1,16 +1,27 @@
 #pragma once
 
 #include "kit/sheet.h"
+#include "support.h"
 #include "widget/widget.h"
 
 #include <QCoreApplication>
 
 namespace quill::test {
 
-// Closes the open dialog, deletes every widget window and lets their
-// queued events run, so the next test starts with none.
+// Closes the open dialog, waits for running collectors, deletes every
+// widget window and lets their queued events run, so the next test starts
+// with none.
 inline void closeAllWindows() {
     if (Sheet* s = Sheet::current()) s->close(false);
+    // A collector started a second after a window was made would outlive
+    // the test and its process object would show as a leak.
+    waitFor(
+        [] {
+            for (Widget* w : windows())
+                if (!w->collecting.isEmpty()) return false;
+            return true;
+        },
+        15000);
     for (Widget* w : QList<Widget*>(windows()))
         delete w;
     QCoreApplication::processEvents();

@@ -4,9 +4,11 @@
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
+#include "platform/desktop.h"
 #include "support.h"
 #include "teardown.h"
 #include "widget/chrome.h"
+#include "widget/geometry.h"
 #include "widget/widget.h"
 
 #include <QApplication>
@@ -14,7 +16,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -29,12 +33,21 @@ protected:
         QDir().mkpath(home.state());
         QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
     }
-    void TearDown() override { test::closeAllWindows(); }
+    void TearDown() override {
+        test::closeAllWindows();
+        platform::StatusItem::setAvailability({});
+    }
+    // Whether the desktop has a tray, from now on; `tray` can change later.
+    void trayIs(bool on) {
+        tray = on;
+        platform::StatusItem::setAvailability([this] { return tray; });
+    }
     void press(Widget* w, int key, Qt::KeyboardModifiers mods = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(w->search->field(), &e);
     }
     test::TempHome home;
+    bool tray = false;
 };
 
 TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
@@ -88,6 +101,7 @@ TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
 }
 
 TEST_F(WidgetTest, LayoutAtDefaultWidth) {
+    trayIs(true);
     auto* w = new Widget();
     w->show();
     for (IconButton* b : {w->readAllBtn, w->envBtn})
@@ -122,6 +136,7 @@ TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
 }
 
 TEST_F(WidgetTest, EscapeClearsSearchThenHides) {
+    trayIs(true);
     auto* w = new Widget();
     w->show();
     w->search->setStringValue(u"abc"_s);
@@ -161,6 +176,7 @@ TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {
 }
 
 TEST_F(WidgetTest, CloseButtonHidesPrimaryAndClosesProjectWindow) {
+    trayIs(true);
     auto* primary = new Widget();
     primary->show();
     Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
@@ -246,6 +262,156 @@ TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
     ASSERT_TRUE(proj->hideTimer);
     EXPECT_TRUE(proj->hideTimer->isActive());
     EXPECT_EQ(proj->hideTimer->interval(), 30000);
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Whether both position files hold the frames and window numbers the
+// visible windows have now.
+bool filesDescribeWindows() {
+    QStringList lines;
+    for (Widget* w : windows())
+        if (w->panelVisible())
+            lines << w->fixedProject.value_or(u"-"_s) + u' ' +
+                         winLine(qint64(w->panel->windowHandle()->winId()), w->panelFrame());
+    Widget* primary = windows().first();
+    const bool winOK = !primary->panelVisible() ||
+                       readText(winPath) == winLine(qint64(primary->panel->windowHandle()->winId()),
+                                                    primary->panelFrame());
+    return winOK && readText(stateDir + u"/widget-wins"_s) == lines.join(u'\n');
+}
+
+// Lets the fades and frame animations that are running end.
+void settle() {
+    test::waitFor([] { return false; }, 450);
+    test::waitFor(
+        [] {
+            return std::none_of(windows().cbegin(), windows().cend(),
+                                [](const Widget* w) { return w->frameMoving(); });
+        },
+        5000);
+}
+
+// A hide has ordered the window out and the column has closed up.
+bool hidden(Widget* w) {
+    const bool out = test::waitFor([w] { return !w->panelVisible(); }, 5000);
+    settle();
+    return out;
+}
+
+TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
+    defaults().set(u"pinned"_s, true);
+    auto* primary = new Widget();
+    ASSERT_TRUE(primary->panelVisible());
+    const double full = primary->panelFrame().height();
+    settle();
+    EXPECT_TRUE(filesDescribeWindows());
+
+    // A second pinned window halves the column once the re-layout has run.
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
+    settle();
+    EXPECT_LT(primary->panelFrame().height(), full / 2 + 1);
+    EXPECT_EQ(primary->panelFrame().height(), proj->panelFrame().height());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Closing it gives the primary the whole column back.
+    proj->closeWindow();
+    settle();
+    EXPECT_EQ(primary->panelFrame().height(), full);
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Hiding writes nothing.
+    const QString win = readText(winPath), wins = readText(stateDir + u"/widget-wins"_s);
+    primary->hide();
+    EXPECT_TRUE(hidden(primary));
+    EXPECT_EQ(readText(winPath), win);
+    EXPECT_EQ(readText(stateDir + u"/widget-wins"_s), wins);
+}
+
+TEST_F(WidgetTest, ALevelChangeRewritesThePositionFiles) {
+    auto* primary = new Widget();
+    primary->show();
+    settle();
+    // On X11 the new level comes with a new native window, whose number
+    // the files must give.
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 1);
+    primary->applyLook();
+    EXPECT_TRUE(primary->panelVisible());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Not while it is hidden: hiding writes nothing.
+    primary->hide();
+    ASSERT_TRUE(hidden(primary));
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 2);
+    primary->applyLook();
+    EXPECT_EQ(readText(winPath), u"1 2 3 4 5"_s);
+}
+
+TEST_F(WidgetTest, AScreenChangeRefitsHiddenAndShownWindows) {
+    auto* primary = new Widget();
+    primary->show();
+    auto* proj = new Widget(u"a/b"_s);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (Widget* w : {primary, proj})
+        w->setPanelFrame(QRectF(5, 5, 300, 200));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    for (Widget* w : {primary, proj})
+        EXPECT_EQ(w->panelFrame(), w->targetFrame()) << w->wid.toStdString();
+}
+
+TEST_F(WidgetTest, WithoutATrayThePrimaryCannotBeLost) {
+    trayIs(false);
+    auto* primary = new Widget();
+    EXPECT_TRUE(primary->panelVisible()) << "shown at start";
+    EXPECT_TRUE(primary->closeBtn->isHidden());
+    EXPECT_FALSE((new Widget(u"a/b"_s))->closeBtn->isHidden()) << "a project window still closes";
+
+    // Escape clears the search and nothing more.
+    primary->search->setStringValue(u"abc"_s);
+    press(primary, Qt::Key_Escape);
+    EXPECT_EQ(primary->search->stringValue(), u""_s);
+    press(primary, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(primary->panelVisible());
+    // Collapsing still works.
+    primary->setShape(1);
+    EXPECT_EQ(primary->mode(), 1);
+    primary->setShape(0);
+
+    // A tray comes: the primary may hide again.
+    tray = true;
+    primary->status->recheck();
+    EXPECT_TRUE(primary->status->shown());
+    EXPECT_FALSE(primary->closeBtn->isHidden());
+    ASSERT_TRUE(primary->hideTimer);
+    EXPECT_TRUE(primary->hideTimer->isActive());
+    press(primary, Qt::Key_Escape);
+    EXPECT_TRUE(hidden(primary));
+
+    // It goes away while the primary is hidden: the primary comes back.
+    tray = false;
+    primary->status->recheck();
+    EXPECT_FALSE(primary->status->shown());
+    EXPECT_TRUE(primary->panelVisible());
+    EXPECT_TRUE(primary->closeBtn->isHidden());
+    EXPECT_FALSE(primary->hideTimer && primary->hideTimer->isActive());
+}
+
+TEST_F(WidgetTest, TheTrayBellCountsFromTheFirstLoad) {
+    trayIs(true);
+    auto* primary = new Widget();
+    EXPECT_FALSE(primary->panelVisible());
+    ASSERT_TRUE(primary->feed.has_value());
+    int loud = 0;
+    for (const Item& i : primary->feed->unread)
+        if (!i.quiet.value_or(false)) ++loud;
+    ASSERT_GT(loud, 0);
+    EXPECT_EQ(primary->status->title(), u" "_s + QString::number(loud));
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {

@@ -1,0 +1,29 @@
+#include "platform/desktop.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill::platform {
+namespace {
+
+TEST(StatusItem, FollowsATrayThatComesAndGoes) {
+    bool tray = false;
+    StatusItem::setAvailability([&tray] { return tray; });
+    StatusItem item;
+    QList<bool> heard;
+    QObject::connect(&item, &StatusItem::shownChanged, [&heard](bool on) { heard << on; });
+    item.setTitle(u" 3"_s);
+    EXPECT_FALSE(item.shown());
+    for (bool on : {true, true, false, false, true}) {
+        tray = on;
+        item.recheck();
+        EXPECT_EQ(item.shown(), on);
+    }
+    EXPECT_EQ(heard, (QList<bool>{true, false, true})) << "once per change";
+    EXPECT_EQ(item.title(), u" 3"_s) << "the count outlives the tray";
+    StatusItem::setAvailability({});
+}
+
+} // namespace
+} // namespace quill::platform
