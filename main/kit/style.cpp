@@ -210,4 +210,27 @@ QImage dotImage(const Tint& color) {
     return img;
 }
 
+QImage bellImage(const QString& count, int side, bool dark) {
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = dark ? QColor(235, 235, 235) : QColor(40, 40, 40);
+    const QImage bell = tinted(symbolImage(u"bell"_s, side * 0.5, Weight::Regular), ink);
+    p.drawImage(QRectF(0, 0, side, side), bell);
+    if (!count.isEmpty()) {
+        QFont f = fontPx(side * (count.size() > 2 ? 0.36 : 0.46), Weight::Bold);
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const double w = std::max(fm.height(), fm.horizontalAdvance(count) + side * 0.16);
+        const QRectF pill(side - w, 0, w, fm.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 59, 48));
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p.setPen(Qt::white);
+        p.drawText(pill, Qt::AlignCenter, count);
+    }
+    return img;
+}
+
 } // namespace quill

@@ -64,6 +64,9 @@ QImage tinted(const QImage& templ, const QColor& color);
 Opt<QImage> avatarImage(const Opt<QString>& path);
 // A 10 x 10 image with a dot of 8 points.
 QImage dotImage(const Tint& color);
+// The tray's bell at `side` pixels with the unread count drawn into a red
+// pill at its top right; no pill for an empty count.
+QImage bellImage(const QString& count, int side, bool dark);
 
 // The device pixel ratio images are drawn at.
 qreal imageScale();

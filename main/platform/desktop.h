@@ -10,9 +10,9 @@ class QSystemTrayIcon;
 // The tray bell, sounds, the compositor and the openers that need a display.
 namespace quill::platform {
 
-// The bell in the tray with the unread count painted into it and in its
-// tool tip; a click calls `onClick`. A tray can come and go while we run:
-// the bell follows it.
+// The bell in the tray: an image the caller paints (the unread count drawn
+// in) and a title that goes into its tool tip; a click calls `onClick`. A
+// tray can come and go while we run: the bell follows it.
 class StatusItem final : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +20,7 @@ public:
     std::function<void()> onClick;
     void setTitle(const QString& title);
     QString title() const { return title_; }
+    void setIcon(const QImage& icon);
     // Whether the bell is in a tray now.
     bool shown() const { return shown_; }
     // Looks for a tray again and puts the bell in or takes it out; runs every
@@ -28,8 +29,6 @@ public:
     static bool available();
     // Tests say whether there is a tray; an empty function asks the desktop.
     static void setAvailability(std::function<bool()> probe);
-    // The bell image with the count drawn in, at `side` pixels.
-    static QImage bellImage(const QString& count, int side, bool dark);
 
 Q_SIGNALS:
     void shownChanged(bool shown);
@@ -37,6 +36,7 @@ Q_SIGNALS:
 private:
     QSystemTrayIcon* tray_ = nullptr;
     QString title_;
+    QImage icon_;
     bool shown_ = false;
 };
 

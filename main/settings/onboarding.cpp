@@ -2,7 +2,7 @@
 
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
-#include "widget/widget.h"
+#include "settings/settingshost.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,8 @@ const QStringList& OnboardingSheet::steps() {
     return names;
 }
 
-OnboardingSheet::OnboardingSheet(Widget* widget) : Sheet(widget, 520), owner_(widget) {
+OnboardingSheet::OnboardingSheet(SettingsHost* host)
+    : Sheet(host->sheetHost(), 520), guard_(host->hostObject()), host_(host) {
     double y = 20;
     headerRow(u"sparkles"_s, accentColor(), u"처음 설정"_s, u"다섯 단계로 위젯을 준비해요"_s, y,
               520);

@@ -6,14 +6,14 @@
 
 namespace quill {
 
-class Widget;
+class SettingsHost;
 
 // The first-run guide: five pages with a step bar; closing it in any way
 // records that it was seen.
 class OnboardingSheet final : public Sheet {
     Q_OBJECT
 public:
-    explicit OnboardingSheet(Widget* widget);
+    explicit OnboardingSheet(SettingsHost* host);
     static const QStringList& steps();
     static bool isOnboarding(Sheet* s) { return qobject_cast<OnboardingSheet*>(s) != nullptr; }
 
@@ -23,7 +23,8 @@ public:
 
 private:
     Flipped* page_ = nullptr;
-    QPointer<Widget> owner_;
+    QPointer<QObject> guard_;
+    SettingsHost* host_ = nullptr;
 };
 
 } // namespace quill

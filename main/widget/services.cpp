@@ -9,6 +9,7 @@
 #include "kit/card.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "kit/style.h"
 #include "kit/tabbar.h"
 #include "platform/desktop.h"
 #include "widget/chrome.h"
@@ -108,7 +109,11 @@ void Widget::updateCounts() {
     tabBar->counts = counts;
     tabBar->alerts = QList<bool>(tabNames().size(), false);
     tabBar->update();
-    if (status) status->setTitle(unread ? u" "_s + QString::number(unread) : QString());
+    if (status) {
+        const QString title = unread ? u" "_s + QString::number(unread) : QString();
+        status->setIcon(bellImage(title.trimmed(), 44, false));
+        status->setTitle(title);
+    }
     updateBadge();
 }
 

@@ -309,6 +309,12 @@ QWidget* Widget::hostRoot() {
     return root;
 }
 
+QWidget* Widget::settingsSection(int, double width) {
+    return new Flipped(QRectF(0, 0, width, 0));
+}
+
+void Widget::writeToolPrefs() {}
+
 void Widget::showOnboarding() {
     if (Sheet* s = Sheet::current()) {
         if (OnboardingSheet::isOnboarding(s)) return;

@@ -4,6 +4,7 @@
 #include "kit/menu.h"
 #include "kit/row.h"
 #include "kit/sheet.h"
+#include "settings/settingshost.h"
 
 #include <QAbstractAnimation>
 #include <QDateTime>
@@ -82,7 +83,7 @@ struct TabState {
 };
 
 // The controller of one widget window.
-class Widget final : public QObject, public SheetHost {
+class Widget final : public QObject, public SheetHost, public SettingsHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -122,7 +123,7 @@ public:
     Opt<QDateTime> accountTime;
     QList<Bind*> sheetBinds;
     QList<ResizeHandle*> handles;
-    QList<Bind*> binds;
+    QList<Bind*> binds_;
     Opt<Feed> feed;
     Opt<Ops> ops;
     Opt<AgentsFile> agents;
@@ -220,7 +221,7 @@ public:
     void updateBadge();
     bool key(QKeyEvent* e);
     void tabChanged();
-    void switchTab(int i);
+    void switchTab(int i) override;
     void closeWindow();
     void closeTapped();
     void showOnboarding();
@@ -281,6 +282,12 @@ public:
     QWidget* hostPanel() override;
     QWidget* hostRoot() override;
     bool& holdOpenFlag() override { return holdOpen; }
+
+    // What the settings and first-run dialogs need of their window.
+    SheetHost* sheetHost() override { return this; }
+    QWidget* settingsSection(int section, double width) override;
+    QList<Bind*>& binds() override { return binds_; }
+    void writeToolPrefs() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

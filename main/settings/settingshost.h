@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+
+class QObject;
+class QWidget;
+
+namespace quill {
+
+class Bind;
+class SheetHost;
+
+// What the settings and first-run dialogs ask of their window. The widget
+// implements it; the dialogs hold it weakly through hostObject().
+class SettingsHost {
+public:
+    virtual ~SettingsHost() = default;
+    // Lifetime guard, the same as SheetHost's.
+    virtual QObject* hostObject() = 0;
+    // The window the dialogs open over.
+    virtual SheetHost* sheetHost() = 0;
+    // One page of the settings dialog (sections 0 to 6) or of the first-run
+    // guide (100 to 104), `width` wide.
+    virtual QWidget* settingsSection(int section, double width) = 0;
+    // Keeps the callbacks of the current page's controls alive; emptied when
+    // a page is built and when the dialog closes.
+    virtual QList<Bind*>& binds() = 0;
+    // Copies the preferences the outside tools read into their file.
+    virtual void writeToolPrefs() = 0;
+    virtual void switchTab(int tab) = 0;
+};
+
+} // namespace quill
