@@ -1,8 +1,8 @@
 // Measuring a whole tab of cards before any card exists.
 #include "foundation/i18n.h"
-#include "kit/card.h"
+#include "kit/cardlayout.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -67,7 +67,7 @@ std::vector<RowRef> sampleRows(int salt = 0) {
 double layoutAll(const std::vector<RowRef>& rows) {
     double total = 0;
     for (const RowRef& r : rows)
-        total += CardView::layout(*r, 432).height;
+        total += cardLayout(*r, 432).height;
     return total;
 }
 
@@ -97,7 +97,7 @@ BENCHMARK(BM_LayoutThousandNewRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // Text measurement needs fonts, and so a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     I18n::reset(false, std::nullopt);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -6,115 +6,20 @@
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "kit/buttons.h"
-#include "kit/menu.h"
+#include "kit/menuview.h"
 
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
-#include <QTextLayout>
 #include <cmath>
-#include <limits>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
 
-Opt<QString> avatarFile(const QString& login) {
-    static const QRegularExpression unsafe(u"[^A-Za-z0-9_.-]"_s);
-    const QString path =
-        stateDir + u"/avatars/"_s + QString(login).replace(unsafe, u"_"_s) + u".png"_s;
-    if (!QFileInfo::exists(path)) return std::nullopt;
-    return path;
-}
-
 namespace {
-
-// The body font and its line height, made again only when the font scale changes.
-struct BodyFont {
-    double fs = -1;
-    QFont font;
-    double lineHeight = 0;
-};
-
-const BodyFont& bodyFont() {
-    static BodyFont b;
-    if (b.fs != M.fs) {
-        b.fs = M.fs;
-        b.font = font(12);
-        const QFontMetricsF fm(b.font);
-        b.lineHeight = std::ceil(fm.ascent() + fm.descent() + std::max(0.0, fm.leading()));
-    }
-    return b;
-}
-
-struct Wrapped {
-    int lines = 0;
-    double height = 0;
-};
-
-// A text wrapped at `width` the way the body label wraps it, with the font's
-// leading under every line; stops once it has more than `limit` lines.
-Wrapped wrap(const QString& text, double width, const QFont& f, int limit) {
-    QTextLayout layout(text, f);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    Wrapped w;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        w.height += line.ascent() + line.descent() + std::max(0.0, line.leading());
-        if (++w.lines > limit) break;
-    }
-    layout.endLayout();
-    return w;
-}
-
-// The body's measured height, held to `lines` lines and a point. Shaping is
-// what a whole tab's layout costs, so a long text is shaped by growing
-// prefixes: one that already wraps past `lines` settles it, as wrapping
-// never gives a longer text fewer lines. A re-render measures the same
-// bodies again, so results are kept; the cache is dropped whole when large.
-double bodyHeight(const QString& text, double width, int lines) {
-    const BodyFont& bf = bodyFont();
-    struct Key {
-        QString text;
-        double width;
-        double fs;
-        int lines;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return qHashMulti(0, k.text, k.width, k.fs, k.lines);
-        }
-    };
-    static std::unordered_map<Key, double, KeyHash> cache;
-    Key key{text, width, bf.fs, lines};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-
-    const double cap = lines * bf.lineHeight + 1;
-    // Body text runs at most about 8 points a character, so this prefix
-    // usually fills more than `lines` lines; a shorter wrap doubles it.
-    qsizetype n = (lines + 1) * qsizetype(std::ceil(width / 8));
-    double h = cap;
-    for (;; n *= 2) {
-        if (n >= text.size()) {
-            const Wrapped all = wrap(text, width, bf.font, std::numeric_limits<int>::max());
-            h = std::min(cap, std::ceil(all.height));
-            break;
-        }
-        if (wrap(text.left(n), width, bf.font, lines).lines > lines) break;
-    }
-    if (cache.size() >= 8192) cache.clear();
-    cache.emplace(std::move(key), h);
-    return h;
-}
 
 // A segment of a progress bar, clipped to its track's rounded ends.
 class BarSegment final : public Flipped {
@@ -135,35 +40,7 @@ protected:
     }
 };
 
-double lineHeight() {
-    return std::ceil(18 * M.fs);
-}
-
 } // namespace
-
-CardView::Layout CardView::layout(const Row& row, double width) {
-    Layout l;
-    const double lineH = lineHeight();
-    l.metaY = M.padV;
-    l.titleY = M.padV + lineH + 4;
-    double y = l.titleY + lineH;
-    if (M.bodyLines > 0 && row.body && !row.body->isEmpty()) {
-        l.bodyY = y + 2;
-        const double bw = std::max(40.0, width - M.textX() - 14);
-        l.bodyH = bodyHeight(T(*row.body), bw, M.bodyLines);
-        y = l.bodyY + l.bodyH;
-    }
-    if (!row.chips.isEmpty()) {
-        l.chipsY = y + 7;
-        y = l.chipsY + lineH;
-    }
-    if (!row.progress.isEmpty()) {
-        l.progY = y + 8;
-        y = l.progY + std::ceil(13 * M.fs);
-    }
-    l.height = std::max(2 * M.padV + (M.showAvatar ? M.avatar : 22), std::ceil(y + M.padV + 1));
-    return l;
-}
 
 CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
     : Flipped(frame, parent), row(std::move(r)),
@@ -177,7 +54,7 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
     setCornerRadius(10);
     setPointingHand(true);
     const Layout L = layout(*row, W);
-    const double lineH = lineHeight();
+    const double lineH = cardLineHeight();
     const double textX = M.textX();
 
     if (row->selected) {

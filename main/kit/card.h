@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/cardlayout.h"
 #include "kit/row.h"
 #include "kit/view.h"
 
@@ -13,21 +14,8 @@ namespace quill {
 class CardView final : public Flipped {
     Q_OBJECT
 public:
-    // Vertical positions of a card's parts; 0 for a part the row lacks.
-    struct Layout {
-        double metaY = 0;
-        double titleY = 0;
-        double bodyY = 0;
-        double bodyH = 0;
-        double chipsY = 0;
-        double progY = 0;
-        double height = 0;
-        bool operator==(const Layout&) const = default;
-    };
-
-    // Pure: reads the row, the width and M only, so a whole list can be
-    // measured before any card exists.
-    static Layout layout(const Row& row, double width);
+    using Layout = CardLayout;
+    static Layout layout(const Row& row, double width) { return cardLayout(row, width); }
 
     // Builds every subview at once; a card of zero width stays empty.
     CardView(const QRectF& frame, RowRef row, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "kit/menuview.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
+#include "kit/menuview.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>

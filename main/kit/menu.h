@@ -8,11 +8,10 @@
 #include <QString>
 #include <functional>
 
-class QMenu;
 class QWidget;
 
 // Callback boxes for menus and controls, and menus described as data so
-// they can be read without a display and built into a QMenu in one place.
+// they can be read without a display; kit/menuview.h builds the QMenu.
 namespace quill {
 
 // Runs a stored callback; a menu item's box lives as long as the item.
@@ -71,9 +70,5 @@ MenuEntry rawItem(const QString& title, const Opt<QString>& tooltip = std::nullo
 // A submenu entry titled T(title); present even when `entries` is empty.
 MenuEntry submenuItem(const QString& title, const Opt<QString>& symbol,
                       const QList<MenuEntry>& entries);
-
-// The QMenu of the entries. A disabled entry never runs its action; an
-// entry with a submenu opens it instead.
-QMenu* buildMenu(const Menu& menu, QWidget* parent);
 
 } // namespace quill

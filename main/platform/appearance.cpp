@@ -1,13 +1,5 @@
 #include "appearance.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QGuiApplication>
-#include <QPalette>
-
-using namespace Qt::StringLiterals;
-
 namespace quill::platform {
 
 namespace {
@@ -74,26 +66,6 @@ bool darkAppearance() {
 }
 void setDarkAppearance(bool dark) {
     g_dark = dark;
-}
-
-bool systemPrefersDark() {
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
-        u"org.freedesktop.portal.Settings"_s, u"Read"_s);
-    msg << u"org.freedesktop.appearance"_s << u"color-scheme"_s;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 300);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        QVariant v = reply.arguments().first();
-        // The value comes wrapped in one or two variants.
-        while (v.canConvert<QDBusVariant>())
-            v = v.value<QDBusVariant>().variant();
-        bool ok = false;
-        const uint scheme = v.toUInt(&ok);
-        if (ok) return scheme == 1;
-    }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    return false;
 }
 
 } // namespace quill::platform

@@ -14,8 +14,4 @@ QColor systemColor(SysColor c, bool dark);
 bool darkAppearance();
 void setDarkAppearance(bool dark);
 
-// The desktop's preference: the portal's colour scheme when it answers, else
-// the lightness of the palette's window colour.
-bool systemPrefersDark();
-
 } // namespace quill::platform

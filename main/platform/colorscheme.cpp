@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QPalette>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,26 @@ void ColorSchemeWatch::settingChanged(const QDBusMessage& message) {
     if (args[0].toString() == u"org.freedesktop.appearance"_s &&
         args[1].toString() == u"color-scheme"_s && changed_)
         changed_();
+}
+
+bool systemPrefersDark() {
+    QDBusMessage msg =
+        QDBusMessage::createMethodCall(ColorSchemeWatch::service(), ColorSchemeWatch::path(),
+                                       ColorSchemeWatch::interface(), u"Read"_s);
+    msg << u"org.freedesktop.appearance"_s << u"color-scheme"_s;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 300);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        QVariant v = reply.arguments().first();
+        // The value comes wrapped in one or two variants.
+        while (v.canConvert<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        bool ok = false;
+        const uint scheme = v.toUInt(&ok);
+        if (ok) return scheme == 1;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return false;
 }
 
 } // namespace quill::platform

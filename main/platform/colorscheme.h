@@ -6,9 +6,13 @@
 
 class QDBusMessage;
 
-// The desktop's light or dark setting changing while we run: the portal's
-// SettingChanged signal for the appearance colour scheme.
+// The desktop's light or dark setting, and its changes while we run: the
+// portal's colour scheme and its SettingChanged signal.
 namespace quill::platform {
+
+// The desktop's preference: the portal's colour scheme when it answers, else
+// the lightness of the palette's window colour.
+bool systemPrefersDark();
 
 class ColorSchemeWatch final : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "chrome.h"
 
 #include "foundation/app.h"
-#include "kit/menu.h"
+#include "kit/menuview.h"
 #include "platform/screens.h"
 #include "widget/widget.h"
 

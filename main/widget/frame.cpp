@@ -3,6 +3,7 @@
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/menuview.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/screens.h"

@@ -5,10 +5,10 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "platform/notifications.h"
+#include "widget/notifyplan.h"
 #include "widget/widget.h"
 
 #include <QJsonArray>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -17,17 +17,6 @@ namespace quill {
 namespace {
 
 const QString keysPref = u"notifiedKeys"_s;
-
-// The stored list when it is a list of strings; anything else counts as empty.
-QStringList storedKeys(const Opt<QJsonValue>& stored) {
-    QStringList out;
-    if (!stored || !stored->isArray()) return out;
-    for (const QJsonValue& v : stored->toArray()) {
-        if (!v.isString()) return {};
-        out.append(v.toString());
-    }
-    return out;
-}
 
 } // namespace
 
@@ -51,35 +40,11 @@ Opt<uint> Notifier::idOf(const QString& key) const {
     return *it;
 }
 
-Opt<Notifier::Plan> Notifier::plan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored,
-                                   bool bannersOff) {
-    if (!feed) return std::nullopt;
-    const bool seeded = stored.has_value();
-    Plan p;
-    p.keys = storedKeys(stored);
-    const QSet<QString> known(p.keys.begin(), p.keys.end());
-    QList<Item> fresh;
-    for (const Item& i : feed->unread)
-        if (i.new_.value_or(false) && !i.quiet.value_or(false) && !known.contains(i.key))
-            fresh.append(i);
-    if (seeded) {
-        for (const Item& i : fresh)
-            p.keys.append(i.key);
-    } else {
-        for (const Item& i : feed->unread)
-            p.keys.append(i.key);
-    }
-    if (p.keys.size() > keyCap) p.keys = p.keys.mid(p.keys.size() - keyCap);
-    // The very first check only records what is there.
-    if (seeded && !bannersOff) p.post = fresh.mid(0, maxBanners);
-    return p;
-}
-
 void Notifier::check(const Opt<Feed>& feed) {
     Defaults& d = defaults();
     const Opt<QJsonValue> stored =
         d.has(keysPref) ? Opt<QJsonValue>(d.object(keysPref)) : std::nullopt;
-    const Opt<Plan> p = plan(feed, stored, d.boolean(u"banners"_s) == false);
+    const Opt<NotifyPlan> p = notifyPlan(feed, stored, d.boolean(u"banners"_s) == false);
     if (!p) return;
     d.set(keysPref, QJsonArray::fromStringList(p->keys));
     for (const Item& i : p->post)

@@ -22,19 +22,6 @@ class Notifier final : public QObject {
 public:
     explicit Notifier(Widget* widget);
 
-    static constexpr int keyCap = 800;
-    static constexpr int maxBanners = 5;
-
-    // What one check does: the key list to store and the items to announce.
-    struct Plan {
-        QStringList keys{};
-        QList<Item> post{};
-        bool operator==(const Plan&) const = default;
-    };
-    // `stored`: the "notifiedKeys" value when there is one; `bannersOff`:
-    // "banners" is stored as false. None without a feed.
-    static Opt<Plan> plan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff);
-
     bool authorized() const;
     void check(const Opt<Feed>& feed);
     void post(const Item& item);

@@ -7,6 +7,7 @@
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/appearance.h"
+#include "platform/colorscheme.h"
 #include "platform/desktop.h"
 #include "platform/screens.h"
 #include "settings/onboarding.h"

@@ -312,12 +312,4 @@ void relayoutPinned();
 // frame animation now running has ended; nothing when none runs.
 void rewriteWinsWhenSettled();
 
-// Command lines and texts of the refresh loop.
-QStringList collectorCommand(const QString& kind, const QString& tools);
-// Seconds between GitHub polls for the stored index (clamped to 0..3).
-int pollPeriod(qint64 pollIdx);
-QStringList markReadArgs(const QString& thread);
-bool threadIdOK(const QString& id);
-QString failureText(const QString& title, const QString& output);
-
 } // namespace quill

@@ -4,7 +4,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/formsheet.h"
-#include "kit/menu.h"
+#include "kit/menuview.h"
 #include "kit/tabbar.h"
 #include "platform/appearance.h"
 #include "render.h"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Command lines and texts of the refresh loop.
+namespace quill {
+
+// The program and arguments that run the collector of `kind` from the tools
+// folder; an unknown kind runs the operations scan.
+QStringList collectorCommand(const QString& kind, const QString& tools);
+// Seconds between GitHub polls for the stored index (clamped to 0..3).
+int pollPeriod(qint64 pollIdx);
+// gh's arguments that mark one notification thread read.
+QStringList markReadArgs(const QString& thread);
+// Only a numeric thread id names a thread.
+bool threadIdOK(const QString& id);
+// The title, with the first line of the output cut to 80 characters.
+QString failureText(const QString& title, const QString& output);
+
+} // namespace quill

@@ -1,0 +1,419 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/prefs.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "settings/onboarding.h"
+#include "support.h"
+#include "teardown.h"
+#include "widget/widget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+TEST(CommandParse, ThreadReferences) {
+    struct Case {
+        const char* address;
+        Opt<ThreadRef> want;
+    } cases[] = {
+        {"https://github.com/o/r/pull/12#discussion_r1", ThreadRef{u"o/r"_s, 12, true}},
+        {"https://github.com/o/r/issues/7/", ThreadRef{u"o/r"_s, 7, false}},
+        {"http://github.com/Team/App/pull/3", ThreadRef{u"Team/App"_s, 3, true}},
+        {"https://github.com/o/r/pulls/12", std::nullopt},
+        {"https://github.com/o/../pull/1", std::nullopt},
+        {"https://github.com/o/r+x/pull/1", std::nullopt},
+        {"https://github.com/o/r/pull/99999999999999999999", std::nullopt},
+        {"https://GitHub.com/o/r/pull/1", std::nullopt},
+        {"https://example.com/o/r/pull/1", std::nullopt},
+        {"https://github.com/o/r\n/pull/1", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Widget::threadRef(QString::fromUtf8(c.address)), c.want) << c.address;
+
+    struct Repo {
+        const char* repo;
+        bool ok;
+    } repos[] = {
+        {"o/r", true},    {"Team_1/a.b-c", true}, {"o/r\n", false}, {"o\n/r", false},
+        {"\no/r", false}, {"o/r/x", false},       {"o/..", false},  {"o/", false},
+    };
+    for (const Repo& r : repos)
+        EXPECT_EQ(Widget::threadRefRepoOK(QString::fromUtf8(r.repo)), r.ok) << r.repo;
+}
+
+// ---- The file and the commands, against a real widget
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults().set(u"onboarded"_s, true);
+        defaults().set(u"devCommands"_s, true);
+        QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
+        QFile::copy(test::fixture(u"records/agents_full.json"_s), agentsPath);
+        w = new Widget();
+        w->show();
+    }
+    void TearDown() override {
+        test::closeAllWindows();
+        updateMetrics();
+    }
+    // Writes the command file as a script would, then lets a tick find it.
+    void tickWith(const QByteArray& text, int mode = 0600) {
+        test::writeFile(cmdPath, text, mode);
+        w->tick();
+    }
+    // Runs lines directly, as the tick does once the file is trusted.
+    void run(const QByteArray& text) {
+        test::writeFile(cmdPath, text, 0600);
+        w->handleCommands();
+        ASSERT_FALSE(QFileInfo::exists(cmdPath));
+    }
+    bool gone() const { return !QFileInfo(cmdPath).exists() && !QFileInfo(cmdPath).isSymLink(); }
+    double top() const { return w->panelFrame().y() + w->panelFrame().height(); }
+
+    test::TempHome home;
+    Widget* w = nullptr;
+};
+
+TEST_F(CommandsTest, TickRunsATrustedFileAndRemovesIt) {
+    tickWith("bogus 1\nmode\ntab x\n\ntab 2\n");
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 2) << "bad lines do nothing, the rest still run";
+    EXPECT_EQ(defaults().integer(u"tab"_s), 2);
+    EXPECT_EQ(w->mode(), 0);
+}
+
+TEST_F(CommandsTest, DisabledFileIsRemovedWithoutEffect) {
+    defaults().set(u"devCommands"_s, false);
+    tickWith("tab 3\n");
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+}
+
+TEST_F(CommandsTest, LinkIsRemovedAndItsTargetKept) {
+    const QString target = home.path() + u"/script"_s;
+    test::writeFile(target, "tab 3\n", 0600);
+    ASSERT_TRUE(QFile::link(target, cmdPath));
+    w->tick();
+    EXPECT_TRUE(gone());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(w->currentTab(), 0);
+}
+
+TEST_F(CommandsTest, UntrustedOrUnreadableFileIsRemovedUnread) {
+    struct Case {
+        int mode;
+        QByteArray text;
+    } cases[] = {
+        {0620, "tab 3\n"},               // group-writable
+        {0602, "tab 3\n"},               // world-writable
+        {0600, "tab 3\n\xff\xfe tab\n"}, // not UTF-8
+        {0600, "tab 3\n\xed\xa0\x80\n"}, // an encoded surrogate
+    };
+    for (const Case& c : cases) {
+        tickWith(c.text, c.mode);
+        EXPECT_TRUE(gone()) << std::oct << c.mode;
+        EXPECT_EQ(w->currentTab(), 0) << std::oct << c.mode;
+    }
+}
+
+TEST_F(CommandsTest, WindowsLineEndsRun) {
+    tickWith("show\r\ntab 3\r\n");
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 3);
+}
+
+TEST_F(CommandsTest, FileOver64KiBIsRemovedUnread) {
+    // Padded with blank lines to the exact size; the command comes first.
+    auto sized = [](qsizetype size) {
+        QByteArray text = "tab 3\n";
+        text.append(size - text.size(), '\n');
+        return text;
+    };
+    tickWith(sized(65537));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+    tickWith(sized(10 * 1024 * 1024));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+    tickWith(sized(65536));
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 3);
+}
+
+TEST_F(CommandsTest, TabIsZeroBased) {
+    run("tab 3");
+    EXPECT_EQ(w->currentTab(), 3);
+    run("tab 0");
+    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(defaults().integer(u"tab"_s), 0);
+}
+
+TEST_F(CommandsTest, OnlyTheWordOnSwitchesPinAndLock) {
+    struct Case {
+        const char* line;
+        bool pinned, locked;
+    } cases[] = {
+        {"pin on", true, false},   {"pin", false, false},    {"pin on", true, false},
+        {"pin yes", false, false}, {"lock on", false, true}, {"lock yes", false, false},
+        {"lock on", false, true},  {"lock", false, false},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        EXPECT_EQ(w->pinned(), c.pinned) << c.line;
+        EXPECT_EQ(w->locked(), c.locked) << c.line;
+    }
+    run("pin on");
+    EXPECT_EQ(w->pinBtn->toolTip(), u"고정 해제"_s) << "the pin button follows";
+}
+
+TEST_F(CommandsTest, ModeAndAnchorAreClamped) {
+    struct Case {
+        const char* line;
+        int mode, anchor;
+    } cases[] = {
+        {"mode 7", 2, 0},   {"mode x", 2, 0},    {"mode -1", 0, 0},  {"mode 1", 1, 0},
+        {"anchor 9", 1, 4}, {"anchor -3", 1, 0}, {"anchor 2", 1, 2}, {"anchor", 1, 2},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        EXPECT_EQ(defaults().integer(u"mode"_s).value_or(0), c.mode) << c.line;
+        EXPECT_EQ(defaults().integer(u"anchor"_s).value_or(0), c.anchor) << c.line;
+    }
+}
+
+TEST_F(CommandsTest, AgentPicksByIndexWhenInRange) {
+    ASSERT_TRUE(w->agents.has_value());
+    ASSERT_EQ(w->agents->agents.size(), 2);
+    struct Case {
+        const char* line;
+        bool opens;
+    } cases[] = {
+        {"agent 99", false}, {"agent -1", false}, {"agent 2", false},
+        {"agent", true},     {"agent 1", true},   {"agent x", true},
+    };
+    for (const Case& c : cases) {
+        w->panel->hide();
+        run(c.line);
+        EXPECT_EQ(w->panelVisible(), c.opens) << c.line;
+    }
+}
+
+TEST_F(CommandsTest, CommandsNeedingDataDoNothingWithout) {
+    const char* lines[] = {"reply", "review", "thread", "prform", "agent"};
+    for (const char* line : lines) {
+        w->panel->hide();
+        run(line);
+        EXPECT_TRUE(w->panelVisible()) << line << " finds its item in the fixtures";
+    }
+    w->feed.reset();
+    w->agents.reset();
+    w->panel->hide();
+    run("reply\nreview\nthread\nprform\nagent\nnotifclick\nsheet\ntype hi\nprofile ../x");
+    EXPECT_FALSE(w->panelVisible());
+}
+
+TEST_F(CommandsTest, SizeNeedsTwoNumbers) {
+    run("size 300 abc");
+    run("size 300");
+    for (const QString& key : {u"width"_s, u"height"_s, u"autoHeight"_s})
+        EXPECT_FALSE(defaults().has(key)) << key.toStdString();
+
+    run("size 300 400");
+    EXPECT_EQ(defaults().number(u"width"_s), 300);
+    EXPECT_EQ(defaults().number(u"height"_s), 400);
+    EXPECT_EQ(defaults().boolean(u"autoHeight"_s), false);
+    EXPECT_EQ(w->panel->size(), QSize(300, 400));
+}
+
+TEST_F(CommandsTest, WidthAndMove) {
+    run("width 500");
+    EXPECT_EQ(defaults().number(u"width"_s), 500);
+    EXPECT_EQ(w->panel->width(), 500);
+    run("move 100 500");
+    EXPECT_EQ(defaults().number(u"posX"_s), 100);
+    EXPECT_EQ(defaults().number(u"posTop"_s), 500);
+    EXPECT_EQ(w->panelFrame().x(), 100);
+    EXPECT_EQ(top(), 500);
+    run("move 120 x");
+    EXPECT_EQ(defaults().number(u"posX"_s), 100);
+}
+
+TEST_F(CommandsTest, DragByMovesPastThreePointsOnly) {
+    run("move 100 500");
+    const QRectF before = w->panelFrame();
+
+    // Two points never reach the threshold: a click, which expands an icon.
+    run("mode 2\ndragby 0 2");
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(w->panelFrame().x(), before.x());
+    EXPECT_EQ(defaults().number(u"posX"_s), 100);
+
+    run("dragby 40 0");
+    EXPECT_EQ(w->panelFrame().x(), before.x() + 40);
+    EXPECT_EQ(defaults().number(u"posX"_s), before.x() + 40) << "the drag ended and stored";
+    EXPECT_EQ(defaults().number(u"posTop"_s), 500);
+
+    run("dragby 0 30");
+    EXPECT_EQ(top(), 470) << "DY counts downwards";
+    EXPECT_EQ(defaults().number(u"posTop"_s), 470);
+
+    run("lock on\ndragby 40 0");
+    EXPECT_EQ(w->panelFrame().x(), before.x() + 40) << "a locked window stays";
+}
+
+TEST_F(CommandsTest, PressClicksTheViewUnderThePoint) {
+    const QPointF at = w->pinBtn->mapTo(w->panel, QPointF(13, 13));
+    ASSERT_FALSE(w->pinned());
+    run(QStringLiteral("press %1 %2").arg(at.x()).arg(at.y()).toUtf8());
+    EXPECT_TRUE(w->pinned());
+    run(QStringLiteral("press %1 %2").arg(at.x()).arg(at.y()).toUtf8());
+    EXPECT_FALSE(w->pinned());
+    run("press 5000 5000\npress x 3");
+    EXPECT_FALSE(w->pinned());
+}
+
+TEST_F(CommandsTest, SearchJoinsTheWords) {
+    run("search  foo   bar");
+    EXPECT_EQ(w->search->stringValue(), u"foo bar"_s);
+    run("search");
+    EXPECT_EQ(w->search->stringValue(), u""_s);
+}
+
+TEST_F(CommandsTest, SetTypesTheValueAndReappliesTheLook) {
+    struct Case {
+        const char* line;
+        const char* key;
+        QMetaType::Type type;
+    } cases[] = {
+        {"set fontSize 2", "fontSize", QMetaType::LongLong},
+        {"set bgOpacity 0.6", "bgOpacity", QMetaType::Double},
+        {"set sound false", "sound", QMetaType::Bool},
+        {"set theme dark", "theme", QMetaType::QString},
+        {"set width 300", "width", QMetaType::LongLong},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(defaults().object(key).toVariant().typeId(), c.type) << c.line;
+    }
+    EXPECT_DOUBLE_EQ(M.fs, 1.1) << "the look was applied";
+    EXPECT_EQ(defaults().object(u"theme"_s).toString(), u"dark"_s);
+
+    run("set fontSize");
+    EXPECT_EQ(defaults().integer(u"fontSize"_s), 2) << "a line without a value does nothing";
+    run("unset fontSize");
+    EXPECT_FALSE(defaults().has(u"fontSize"_s));
+    EXPECT_DOUBLE_EQ(M.fs, 1.0);
+}
+
+TEST_F(CommandsTest, ConfirmOpensAndDismissCloses) {
+    run("confirm");
+    auto* sheet = qobject_cast<ConfirmSheet*>(Sheet::current());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->panel()->isVisible());
+    run("dismiss");
+    EXPECT_EQ(Sheet::current(), nullptr);
+    run("dismiss");
+    EXPECT_EQ(Sheet::current(), nullptr);
+}
+
+TEST_F(CommandsTest, OnboardClampsTheStep) {
+    run("onboard 9");
+    auto* sheet = qobject_cast<OnboardingSheet*>(Sheet::current());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->step, 4);
+    run("onboard");
+    EXPECT_EQ(Sheet::current(), sheet) << "an open guide is kept";
+    EXPECT_EQ(sheet->step, 4);
+    run("onboard -2");
+    EXPECT_EQ(sheet->step, 0);
+}
+
+TEST_F(CommandsTest, ProjectWindowsOpenAndClose) {
+    run("projwin a/b");
+    ASSERT_EQ(windows().size(), 2);
+    EXPECT_EQ(windows()[1]->fixedProject, u"a/b"_s);
+    EXPECT_TRUE(windows()[1]->panelVisible());
+    EXPECT_EQ(defaults().object(u"projectWindows"_s).toArray(), QJsonArray{u"a/b"_s});
+    run("closeproj c/d\ncloseproj");
+    EXPECT_EQ(windows().size(), 2);
+    run("closeproj a/b");
+    EXPECT_EQ(windows().size(), 1);
+    EXPECT_EQ(defaults().object(u"projectWindows"_s).toArray(), QJsonArray{});
+}
+
+TEST_F(CommandsTest, SortFlagAndProjectFilters) {
+    run("tab 1\nsort 2");
+    EXPECT_EQ(w->state(1), (TabState{{}, std::nullopt, 2}));
+    run("flag open");
+    EXPECT_EQ(w->state(1), (TabState{{}, u"open"_s, 2}));
+    run("flag\nsort x");
+    EXPECT_EQ(w->state(1), (TabState{{}, std::nullopt, 2}));
+    run("tab 0\nsort 1");
+    EXPECT_EQ(w->state(0), (TabState{{}, u"mine"_s, 1})) << "tab 0 starts with its quick filter";
+    EXPECT_TRUE(defaults().has(u"tabstate0"_s));
+
+    run("project a/b");
+    EXPECT_EQ(defaults().string(u"project"_s), u"a/b"_s);
+    run("project");
+    EXPECT_FALSE(defaults().has(u"project"_s));
+}
+
+TEST_F(CommandsTest, UnreadableFilterStateReadsAsTheDefault) {
+    defaults().setData(u"tabstate2"_s, "{\"flag\": \"x\", \"sort\": 1}");
+    EXPECT_EQ(w->state(2), TabState{});
+    defaults().setData(u"tabstate2"_s, "{\"facets\": {\"who\": \"jun\"}, \"sort\": 3}");
+    EXPECT_EQ(w->state(2), (TabState{{{u"who"_s, u"jun"_s}}, std::nullopt, 3}));
+}
+
+} // namespace
+} // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
+    w->switchTab(4);
+    w->panel->hide();
+    run("notifclick");
+    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_TRUE(w->panelVisible());
+    ASSERT_TRUE(w->selectedKey.has_value());
+    EXPECT_FALSE(w->selectedKey->isEmpty());
+
+    run("sheet");
+    EXPECT_NE(Sheet::current(), nullptr) << "the task dialog for the first loud item";
+}
+
+} // namespace
+} // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(CommandsTest, FileOfAnotherUserIsRemovedUnread) {
+    // Only root can give a file away; CI runs as root.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+    test::writeFile(cmdPath, "tab 3\n", 0600);
+    ASSERT_EQ(::chown(QFile::encodeName(cmdPath).constData(), 65534, 65534), 0);
+    w->tick();
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(w->currentTab(), 0);
+}
+
+} // namespace
+} // namespace quill
