@@ -13,44 +13,57 @@
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv) {
-    using namespace quill;
-    // Wayland lets no program place its own windows; run on X11 when we can.
+namespace {
+
+using namespace quill;
+
+// Wayland lets no program place its own windows; run on X11 when we can.
+void preferX11() {
     if (qEnvironmentVariable("QT_QPA_PLATFORM").isEmpty() &&
         !qEnvironmentVariable("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
 
-    QApplication app(argc, argv);
-    app.setApplicationName(u"quillmere"_s);
-    app.setQuitOnLastWindowClosed(false);
-
-    // 1. Preferences and metrics.
+// Preferences, metrics, paths, the tools folder, gh and the children's
+// environment.
+void setUpModuleState() {
     defaults().open(Defaults::standardFile());
     M = Metrics{};
-
-    // 2-6. Paths, tools, gh and the children's environment.
     setupPaths(QDir::homePath());
     toolsDir = chooseToolsDir(toolsCandidate(QCoreApplication::applicationDirPath()), home);
     ghPath = chooseGhPath();
     setupChildEnvironment(home);
+}
 
-    // 7. Newest instance wins.
-    platform::takeOver(platform::lockPath());
-
-    // 8, 9. Translation, then the application's own services.
+// Translation, then the application's own services on the desktop.
+void installServices() {
     I18n::install();
     platform::installOpeners();
     Sheet::translucent = platform::compositorRunning();
+}
 
-    // 10. The primary window.
+void scheduleOnboarding() {
+    if (Prefs::flag(u"onboarded"_s, false)) return;
+    QTimer::singleShot(1200, [] {
+        if (windows().isEmpty()) return;
+        windows().first()->showOnboarding();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    preferX11();
+    QApplication app(argc, argv);
+    app.setApplicationName(u"quillmere"_s);
+    app.setQuitOnLastWindowClosed(false);
+
+    setUpModuleState();
+    // Newest instance wins.
+    platform::takeOver(platform::lockPath());
+    installServices();
+    // The primary window; the window list owns it.
     new Widget();
-
-    // 11. First-run guide.
-    if (!Prefs::flag(u"onboarded"_s, false)) {
-        QTimer::singleShot(1200, [] {
-            if (windows().isEmpty()) return;
-            windows().first()->showOnboarding();
-        });
-    }
+    scheduleOnboarding();
     return app.exec();
 }

@@ -39,8 +39,7 @@ QDateTime distantPast() {
     return QDateTime::fromMSecsSinceEpoch(-62135596800000LL, Qt::UTC);
 }
 
-Widget::Widget(const Opt<QString>& project)
-    : fixedProject(project), wid(project ? u"p:"_s + *project : QString()) {
+Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowId(project)) {
     build();
 }
 
@@ -61,36 +60,36 @@ int Widget::currentTab() const {
     return tabBar ? tabBar->selected() : 0;
 }
 
+WindowPrefs Widget::prefs() const {
+    return readWindowPrefs(wid);
+}
+
 QString Widget::k(const QString& name) const {
-    return wid.isEmpty() ? name : wid + u'.' + name;
+    return windowKey(wid, name);
 }
 
 void Widget::setPref(const QString& name, const QJsonValue& value) {
-    static const QStringList windowKeys{
-        u"width"_s,      u"height"_s, u"posX"_s, u"posTop"_s, u"dockSide"_s, u"dockScreen"_s,
-        u"autoHeight"_s, u"pinned"_s, u"mode"_s, u"locked"_s, u"anchor"_s,   u"iconRight"_s};
-    defaults().set(windowKeys.contains(name) ? k(name) : name, value);
+    defaults().set(prefKeyFor(wid, name), value);
 }
 
-double Widget::pnum(const QString& name, double def) const {
-    return defaults().number(k(name)).value_or(def);
+bool Widget::pinned() const {
+    return prefs().pinned;
 }
 
-bool Widget::pflag(const QString& name, bool def) const {
-    return defaults().boolean(k(name)).value_or(def);
+bool Widget::locked() const {
+    return prefs().locked;
 }
 
 int Widget::mode() const {
-    return int(std::clamp<qint64>(defaults().integer(k(u"mode"_s)).value_or(0), 0, 2));
+    return prefs().mode;
 }
 
 int Widget::anchor() const {
-    return int(std::clamp<qint64>(defaults().integer(k(u"anchor"_s)).value_or(0), 0, 4));
+    return prefs().anchor;
 }
 
 int Widget::dockSide() const {
-    if (auto v = defaults().integer(k(u"dockSide"_s))) return int(*v);
-    return int(Prefs::dockSide());
+    return int(prefs().dockSide);
 }
 
 bool Widget::panelVisible() const {
@@ -114,7 +113,34 @@ void Widget::trayChanged() {
 }
 
 void Widget::build() {
-    // 1. The window and its views.
+    makeViews();
+    updateMetrics();
+    styleWindow();
+    makeHeaderButtons();
+    makeBadge();
+    arrangeHeader();
+    wireTabsSearchAndPickers();
+    styleFeedArea();
+    makeResizeHandles();
+    if (isPrimary()) makeTray();
+    installObservers();
+    windows().append(this);
+    takeFirstSnapshots();
+    // The tray bell counts from the first load, shown or not.
+    updateCounts();
+    // A signal file touched before start triggers nothing.
+    signalTime = mtime(signalPath);
+    applyLook();
+    updatePin();
+    if (!isPrimary()) return;
+    // Without a tray nothing else could bring the window up.
+    if (pinned() || !trayAvailable()) show();
+    startNotifier();
+    startTimers();
+    reopenProjectWindows();
+}
+
+void Widget::makeViews() {
     panel = new WidgetPanel(QRectF(0, 0, 448, 600));
     container = new Flipped(QRectF(0, 0, 448, 600), panel);
     fx = new Flipped({}, container);
@@ -136,11 +162,10 @@ void Widget::build() {
     footer = makeLabel(QString(), 10.5, Weight::Regular, Tint(SysColor::TertiaryLabel), 1, root);
     resetBtn = new TextButton(u"필터 해제"_s, root);
     spinner = new Spinner(header);
+}
 
-    // 2. Metrics.
-    updateMetrics();
-
-    // 3, 4, 5. Panel, rounded container, background layers, root on top.
+// The panel, its rounded container and background layers, root on top.
+void Widget::styleWindow() {
     applyLevel();
     container->setCornerRadius(14);
     container->setBorder(0.5, Tint(SysColor::Separator).alpha(0.6));
@@ -153,8 +178,9 @@ void Widget::build() {
     panel->setWindowTitle(isPrimary() ? u"quillmere"_s : u"quillmere — "_s + *fixedProject);
     // Keys reach the controller whichever view of the panel has the focus.
     qApp->installEventFilter(this);
+}
 
-    // 8. Header buttons.
+void Widget::makeHeaderButtons() {
     auto button = [this](const QString& symbol, const QString& tip, void (Widget::*fn)()) {
         return new IconButton(symbol, tip, [w = QPointer(this), fn] {
             if (w) (w->*fn)();
@@ -171,21 +197,26 @@ void Widget::build() {
     statusBtn = button(u"waveform.path.ecg"_s, u"GitHub 현황: 서비스 상태·API 한도·Actions·예산"_s,
                        &Widget::showAccount);
     shapeBtn = button(u"minus"_s, u"접기 — 막대·아이콘만·자리 고정"_s, &Widget::shapeTapped);
+}
 
-    // 9. The icon shape's count badge, not scaled with the text.
+// The icon shape's count badge, not scaled with the text.
+void Widget::makeBadge() {
     badge = new Label(QString(), fontPx(9.5, Weight::Bold), Tint(QColor(Qt::white)), 1, root);
     badge->setAlignment(Qt::AlignCenter);
     badge->hide();
+}
 
-    // 10. Header children, in order.
+// Header children, in order.
+void Widget::arrangeHeader() {
     for (QWidget* v : {static_cast<QWidget*>(refreshBtn), static_cast<QWidget*>(readAllBtn),
                        static_cast<QWidget*>(envBtn), static_cast<QWidget*>(statusBtn),
                        static_cast<QWidget*>(settingsBtn), static_cast<QWidget*>(pinBtn),
                        static_cast<QWidget*>(shapeBtn), static_cast<QWidget*>(closeBtn)})
         v->setParent(header);
     spinner->raise();
+}
 
-    // 11. Tabs, search and pickers.
+void Widget::wireTabsSearchAndPickers() {
     const qint64 storedTab = defaults().integer(k(u"tab"_s)).value_or(0);
     tabBar->setSelected(int(std::clamp<qint64>(storedTab, 0, tabNames().size() - 1)));
     tabBar->update();
@@ -211,8 +242,10 @@ void Widget::build() {
     sortBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
         return w ? w->sortMenu() : std::nullopt;
     };
+}
 
-    // 12. Feed area, separators, reset button, spinner.
+// The feed area and the reset button.
+void Widget::styleFeedArea() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,8 +263,10 @@ void Widget::build() {
     resetBtn->action = [w = QPointer(this)] {
         if (w) w->resetFilters();
     };
+}
 
-    // 13. Root children are in creation order; the resize handles go on top.
+// Root children are in creation order; the resize handles go on top.
+void Widget::makeResizeHandles() {
     for (auto edge :
          {ResizeHandle::Edge::Left, ResizeHandle::Edge::Right, ResizeHandle::Edge::Bottom,
           ResizeHandle::Edge::BottomLeft, ResizeHandle::Edge::BottomRight}) {
@@ -239,24 +274,20 @@ void Widget::build() {
         h->setParent(root);
         handles.append(h);
     }
+}
 
-    // 14. The tray bell, primary window only.
-    if (isPrimary()) {
-        status = new platform::StatusItem(this);
-        status->onClick = [w = QPointer(this)] {
-            if (w) w->toggleShown();
-        };
-        connect(status, &platform::StatusItem::shownChanged, this, [this] { trayChanged(); });
-        closeBtn->setHidden(!trayAvailable());
-    }
+// The tray bell, primary window only.
+void Widget::makeTray() {
+    status = new platform::StatusItem(this);
+    status->onClick = [w = QPointer(this)] {
+        if (w) w->toggleShown();
+    };
+    connect(status, &platform::StatusItem::shownChanged, this, [this] { trayChanged(); });
+    closeBtn->setHidden(!trayAvailable());
+}
 
-    // 15. Observers.
-    installObservers();
-
-    // 16.
-    windows().append(this);
-
-    // 17. Snapshots.
+// The primary reads the state files; a project window takes the primary's.
+void Widget::takeFirstSnapshots() {
     if (!isPrimary() && !windows().isEmpty() && windows().first() != this) {
         Widget* primary = windows().first();
         feed = primary->feed;
@@ -270,30 +301,14 @@ void Widget::build() {
         loadAgents();
         loadAccount();
     }
-    // The tray bell counts from the first load, shown or not.
-    updateCounts();
+}
 
-    // 18. A signal file touched before start triggers nothing.
-    signalTime = mtime(signalPath);
-
-    // 19.
-    applyLook();
-    updatePin();
-
-    // 20.
-    if (!isPrimary()) return;
-
-    // 21. Without a tray nothing else could bring the window up.
-    if (pinned() || !trayAvailable()) show();
-
-    // 22.
+void Widget::startNotifier() {
     notifier = new Notifier(this);
     notifier->check(feed);
+}
 
-    // 23.
-    startTimers();
-
-    // 24. Saved project windows.
+void Widget::reopenProjectWindows() {
     const QJsonArray saved = defaults().object(u"projectWindows"_s).toArray();
     for (const QJsonValue& v : saved) {
         if (v.isString()) openProjectWindow(v.toString(), false);
@@ -372,6 +387,52 @@ bool Widget::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QObject::eventFilter(watched, e);
+}
+
+Widget* Widget::openProjectWindow(const QString& project, bool save) {
+    for (Widget* w : windows())
+        if (w->fixedProject == project) {
+            w->show();
+            return w;
+        }
+    auto* w = new Widget(project);
+    if (save) {
+        QJsonArray list = defaults().object(u"projectWindows"_s).toArray();
+        if (!list.contains(project)) list.append(project);
+        defaults().set(u"projectWindows"_s, list);
+        if (!defaults().has(w->k(u"pinned"_s))) defaults().set(w->k(u"pinned"_s), true);
+        w->updatePin();
+    }
+    if (w->pinned() || save) w->show();
+    return w;
+}
+
+void Widget::closeWindow() {
+    if (Sheet* s = Sheet::current()) s->close(false);
+    panel->hide();
+    windows().removeAll(this);
+    QJsonArray kept;
+    for (const QJsonValue& v : defaults().object(u"projectWindows"_s).toArray())
+        if (!fixedProject || v.toString() != *fixedProject) kept.append(v);
+    defaults().set(u"projectWindows"_s, kept);
+    relayoutPinned();
+    if (!windows().isEmpty()) windows().first()->writeWins();
+    rewriteWinsWhenSettled();
+    deleteLater();
+}
+
+void Widget::closeTapped() {
+    if (!wid.isEmpty())
+        closeWindow();
+    else if (trayAvailable())
+        hide();
+}
+
+QWidget* Widget::hostPanel() {
+    return panel;
+}
+QWidget* Widget::hostRoot() {
+    return root;
 }
 
 } // namespace quill

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "foundation/records.h"
+#include "handoff/target.h"
 #include "kit/menu.h"
 #include "kit/row.h"
 #include "kit/sheet.h"
+#include "projects/tabstate.h"
 #include "settings/settingshost.h"
+#include "widget/geometry.h"
 
 #include <QAbstractAnimation>
 #include <QDateTime>
@@ -38,51 +41,15 @@ class TabBar;
 class TextButton;
 class WidgetPanel;
 
-// One destination of a hand-off; built on demand, never stored.
-struct HandoffTarget {
-    // 0 a running session or agent, 1 an ended agent to resume, 2 a new session.
-    int kind = 2;
-    QString name{};
-    Opt<qint64> pid{};
-    Opt<QString> sid{};
-    QString harness{};
-    Opt<QString> cwd{};
-    bool busy = false;
-    Opt<QString> branch{};
-    double lastAt = 0;
-    bool made = false;
-
-    bool operator==(const HandoffTarget&) const = default;
-};
-
-// A hand-off request: title, then instruction.
-using Scenario = QPair<QString, QString>;
-
 class Widget;
 // Every open widget window, the primary first; the list owns them.
 QList<Widget*>& windows();
 
 QDateTime distantPast();
 
-// A GitHub issue or pull request, as its web address names it.
-struct ThreadRef {
-    QString repo;
-    qint64 number = 0;
-    bool isPR = false;
-
-    bool operator==(const ThreadRef&) const = default;
-};
-
-// The filter state of one tab, kept per window.
-struct TabState {
-    QMap<QString, QString> facets;
-    Opt<QString> flag;
-    qint64 sort = 0;
-
-    bool operator==(const TabState&) const = default;
-};
-
-// The controller of one widget window.
+// The controller of one widget window: one class over the widget*.cpp
+// files, each section below naming its file. A member gathers its inputs,
+// calls a plain function of the feature folders and wires the result.
 class Widget final : public QObject, public SheetHost, public SettingsHost {
     Q_OBJECT
 public:
@@ -149,41 +116,35 @@ public:
     IconButton* shapeBtn = nullptr;
     int unreadAll = 0;
 
+    // ---- Construction, the window list, per-window preferences: widget.cpp
     bool isPrimary() const { return wid.isEmpty(); }
     double W() const;
     int currentTab() const;
-
-    // Per-window preferences.
+    bool panelVisible() const;
+    // The primary's bell is in a tray now; without it only the primary's
+    // own window leads back to the program.
+    bool trayAvailable() const;
+    // The tray came or went.
+    void trayChanged();
+    // The window's key for a per-window name (see geometry.h).
     QString k(const QString& name) const;
+    // Per window for the window's own names, else the plain name.
     void setPref(const QString& name, const QJsonValue& value);
-    double pnum(const QString& name, double def) const;
-    bool pflag(const QString& name, bool def) const;
-    bool pinned() const { return pflag(QStringLiteral("pinned"), false); }
-    bool locked() const { return pflag(QStringLiteral("locked"), false); }
+    bool pinned() const;
+    bool locked() const;
     int mode() const;
     int anchor() const;
     int dockSide() const;
+    Widget* openProjectWindow(const QString& project, bool save);
+    void closeWindow();
+    void closeTapped();
+    // What a dialog needs of its window.
+    QObject* hostObject() override { return this; }
+    QWidget* hostPanel() override;
+    QWidget* hostRoot() override;
+    bool& holdOpenFlag() override { return holdOpen; }
 
-    // State files.
-    void loadFeed();
-    void loadOps();
-    void loadAgents();
-    void loadAccount();
-    QList<Session> liveSessions() const;
-    void tick();
-    void collect(const QString& kind);
-    // The 30-second check: starts the GitHub poll when its period is due.
-    void pollCheck();
-    void refresh();
-    void readAll();
-    void markRead(const Item& item);
-    void readAllNow();
-    void handleCommands();
-    // A failed read-all run, handed to the refresh that follows it so the
-    // footer reports it instead of the success message.
-    Opt<QString> refreshFailure;
-
-    // Geometry.
+    // ---- Frame, shape and docking: widget_frame.cpp
     QRectF targetFrame() const;
     void applyFrame(bool animate);
     void fitToTarget();
@@ -205,13 +166,18 @@ public:
     QRectF panelFrame() const;
     void setPanelFrame(const QRectF& yUp);
 
-    // Showing, look and keys.
+    // ---- Showing, hiding and keys: widget_visibility.cpp
     void show();
     void hide();
     void toggleShown();
     void armHide() override;
     void mouseInside(bool inside);
     void flash(const QString& message);
+    bool key(QKeyEvent* e);
+    void tabChanged();
+    void switchTab(int i) override;
+
+    // ---- Look: widget_look.cpp
     void applyLook();
     void applyLookLight();
     void applyBackground();
@@ -219,48 +185,49 @@ public:
     void updatePin();
     void updateStatusTint();
     void updateBadge();
-    bool key(QKeyEvent* e);
-    void tabChanged();
-    void switchTab(int i) override;
-    void closeWindow();
-    void closeTapped();
-    void showOnboarding();
-    Widget* openProjectWindow(const QString& project, bool save);
 
-    // Feed, filters and dialogs of the other parts of the program.
+    // ---- State files and collectors: widget_refresh.cpp
+    void loadFeed();
+    void loadOps();
+    void loadAgents();
+    void loadAccount();
+    QList<Session> liveSessions() const;
+    void tick();
+    void collect(const QString& kind);
+    // The 30-second check: starts the GitHub poll when its period is due.
+    void pollCheck();
+    void refresh();
+    void readAll();
+    void readAllNow();
+    void markRead(const Item& item);
+    // A failed read-all run, handed to the refresh that follows it so the
+    // footer reports it instead of the success message.
+    Opt<QString> refreshFailure;
+
+    // ---- The feed: widget_render.cpp
     void render(bool keepScroll);
     void renderNow(bool keepScroll);
     void fillVisibleCards();
     void updateCounts();
-    Opt<Menu> projectMenu();
-    Opt<Menu> filterMenu();
-    Opt<Menu> sortMenu();
-    void resetFilters();
-    void showAgent(const AgentInfo& agent);
-    void addHarness();
-    static Opt<ThreadRef> threadRef(const QString& address);
-    static bool threadRefRepoOK(const QString& repo);
+
+    // ---- Threads and their forms: widget_feed.cpp
     void composeComment(const Item& item);
     void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                        const Opt<Item>& item);
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
                    const QString& name);
     void showThread(const QString& url, const Opt<Item>& item);
-    void showProfile(const QString& login);
-    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void assignForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void branchForm(const QString& login);
+
+    // ---- Filters and projects: widget_filters.cpp
+    Opt<Menu> projectMenu();
+    Opt<Menu> filterMenu();
+    Opt<Menu> sortMenu();
+    void resetFilters();
     void selectProject(const Opt<QString>& project);
     TabState state(int tab) const;
     void setState(const TabState& s, int tab);
-    void showSettings();
-    void showEnv();
-    void showAccount();
 
-    // Answers to a desktop banner, and the hand-off they lead to.
-    void handleNotification(const QString& key, const QString& action);
-    // How long a banner click keeps its row selected; tests shorten it.
-    static inline int selectionHoldMs = 12000;
+    // ---- Hand-off: widget_handoff.cpp
     QList<Scenario> scenarios(const Item& item) const;
     QList<HandoffTarget> handoffTargets(const Item& item) const;
     QJsonObject payload(const Item& item) const;
@@ -270,33 +237,57 @@ public:
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
                   const QString& prefill, std::function<void(bool)> done);
 
-    bool panelVisible() const;
-    // The primary's bell is in a tray now; without it only the primary's
-    // own window leads back to the program.
-    bool trayAvailable() const;
-    // The tray came or went.
-    void trayChanged();
+    // ---- Answers to desktop banners: widget_notifications.cpp
+    void handleNotification(const QString& key, const QString& action);
+    // How long a banner click keeps its row selected; tests shorten it.
+    static inline int selectionHoldMs = 12000;
 
-    // What a dialog needs of its window.
-    QObject* hostObject() override { return this; }
-    QWidget* hostPanel() override;
-    QWidget* hostRoot() override;
-    bool& holdOpenFlag() override { return holdOpen; }
+    // ---- Team: widget_team.cpp
+    void showProfile(const QString& login);
+    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo);
+    void assignForm(const Opt<QString>& login, const Opt<QString>& repo);
+    void branchForm(const QString& login);
 
-    // What the settings and first-run dialogs need of their window.
+    // ---- Settings, agent environment and account: widget_settings.cpp
+    void showSettings();
+    void showEnv();
+    void showAccount();
+    void showAgent(const AgentInfo& agent);
+    void addHarness();
+    void showOnboarding();
     SheetHost* sheetHost() override { return this; }
     QWidget* settingsSection(int section, double width) override;
     QList<Bind*>& binds() override { return binds_; }
     void writeToolPrefs() override;
 
+    // ---- The developer command file: widget_commands.cpp
+    void handleCommands();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Construction in its order (widget.cpp).
     void build();
+    void makeViews();
+    void styleWindow();
+    void makeHeaderButtons();
+    void makeBadge();
+    void arrangeHeader();
+    void wireTabsSearchAndPickers();
+    void styleFeedArea();
+    void makeResizeHandles();
+    void makeTray();
     void installObservers();
+    void takeFirstSnapshots();
+    void startNotifier();
     void startTimers();
+    void reopenProjectWindows();
+    WindowPrefs prefs() const;
+
+    // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
+
     QList<QTimer*> timers_;
     // The running fade; a new fade (or a show during a fade-out) replaces it.
     QPointer<QAbstractAnimation> fade_;
@@ -306,7 +297,8 @@ private:
     QPointer<QAbstractAnimation> frameAnim_;
 };
 
-// Re-applies the target frame of every visible pinned window.
+// Re-applies the target frame of every visible pinned window
+// (widget_frame.cpp).
 void relayoutPinned();
 // The position files are written again, through the primary, once every
 // frame animation now running has ended; nothing when none runs.

@@ -3,6 +3,7 @@
 // ours; removed after every look, so each file runs at most once.
 #include "widget/commands.h"
 
+#include "feed/threadref.h"
 #include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
@@ -64,7 +65,7 @@ const Item* firstUnreadLoud(const Widget& w) {
 const Item* firstSentPR(const Widget& w) {
     if (!w.feed || !w.feed->sent) return nullptr;
     for (const Item& i : *w.feed->sent) {
-        const Opt<ThreadRef> ref = Widget::threadRef(i.url);
+        const Opt<ThreadRef> ref = threadRef(i.url);
         if (ref && ref->isPR) return &i;
     }
     return nullptr;
@@ -172,7 +173,7 @@ const QHash<QString, Handler>& handlers() {
          [](Widget& w, const Args&) {
              if (!w.feed) return;
              for (const Item& i : w.feed->unread)
-                 if (Widget::threadRef(i.url)) return w.composeComment(i);
+                 if (threadRef(i.url)) return w.composeComment(i);
          }},
         {u"review"_s,
          [](Widget& w, const Args&) {
@@ -270,7 +271,7 @@ const QHash<QString, Handler>& handlers() {
                         live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), heading,
                         QString(), {});
          }},
-        // The task dialog that takes typed presets arrives with the hand-off.
+        // The confirmation that sendTask opens has no presets to type.
         {u"type"_s, [](Widget&, const Args&) {}},
         {u"confirm"_s, [](Widget& w, const Args&) { w.readAll(); }},
         {u"dismiss"_s,

@@ -83,7 +83,7 @@ QRectF Widget::targetFrame() const {
             columnPeer(readWindowPrefs(w->wid), w == this || w->panelVisible(), screens));
         if (w == this) ctx.self = i;
     }
-    return quill::targetFrame(readWindowPrefs(wid), ctx).value_or(panelFrame());
+    return quill::targetFrame(prefs(), ctx).value_or(panelFrame());
 }
 
 void Widget::applyFrame(bool animate) {
@@ -221,7 +221,7 @@ void Widget::endResize(bool heightChanged) {
 }
 
 void Widget::endMove() {
-    const MoveEnd m = endMoveAction(readWindowPrefs(wid), panelFrame(), screensNow());
+    const MoveEnd m = endMoveAction(prefs(), panelFrame(), screensNow());
     if (m.dockScreen) setPref(u"dockScreen"_s, *m.dockScreen);
     if (m.dockSide) setPref(u"dockSide"_s, double(*m.dockSide));
     if (m.clearAnchor) setPref(u"anchor"_s, 0);
@@ -261,7 +261,7 @@ void Widget::setShape(int m) {
 void Widget::setLocked(bool on) {
     setPref(u"locked"_s, on);
     if (on) {
-        const QPointF p = shapedBack(readWindowPrefs(wid), panelFrame());
+        const QPointF p = shapedBack(prefs(), panelFrame());
         setPref(u"posX"_s, p.x());
         setPref(u"posTop"_s, p.y());
         if (hideTimer) hideTimer->stop();
@@ -288,7 +288,7 @@ void Widget::togglePin() {
         QString name = platform::screenNameOf(panel);
         if (name.isEmpty()) {
             const Screens s = screensNow();
-            const int i = dockScreenIndex(s, readWindowPrefs(wid).dockScreen);
+            const int i = dockScreenIndex(s, prefs().dockScreen);
             if (i >= 0) name = s.list[i].name;
         }
         setPref(u"dockScreen"_s, name);

@@ -1,6 +1,3 @@
-// What a click on a desktop banner does, and the least of the hand-off that
-// it needs: the general scenarios, a new agent session as the target, and a
-// confirmation in place of the task dialog.
 #include "foundation/app.h"
 #include "foundation/harness.h"
 #include "foundation/i18n.h"
@@ -72,55 +69,6 @@ Item itemOf(const QJsonObject& payload) {
 
 } // namespace
 
-void Widget::handleNotification(const QString& key, const QString& action) {
-    Opt<Item> found;
-    if (feed) {
-        for (const Item& i : feed->unread) {
-            if (i.key == key) {
-                found = i;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        show();
-        return;
-    }
-    const Item item = *found;
-    if (action == u"continue"_s) {
-        handoff(item, scenarios(item).first(), handoffTargets(item).first());
-        return;
-    }
-    if (action == u"ai"_s) {
-        show();
-        const QString heading =
-            item.kind + u" · "_s + shortRepo(item.repo) + u'\n' + item.title.value_or(QString());
-        sendTask(payload(item), relatedSession(item.repo, item.dir), heading, QString(),
-                 [w = QPointer(this), item](bool sent) {
-                     if (sent && w) w->markRead(item);
-                 });
-        return;
-    }
-    if (action == u"open"_s) {
-        openWeb(item.url);
-        markRead(item);
-        return;
-    }
-    // The banner itself: show the row selected on the notifications tab.
-    selectedKey = key;
-    if (tabBar->selected() != 0) {
-        tabBar->setSelected(0);
-        tabBar->update();
-    }
-    show();
-    QTimer::singleShot(selectionHoldMs, this, [this, key] {
-        // A later click owns the selection now.
-        if (selectedKey != key) return;
-        selectedKey.reset();
-        render(true);
-    });
-}
-
 QList<Scenario> Widget::scenarios(const Item&) const {
     return {{u"하던 일에 이어서"_s, u"이 알림을 확인하고 하던 작업에 이어서 대응"_s},
             {u"요약·대응안만"_s, u"무엇을 요구하는지 요약하고 대응안만 제시"_s}};
@@ -140,7 +88,6 @@ QJsonObject Widget::payload(const Item& item) const {
 }
 
 void Widget::handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) {
-    // Only new sessions are offered as targets so far.
     if (target.kind != 2) return;
     launchTask(newSessionPayload(payload(item), entry, target));
     flash(openedMessage(target, entry));
@@ -175,8 +122,7 @@ Opt<Session> Widget::relatedSession(const QString& repo, const Opt<QString>& dir
 
 void Widget::sendTask(const QJsonObject& payload, const Opt<Session>&, const QString& heading,
                       const QString&, std::function<void(bool)> done) {
-    // A confirmation stands in for the task dialog: it sends the first
-    // scenario to a new session.
+    // A confirmation that sends the first scenario to a new session.
     if (!panelVisible()) show();
     const Item item = itemOf(payload);
     const Scenario entry = scenarios(item).first();

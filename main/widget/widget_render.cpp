@@ -1,5 +1,3 @@
-// The parts of the window that the feed, filter and settings code fills in;
-// here they draw the frame of an empty feed.
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/prefs.h"
@@ -115,35 +113,6 @@ void Widget::updateCounts() {
         status->setTitle(title);
     }
     updateBadge();
-}
-
-Opt<Menu> Widget::projectMenu() {
-    return std::nullopt;
-}
-Opt<Menu> Widget::filterMenu() {
-    return std::nullopt;
-}
-Opt<Menu> Widget::sortMenu() {
-    return std::nullopt;
-}
-
-void Widget::resetFilters() {
-    search->setStringValue(QString());
-    if (!fixedProject) defaults().remove(u"project"_s);
-    render(false);
-    if (!pinned()) fitToTarget();
-}
-
-void Widget::showSettings() {
-    if (!panelVisible()) show();
-}
-
-void Widget::showEnv() {
-    if (!panelVisible()) show();
-}
-
-void Widget::showAccount() {
-    if (!panelVisible()) show();
 }
 
 } // namespace quill

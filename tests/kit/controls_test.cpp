@@ -1,17 +1,14 @@
 #include "events.h"
-#include "foundation/app.h"
-#include "foundation/prefs.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/formsheet.h"
-#include "kit/menuview.h"
 #include "kit/tabbar.h"
-#include "platform/appearance.h"
-#include "render.h"
 #include "support.h"
 
+#include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QMenu>
-#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,529 +23,314 @@ using test::leave;
 using test::press;
 using test::release;
 
-// ---- Base view, callback boxes and menus
+// ---- PickerButton
 
-TEST(Flipped, ExitAloneNeverFires) {
-    Flipped v(QRectF(0, 0, 20, 20));
-    int exits = 0;
-    v.onExit = [&] { ++exits; };
-    enter(&v);
-    leave(&v);
-    EXPECT_EQ(exits, 0);
-    v.onEnter = [] {};
-    enter(&v);
-    leave(&v);
-    EXPECT_EQ(exits, 1);
+TEST(PickerButton, CompactCarriesTheTitleAsTip) {
+    PickerButton p(QRectF(0, 0, 120, 26));
+    p.setTitle(u"모든 프로젝트"_s);
+    EXPECT_TRUE(p.toolTip().isEmpty());
+    p.setCompact(true);
+    EXPECT_EQ(p.fittingWidth(300), 42);
+    EXPECT_EQ(p.fittingWidth(10), 42);
+    EXPECT_EQ(p.toolTip(), u"모든 프로젝트"_s);
+    p.setTitle(u"필터"_s);
+    EXPECT_EQ(p.toolTip(), u"필터"_s);
+    p.setCompact(false);
+    EXPECT_TRUE(p.toolTip().isEmpty());
+
+    test::English en(R"({"필터":"Filter"})");
+    p.setCompact(true);
+    EXPECT_EQ(p.toolTip(), u"Filter"_s);
 }
 
-TEST(Boxes, ActAndBindRunTheirCallbacks) {
-    int runs = 0;
-    Act act([&] { ++runs; });
-    act.go();
-    act.go();
-    EXPECT_EQ(runs, 2);
-
-    QWidget sender;
-    QWidget* got = nullptr;
-    Bind bind([&](QWidget* w) { got = w; });
-    bind.go(&sender);
-    EXPECT_EQ(got, &sender);
-}
-
-TEST(Menus, EntriesBecomeActions) {
-    int ran = 0, blocked = 0, nested = 0;
-    MenuEntry tipped = menuItem(u"열기"_s, u"eye.fill"_s, true, true, [&] { ++ran; });
-    tipped.tooltip = u"브라우저에서"_s;
-    MenuEntry parent = menuItem(u"정렬"_s);
-    parent.submenu = {menuItem(u"최신순"_s, std::nullopt, false, true, [&] { ++nested; })};
-    const Menu entries{tipped, separatorItem(),
-                       menuItem(u"삭제"_s, std::nullopt, false, false, [&] { ++blocked; }), parent};
-    std::unique_ptr<QMenu> menu(buildMenu(entries, nullptr));
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 4);
-
-    EXPECT_EQ(actions[0]->text(), u"열기"_s);
-    EXPECT_TRUE(actions[0]->isCheckable() && actions[0]->isChecked());
-    EXPECT_FALSE(actions[0]->icon().isNull());
-    EXPECT_EQ(actions[0]->toolTip(), u"브라우저에서"_s);
-    actions[0]->trigger();
-    EXPECT_EQ(ran, 1);
-
-    EXPECT_TRUE(actions[1]->isSeparator());
-
-    // Unchecked shows no mark at all; disabled never runs.
-    EXPECT_FALSE(actions[2]->isCheckable());
-    EXPECT_FALSE(actions[2]->isChecked());
-    EXPECT_FALSE(actions[2]->isEnabled());
-    EXPECT_TRUE(actions[2]->icon().isNull());
-    actions[2]->trigger();
-    EXPECT_EQ(blocked, 0);
-
-    ASSERT_NE(actions[3]->menu(), nullptr);
-    EXPECT_EQ(actions[3]->text(), u"정렬"_s);
-    actions[3]->menu()->actions().at(0)->trigger();
-    EXPECT_EQ(nested, 1);
-}
-
-TEST(Menus, CallbackLivesAsLongAsItsItem) {
-    auto* menu = buildMenu({menuItem(u"a"_s, std::nullopt, false, true, [] {})}, nullptr);
-    QPointer<Act> act = menu->actions().at(0)->findChild<Act*>();
-    ASSERT_FALSE(act.isNull());
-    delete menu;
-    EXPECT_TRUE(act.isNull());
-}
-
-TEST(Menus, TitlesAndTipsTranslate) {
-    test::English en(R"({"열기":"Open","브라우저에서":"In the browser"})");
-    MenuEntry e = menuItem(u"열기"_s);
-    EXPECT_EQ(e.title, u"Open"_s);
-    e.tooltip = u"브라우저에서"_s;
-    std::unique_ptr<QMenu> menu(buildMenu({e}, nullptr));
-    EXPECT_EQ(menu->actions().at(0)->toolTip(), u"In the browser"_s);
-}
-
-TEST(Menus, HeadersRawEntriesEmptySubmenusAndImages) {
-    test::English en(R"({"다른 세션으로":"Other sessions","열기":"Open","지시":"Instruction"})");
-    QImage dot(10, 10, QImage::Format_ARGB32);
-    dot.fill(Qt::red);
-    MenuEntry img = menuItem(u"열기"_s);
-    img.image = dot;
-    int ran = 0;
-    const Menu entries = {headerItem(u"→ 새 세션"_s), rawItem(u"열기"_s, u"지시"_s, [&] { ++ran; }),
-                          submenuItem(u"다른 세션으로"_s, u"rectangle.stack"_s, {}), img};
-    std::unique_ptr<QMenu> menu(buildMenu(entries, nullptr));
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 4);
-
-    // The header stays as written and cannot be chosen.
-    EXPECT_EQ(actions[0]->text(), u"→ 새 세션"_s);
-    EXPECT_FALSE(actions[0]->isEnabled());
-    EXPECT_TRUE(actions[0]->font().bold());
-
-    // Raw: neither title nor tool tip translated.
-    EXPECT_EQ(actions[1]->text(), u"열기"_s);
-    EXPECT_EQ(actions[1]->toolTip(), u"지시"_s);
-    actions[1]->trigger();
-    EXPECT_EQ(ran, 1);
-
-    // An explicit submenu stays a submenu when empty.
-    ASSERT_NE(actions[2]->menu(), nullptr);
-    EXPECT_TRUE(actions[2]->menu()->actions().isEmpty());
-    EXPECT_EQ(actions[2]->text(), u"Other sessions"_s);
-
-    EXPECT_FALSE(actions[3]->icon().isNull());
-}
-
-// ---- Rows and chips
-
-QWidget* box(double w, double h = 28) {
-    auto* v = new QWidget;
-    setFrame(v, QRectF(0, 0, w, h));
-    return v;
-}
-
-TEST(ButtonRow, WrapsBeforeAViewThatWouldCrossTheEdge) {
+TEST(PickerButton, FittingWidth) {
+    const QString title = u"모든 프로젝트"_s;
+    const double tw = std::ceil(QFontMetricsF(font(11.5, Weight::Medium)).horizontalAdvance(title));
     struct Case {
         const char* name;
-        QList<double> widths;
-        double width;
-        QList<QPointF> want;
-        double height;
+        Opt<QString> symbol;
+        Opt<Tint> dot;
+        double max, want;
     } cases[] = {
-        {"three in 220", {100, 100, 100}, 220, {{0, 0}, {108, 0}, {0, 36}}, 64},
-        {"exact right edge stays", {100, 112}, 220, {{0, 0}, {108, 0}}, 28},
-        {"one past the edge wraps", {100, 113}, 220, {{0, 0}, {0, 36}}, 64},
-        {"empty", {}, 220, {}, 28},
-        {"first never wraps", {300, 50}, 220, {{0, 0}, {0, 36}}, 64},
-        {"three lines", {200, 200, 200}, 220, {{0, 0}, {0, 36}, {0, 72}}, 100},
+        {"plain", std::nullopt, std::nullopt, 500, tw + 30},
+        {"symbol", u"folder.fill"_s, std::nullopt, 500, tw + 46},
+        {"dot reserves the same", std::nullopt, Tint(SysColor::Green), 500, tw + 46},
+        {"both reserve once", u"folder.fill"_s, Tint(SysColor::Green), 500, tw + 46},
+        {"clamped", u"folder.fill"_s, std::nullopt, 60, 60},
     };
     for (const Case& c : cases) {
-        QList<QWidget*> views;
-        for (double w : c.widths)
-            views << box(w);
-        std::unique_ptr<Flipped> row(buttonRow(views, c.width));
-        EXPECT_EQ(frameOf(row.get()), QRectF(0, 0, c.width, c.height)) << c.name;
-        for (qsizetype i = 0; i < views.size(); ++i) {
-            EXPECT_EQ(views[i]->parentWidget(), row.get()) << c.name;
-            EXPECT_EQ(frameOf(views[i]).topLeft(), c.want[i]) << c.name << " view " << i;
-            EXPECT_EQ(frameOf(views[i]).width(), c.widths[i]) << c.name;
-        }
+        PickerButton p(QRectF(0, 0, 100, 26));
+        p.setTitle(title);
+        p.setSymbol(c.symbol);
+        p.setDot(c.dot);
+        EXPECT_EQ(p.fittingWidth(c.max), c.want) << c.name;
     }
 }
 
-TEST(Chip, WidthFollowsTheLabel) {
-    const Tint color(SysColor::Orange);
-    std::unique_ptr<Flipped> plain(chipView(u"검토 요청"_s, color));
-    std::unique_ptr<Flipped> dotted(chipView(u"검토 요청"_s, color, true));
-    auto* label = plain->findChild<Label*>();
-    ASSERT_NE(label, nullptr);
-    const QSizeF fit = label->fittingSize();
-    EXPECT_EQ(plain->width(), std::ceil(fit.width()) + 14);
-    EXPECT_EQ(dotted->width(), plain->width() + 10);
-    EXPECT_EQ(plain->height(), 18);
-    EXPECT_EQ(plain->background(), color.alpha(0.13));
-    EXPECT_EQ(plain->cornerRadius(), 5);
-    // The label fills the chip less its insets: 7 before, 5 after.
-    EXPECT_EQ(frameOf(label),
-              QRectF(7, std::round((18 - fit.height()) / 2), plain->width() - 12, fit.height()));
-    EXPECT_EQ(frameOf(dotted->findChild<Label*>()).x(), 17);
-
-    QList<Flipped*> dots;
-    for (auto* f : dotted->findChildren<Flipped*>())
-        dots << f;
-    ASSERT_EQ(dots.size(), 1);
-    EXPECT_EQ(frameOf(dots[0]), QRectF(7, 6, 6, 6));
-    EXPECT_EQ(dots[0]->background(), color.alpha(1));
-    EXPECT_TRUE(plain->findChildren<Flipped*>().isEmpty());
-}
-
-TEST(Chip, NeverGrowsPastMaxWidth) {
-    std::unique_ptr<Flipped> chip(
-        chipView(u"아주 긴 저장소 이름이 들어간 칩"_s, Tint(SysColor::Purple), true, 80));
-    EXPECT_EQ(chip->width(), 80);
-    auto* label = chip->findChild<Label*>();
-    EXPECT_EQ(label->width(), 80 - 17 - 5);
-    EXPECT_TRUE(label->shownLines().at(0).endsWith(u'…'));
-}
-
-TEST(Chip, HeightScalesWithTheFont) {
-    M.fs = 1.1;
-    std::unique_ptr<Flipped> chip(chipView(u"a"_s, Tint(SysColor::Blue)));
-    EXPECT_EQ(chip->height(), 20); // ceil(19.8)
-    M = Metrics{};
-}
-
-// ---- Buttons
-
-TEST(PillButton, SymbolAddsFourteenPoints) {
-    PillButton plain(u"답장"_s, std::nullopt, [](QWidget*) {});
-    PillButton icon(u"답장"_s, u"bubble.left.fill"_s, [](QWidget*) {});
-    EXPECT_EQ(icon.width(), plain.width() + 14);
-    EXPECT_EQ(plain.height(), 22);
-    EXPECT_EQ(plain.cornerRadius(), 11);
-    EXPECT_EQ(plain.width(), std::ceil(plain.label()->fittingSize().width()) + 19);
-    EXPECT_EQ(plain.label()->x(), 9);
-    EXPECT_EQ(icon.label()->x(), 23);
-    EXPECT_EQ(plain.tint(), accentColor());
-    EXPECT_EQ(plain.cursor().shape(), Qt::PointingHandCursor);
-    auto* iv = icon.findChild<ImageView*>();
-    ASSERT_NE(iv, nullptr);
-    EXPECT_EQ(frameOf(iv), QRectF(8, 5, 12, 12));
-}
-
-TEST(PillButton, PressAndHoverLooks) {
-    const Tint tint(SysColor::Green);
-    QWidget* tapped = nullptr;
-    PillButton pill(u"열기"_s, std::nullopt, tint, [&](QWidget* w) { tapped = w; });
-    EXPECT_EQ(pill.background(), tint.alpha(0.14));
-    enter(&pill);
-    EXPECT_EQ(pill.background(), tint.alpha(0.22));
-    press(&pill);
-    EXPECT_EQ(pill.background(), tint.alpha(0.30));
-    release(&pill);
-    // The resting look even though the pointer is still over it.
-    EXPECT_EQ(pill.background(), tint.alpha(0.14));
-    EXPECT_EQ(tapped, &pill);
-    leave(&pill);
-    EXPECT_EQ(pill.background(), tint.alpha(0.14));
-}
-
-TEST(IconButton, TapIsReplaceableAndOptional) {
-    int first = 0, second = 0;
-    IconButton b(u"gearshape"_s, u"설정"_s, [&] { ++first; });
-    EXPECT_EQ(b.size(), QSize(26, 26));
-    EXPECT_EQ(b.cornerRadius(), 7);
-    EXPECT_EQ(frameOf(b.imageView()), QRectF(5, 5, 16, 16));
-    EXPECT_EQ(b.toolTip(), u"설정"_s);
-    EXPECT_EQ(b.imageView()->tint(), Tint(SysColor::SecondaryLabel));
-    EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
-    click(&b);
-    b.tap = [&] { ++second; };
-    click(&b);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 1);
-    b.tap = nullptr;
-    click(&b); // ignored
-
-    b.setTint(Tint(SysColor::Red));
-    EXPECT_EQ(b.imageView()->tint(), Tint(SysColor::Red));
-    const QImage before = b.imageView()->image();
-    b.setSymbol(u"pin"_s);
-    EXPECT_NE(b.imageView()->image(), before);
-    EXPECT_EQ(b.imageView()->image(), symbolImage(u"pin"_s, 13, Weight::Medium));
-}
-
-TEST(IconButton, PressAndHoverLooks) {
-    IconButton b(u"pin"_s, std::nullopt);
-    EXPECT_FALSE(b.background().has_value());
-    enter(&b);
-    EXPECT_EQ(b.background(), Tint(SysColor::Label, 0.08));
-    press(&b);
-    EXPECT_EQ(b.background(), Tint(SysColor::Label, 0.16));
-    release(&b);
-    EXPECT_EQ(b.background(), Tint(SysColor::Label, 0.08));
-    leave(&b);
-    EXPECT_FALSE(b.background().has_value());
-}
-
-TEST(FilledButton, SizeAndFill) {
+TEST(PickerButton, ActiveAndHover) {
     test::TempHome home;
-    FilledButton narrow(u"확인"_s, true, [] {});
-    EXPECT_EQ(narrow.size(), QSize(72, 30));
-    EXPECT_EQ(narrow.cornerRadius(), 8);
-    // The label spans the whole button, centred.
-    EXPECT_EQ(narrow.label()->x(), 0);
-    EXPECT_EQ(narrow.label()->width(), 72);
-    EXPECT_EQ(narrow.label()->text(), u"확인"_s);
+    PickerButton p(QRectF(0, 0, 100, 26));
+    EXPECT_EQ(p.textColor(), Tint(SysColor::Label));
+    p.setActive(true);
+    EXPECT_EQ(p.textColor(), accentColor());
+    EXPECT_FALSE(p.hovering());
+    enter(&p);
+    EXPECT_TRUE(p.hovering());
+    leave(&p);
+    EXPECT_FALSE(p.hovering());
+}
 
-    const QString longTitle = u"변경 사항을 모두 저장하고 닫기"_s;
-    FilledButton wide(longTitle, false, [] {});
-    EXPECT_EQ(wide.width(), std::ceil(wide.label()->fittingSize().width()) + 28);
-    EXPECT_GT(wide.width(), 72);
-    EXPECT_EQ(wide.label()->color(), Tint(SysColor::Label));
-    EXPECT_EQ(narrow.label()->color(), Tint(QColor(Qt::white)));
+TEST(PickerButton, PressPopsTheProvidedMenu) {
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto* p = new PickerButton(QRectF(20, 30, 120, 26), &window);
+    window.show();
 
-    struct Case {
-        bool primary, destructive;
-        Tint rest, hover;
-    } cases[] = {
-        {true, false, accentColor(), accentColor().darker(0.12)},
-        {true, true, Tint(SysColor::Red), Tint(SysColor::Red).darker(0.12)},
-        {false, false, Tint(SysColor::Label, 0.08), Tint(SysColor::Label, 0.13)},
-        // Destructive matters only for primary buttons.
-        {false, true, Tint(SysColor::Label, 0.08), Tint(SysColor::Label, 0.13)},
+    press(p); // no provider
+    int asked = 0;
+    p->menuProvider = [&]() -> Opt<Menu> {
+        ++asked;
+        return std::nullopt;
     };
-    for (const Case& c : cases) {
-        FilledButton b(u"삭제"_s, c.primary, c.destructive, [] {});
-        EXPECT_EQ(b.background(), c.rest) << c.primary << c.destructive;
-        enter(&b);
-        EXPECT_EQ(b.background(), c.hover) << c.primary << c.destructive;
-        leave(&b);
-        EXPECT_EQ(b.background(), c.rest) << c.primary << c.destructive;
+    press(p);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(p->findChildren<QMenu*>().isEmpty());
+
+    int ran = 0;
+    p->menuProvider = [&]() -> Opt<Menu> {
+        ++asked;
+        return Menu{menuItem(u"최신순"_s, std::nullopt, true, true, [&] { ++ran; }),
+                    menuItem(u"오래된 순"_s)};
+    };
+    press(p);
+    EXPECT_EQ(asked, 2);
+    QList<QMenu*> menus = p->findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    QMenu* menu = menus[0];
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->activeAction(), nullptr) << "no item preselected";
+    EXPECT_EQ(p->menuPoint(), QPoint(0, 30));
+    EXPECT_EQ(menu->pos(), p->mapToGlobal(QPoint(0, 30)));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(ran, 1);
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p->findChildren<QMenu*>().isEmpty()) << "a closed menu is deleted";
+}
+
+// ---- SearchBox
+
+struct SearchFixture : ::testing::Test {
+    SearchBox box{QRectF(0, 0, 200, 28)};
+    QStringList changes;
+    void SetUp() override {
+        box.onChange = [this](const QString& s) { changes << s; };
+    }
+};
+
+TEST_F(SearchFixture, Layout) {
+    EXPECT_EQ(box.cornerRadius(), 7);
+    EXPECT_EQ(frameOf(box.glass()), QRectF(8, 8, 13, 13)); // 7.5 rounds to 8
+    const int fh = box.field()->sizeHint().height();
+    EXPECT_EQ(frameOf(box.field()), QRectF(26, std::round((28 - fh) / 2.0), 148, fh));
+    EXPECT_EQ(frameOf(box.clearButton()), QRectF(176, 3, 22, 22));
+    EXPECT_EQ(frameOf(box.clearButton()->imageView()), QRectF(5, 5, 12, 12));
+    EXPECT_TRUE(box.clearButton()->isHidden());
+    EXPECT_EQ(box.clearButton()->toolTip(), u"지우기"_s);
+    EXPECT_EQ(box.clearButton()->tint(), Tint(SysColor::TertiaryLabel));
+    EXPECT_FALSE(box.field()->hasFrame());
+
+    // Sizes reach the layout once the box is on screen.
+    box.show();
+    box.resize(300, 40);
+    EXPECT_EQ(frameOf(box.clearButton()), QRectF(276, 9, 22, 22));
+    EXPECT_EQ(box.field()->width(), 248);
+}
+
+TEST_F(SearchFixture, TypingShowsClearAndClearReportsEmptyOnce) {
+    test::type(box.field(), u"ab"_s);
+    EXPECT_EQ(changes, (QStringList{u"a"_s, u"ab"_s}));
+    EXPECT_FALSE(box.clearButton()->isHidden());
+    EXPECT_EQ(box.stringValue(), u"ab"_s);
+
+    changes.clear();
+    click(box.clearButton());
+    EXPECT_EQ(box.stringValue(), QString());
+    EXPECT_TRUE(box.clearButton()->isHidden());
+    EXPECT_EQ(changes, QStringList{QString()});
+
+    // Deleting the last letter by hand hides the button too.
+    test::type(box.field(), u"x"_s);
+    test::backspace(box.field());
+    EXPECT_TRUE(box.clearButton()->isHidden());
+    EXPECT_EQ(changes.last(), QString());
+}
+
+TEST_F(SearchFixture, SettingTheTextReportsNothing) {
+    box.setStringValue(u"review"_s);
+    EXPECT_FALSE(box.clearButton()->isHidden());
+    EXPECT_EQ(box.stringValue(), u"review"_s);
+    box.setStringValue(QString());
+    EXPECT_TRUE(box.clearButton()->isHidden());
+    EXPECT_TRUE(changes.isEmpty());
+
+    // What goes into the field is never translated.
+    test::English en(R"({"검색":"Search"})");
+    box.setStringValue(u"검색"_s);
+    EXPECT_EQ(box.stringValue(), u"검색"_s);
+}
+
+TEST_F(SearchFixture, FocusAndLook) {
+    EXPECT_FALSE(box.focused());
+    EXPECT_EQ(box.background(), Tint(SysColor::Label, 0.06));
+    EXPECT_FALSE(box.borderColor().has_value());
+    EXPECT_EQ(box.borderWidth(), 1);
+    enter(&box);
+    EXPECT_EQ(box.background(), Tint(SysColor::Label, 0.1));
+    leave(&box);
+    EXPECT_EQ(box.background(), Tint(SysColor::Label, 0.06));
+
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box.field(), &in);
+    EXPECT_TRUE(box.focused());
+    // Its window is not the active one: the box does not look active.
+    EXPECT_EQ(box.background(), Tint(SysColor::Label, 0.06));
+    // Editing goes on while another window or a context menu has the
+    // keyboard; focus moving elsewhere ends it.
+    struct Out {
+        Qt::FocusReason reason;
+        bool stillFocused;
+    };
+    for (const Out& o : {Out{Qt::ActiveWindowFocusReason, true}, Out{Qt::PopupFocusReason, true},
+                         Out{Qt::MouseFocusReason, false}}) {
+        QFocusEvent out(QEvent::FocusOut, o.reason);
+        QApplication::sendEvent(box.field(), &out);
+        EXPECT_EQ(box.focused(), o.stillFocused) << o.reason;
     }
 }
 
-TEST(FilledButton, PressFadesAndDisabledNeverTaps) {
-    int taps = 0;
-    FilledButton b(u"저장"_s, true, [&] { ++taps; });
-    press(&b);
-    EXPECT_DOUBLE_EQ(b.alpha(), 0.8);
-    release(&b);
-    EXPECT_DOUBLE_EQ(b.alpha(), 1);
-    EXPECT_EQ(taps, 1);
+TEST(SearchBox, ActiveInTheKeyWindow) {
+    test::TempHome home;
+    WidgetPanel panel(QRectF(100, 100, 300, 100));
+    auto* box = new SearchBox(QRectF(10, 10, 200, 28), &panel);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return panel.isActiveWindow(); }));
 
+    // A press anywhere on the box puts the keyboard in its field.
+    press(box, {10, 14});
+    ASSERT_TRUE(test::waitFor([&] { return box->field()->hasFocus(); }));
+    EXPECT_TRUE(box->focused());
+    EXPECT_EQ(box->background(), Tint(SysColor::ControlBackground));
+    EXPECT_EQ(box->borderColor(), accentColor().alpha(0.7));
+    EXPECT_EQ(box->glass()->tint(), accentColor());
+
+    box->field()->clearFocus();
+    EXPECT_FALSE(box->focused());
+    EXPECT_EQ(box->glass()->tint(), Tint(SysColor::SecondaryLabel));
+    EXPECT_FALSE(box->borderColor().has_value());
+}
+
+TEST(SearchBox, TipAndPlaceholderTranslate) {
+    test::English en(R"({"지우기":"Clear","검색":"Search"})");
+    SearchBox box(QRectF(0, 0, 200, 28));
+    EXPECT_EQ(box.clearButton()->toolTip(), u"Clear"_s);
+    box.setPlaceholder(u"검색"_s);
+    EXPECT_EQ(box.field()->placeholderText(), u"Search"_s);
+    EXPECT_EQ(box.field()->font(), font(12));
+}
+
+// ---- FoldHit and LinkRow
+
+TEST(FoldHit, ReleaseInsideClicksWithTheModifiers) {
     QWidget parent;
     test::PressCounter spy(&parent);
-    b.setParent(&parent);
-    b.setEnabled(false);
-    EXPECT_DOUBLE_EQ(b.alpha(), 0.45);
-    press(&b);
-    EXPECT_DOUBLE_EQ(b.alpha(), 0.45);
-    release(&b);
-    EXPECT_DOUBLE_EQ(b.alpha(), 0.45);
-    EXPECT_EQ(taps, 1);
-    EXPECT_EQ(spy.presses, 0) << "a disabled button still keeps its clicks";
-    b.setEnabled(true);
-    EXPECT_DOUBLE_EQ(b.alpha(), 1);
-    b.setParent(nullptr);
+    auto* hit = new FoldHit(QRectF(0, 0, 100, 20), &parent);
+    QList<Qt::KeyboardModifiers> clicks;
+    hit->onClick = [&](QMouseEvent* e) { clicks << e->modifiers(); };
+
+    press(hit);
+    EXPECT_EQ(spy.presses, 0) << "the press is swallowed";
+    EXPECT_TRUE(clicks.isEmpty());
+    release(hit, {50, 10}, Qt::AltModifier);
+    press(hit);
+    release(hit, {150, 10});
+    EXPECT_EQ(clicks, QList<Qt::KeyboardModifiers>{Qt::AltModifier});
+    EXPECT_EQ(hit->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST(Buttons, ReleaseOutsideCallsNothing) {
-    int taps = 0;
-    PillButton pill(u"열기"_s, std::nullopt, [&](QWidget*) { ++taps; });
-    IconButton icon(u"pin"_s, std::nullopt, [&] { ++taps; });
-    FilledButton filled(u"확인"_s, false, [&] { ++taps; });
-    for (QWidget* w : QList<QWidget*>{&pill, &icon, &filled}) {
-        for (QPointF out : {QPointF(-1, 5), QPointF(5, -1), QPointF(w->width() + 1, 5),
-                            QPointF(5, w->height())}) {
-            press(w, {3, 3});
-            release(w, out);
-        }
+struct LinkFixture : ::testing::Test {
+    QStringList opened;
+    void SetUp() override {
+        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
     }
-    EXPECT_EQ(taps, 0);
-    EXPECT_EQ(pill.background(), pill.tint().alpha(0.14));
-    EXPECT_EQ(icon.background(), Tint(SysColor::Label, 0.08));
-    EXPECT_DOUBLE_EQ(filled.alpha(), 1);
-}
+    void TearDown() override { setUrlOpener({}); }
+};
 
-TEST(Buttons, TipsAndTitlesTranslate) {
-    test::English en(R"({"설정":"Settings","저장":"Save","열기":"Open"})");
-    IconButton icon(u"gearshape"_s, u"설정"_s);
-    EXPECT_EQ(icon.toolTip(), u"Settings"_s);
-    FilledButton filled(u"저장"_s, true, [] {});
-    EXPECT_EQ(filled.label()->text(), u"Save"_s);
-    PillButton pill(u"열기"_s, std::nullopt, [](QWidget*) {});
-    EXPECT_EQ(pill.label()->text(), u"Open"_s);
-}
-
-// ---- Tab bar
-
-TEST(TabBar, CellLayout) {
-    const QList<double> six(6, 90);
+TEST_F(LinkFixture, OpensOnlyHttpsWithAHost) {
     struct Case {
-        const char* name;
-        double width;
-        QList<double> n115, n105, n95;
-        double size;
-        QList<TabCell> want;
+        QString url;
+        bool opens;
     } cases[] = {
-        {"equal when all fit the share",
-         600,
-         six,
-         six,
-         six,
-         11.5,
-         {{0, 100}, {100, 100}, {200, 100}, {300, 100}, {400, 100}, {500, 100}}},
-        {"a wide title: proportional at 11.5",
-         600,
-         {150, 50, 50, 50, 50, 50},
-         {140, 40, 40, 40, 40, 40},
-         {130, 30, 30, 30, 30, 30},
-         11.5,
-         {{0, 225}, {225, 75}, {300, 75}, {375, 75}, {450, 75}, {525, 75}}},
-        {"too wide at 11.5: 10.5",
-         300,
-         {200, 200},
-         {100, 200},
-         {50, 50},
-         10.5,
-         {{0, 100}, {100, 200}}},
-        {"too wide at 10.5: 9.5, squeezed",
-         100,
-         {200, 200},
-         {150, 150},
-         {150, 50},
-         9.5,
-         {{0, 75}, {75, 25}}},
-        {"exactly the width is not too wide",
-         300,
-         {100, 200},
-         {1, 1},
-         {1, 1},
-         11.5,
-         {{0, 100}, {100, 200}}},
-        {"no titles", 300, {}, {}, {}, 11.5, {}},
+        {u"https://example.com/a/b"_s, true}, {u"HTTPS://example.com"_s, true},
+        {u"http://example.com"_s, false},     {u"example.com"_s, false},
+        {u"ftp://example.com"_s, false},      {u"https://"_s, false},
+        {u"file:///etc/passwd"_s, false},     {u"javascript:alert(1)"_s, false},
     };
     for (const Case& c : cases) {
-        const TabCells got = TabBar::layoutCells(c.width, c.n115, c.n105, c.n95);
-        EXPECT_EQ(got.size, c.size) << c.name;
-        ASSERT_EQ(got.cells.size(), c.want.size()) << c.name;
-        for (qsizetype i = 0; i < c.want.size(); ++i) {
-            EXPECT_NEAR(got.cells[i].x, c.want[i].x, 1e-9) << c.name << " cell " << i;
-            EXPECT_NEAR(got.cells[i].width, c.want[i].width, 1e-9) << c.name << " cell " << i;
-        }
-        if (!got.cells.isEmpty()) {
-            EXPECT_NEAR(got.cells.last().x + got.cells.last().width, c.width, 1e-9) << c.name;
-        }
+        opened.clear();
+        LinkRow row(QRectF(0, 0, 300, 40), u"제목"_s, u"설명"_s, Tint(SysColor::Green), c.url);
+        click(&row, {20, 20});
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.url.toStdString();
     }
 }
 
-TEST(TabBar, HitIndex) {
-    const QList<TabCell> cells{{0, 50}, {50, 80}, {130, 40}};
-    struct Case {
-        double x;
-        int want;
-    } cases[] = {{-5, 0}, {0, 0}, {49.9, 0}, {50, 1}, {129, 1}, {130, 2}, {500, 2}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TabBar::hitIndex(cells, c.x), c.want) << c.x;
-    EXPECT_EQ(TabBar::hitIndex({}, 10), 0);
+TEST_F(LinkFixture, ActionWinsAndReleaseOutsideStillRuns) {
+    LinkRow row(QRectF(0, 0, 300, 40), u"제목"_s, u"설명"_s, Tint(SysColor::Green),
+                u"https://example.com"_s);
+    press(&row, {10, 10});
+    release(&row, {-200, 500});
+    EXPECT_EQ(opened, QStringList{u"https://example.com"_s});
+
+    int runs = 0;
+    row.action = [&] { ++runs; };
+    click(&row, {10, 10});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(opened.size(), 1) << "with an action the address is never opened";
 }
 
-TEST(TabBar, Badges) {
-    struct Case {
-        qint64 count;
-        QString text;
-    } cases[] = {{100, u"99+"_s}, {12345, u"99+"_s}, {99, u"99"_s},
-                 {1, u"1"_s},     {0, QString()},    {-4, QString()}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TabBar::badgeText(c.count), c.text) << c.count;
-
-    // Title + 4 + badge must fit the cell less 10.
-    EXPECT_TRUE(TabBar::badgeFits(30, 16, 60));
-    EXPECT_FALSE(TabBar::badgeFits(30.5, 16, 60));
-    EXPECT_TRUE(TabBar::badgeFits(10, 20, 100));
+TEST(LinkRow, Layout) {
+    LinkRow row(QRectF(0, 0, 300, 40), u"저장소 열기"_s, u"github.com/acme/app"_s,
+                Tint(SysColor::Blue), u"https://github.com/acme/app"_s);
+    const QList<Label*> labels = row.findChildren<Label*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(frameOf(labels[0]), QRectF(24, 4, 266, 16));
+    EXPECT_EQ(frameOf(labels[1]), QRectF(24, 21, 266, 14));
+    EXPECT_EQ(labels[1]->color(), Tint(SysColor::SecondaryLabel));
+    auto* dot = row.findChild<Flipped*>();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(frameOf(dot), QRectF(10, 9, 7, 7));
+    EXPECT_EQ(dot->background(), Tint(SysColor::Blue));
+    EXPECT_EQ(row.toolTip(), u"https://github.com/acme/app"_s);
+    EXPECT_EQ(row.cursor().shape(), Qt::PointingHandCursor);
+    enter(&row);
+    EXPECT_EQ(row.background(), Tint(SysColor::Label, 0.06));
+    leave(&row);
+    EXPECT_FALSE(row.background().has_value());
 }
 
-TEST(TabBar, StartsWithTheTabNames) {
-    TabBar ko(QRectF(0, 0, 600, 30));
-    EXPECT_EQ(ko.titles, tabNames());
-    EXPECT_EQ(ko.counts, QList<qint64>(6, 0));
-    EXPECT_EQ(ko.alerts, QList<bool>(6, false));
-    EXPECT_EQ(ko.selected(), 0);
-    EXPECT_EQ(ko.hover(), -1);
-    // Short titles in a wide bar: equal cells at 11.5.
-    const TabCells tc = ko.cells();
-    EXPECT_EQ(tc.size, 11.5);
-    ASSERT_EQ(tc.cells.size(), 6);
-    EXPECT_EQ(tc.cells[3].x, 300);
-    EXPECT_EQ(tc.cells[3].width, 100);
+// ---- WidgetPanel
 
-    test::English en("{}");
-    TabBar enBar(QRectF(0, 0, 600, 30));
-    EXPECT_EQ(enBar.titles, (QStringList{u"Inbox"_s, u"Sent"_s, u"Team"_s, u"Agents"_s,
-                                         u"Commits"_s, u"Projects"_s}));
-}
-
-TEST(TabBar, ClicksSelectAndHoverFollowsThePointer) {
-    TabBar bar(QRectF(0, 0, 300, 30));
-    bar.titles = {u"a"_s, u"b"_s, u"c"_s};
-    QList<int> picked;
-    bar.onSelect = [&](int i) { picked << i; };
-
-    press(&bar, {299, 10}); // right of everything: the last tab
-    press(&bar, {250, 10}); // the selected one again
-    press(&bar, {105, 10});
-    EXPECT_EQ(picked, (QList<int>{2, 2, 1}));
-    EXPECT_EQ(bar.selected(), 1);
-
-    test::moveTo(&bar, {10, 10});
-    EXPECT_EQ(bar.hover(), 0);
-    test::moveTo(&bar, {210, 10});
-    EXPECT_EQ(bar.hover(), 2);
-    // Dragging with a button down leaves the hover where it was.
-    const QPointF at(110, 10);
-    QMouseEvent drag(QEvent::MouseMove, at, bar.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&bar, &drag);
-    EXPECT_EQ(bar.hover(), 2);
-    leave(&bar);
-    EXPECT_EQ(bar.hover(), -1);
-    EXPECT_TRUE(bar.hasMouseTracking());
-}
-
-// The colour at a point of a view drawn at twice the density.
-QColor colorAt(QWidget* w, QPointF at) {
-    const QImage img = test::render(w, false);
-    return img.pixelColor((at * 2).toPoint());
-}
-
-bool bluish(const QColor& c) {
-    return c.blue() > 200 && c.red() < 120;
-}
-
-TEST(TabBar, DroppedBadgeLeavesADotWhenAlerted) {
-    // Two 30-point cells: a one-letter title and a 16-point badge need
-    // more than the 20 points left, so the badge goes.
-    TabBar bar(QRectF(0, 0, 60, 30));
-    bar.titles = {u"a"_s, u"b"_s};
-    bar.counts = {5, 5};
-    bar.alerts = {true, false};
-    // The dot: (cell right - 2 - 9, 2 + 4), 5 x 5.
-    EXPECT_TRUE(bluish(colorAt(&bar, {21.5, 8.5})));
-    EXPECT_FALSE(bluish(colorAt(&bar, {51.5, 8.5})));
-
-    // Wide cells keep the badge, blue when alerted, and no dot.
-    bar.resize(400, 30);
-    const QImage img = test::render(&bar, false);
-    EXPECT_FALSE(bluish(img.pixelColor(QPointF(200 - 11 + 2.5, 8.5).toPoint() * 2)));
-    int blue = 0, grey = 0;
-    for (int x = 0; x < img.width(); ++x) {
-        const QColor c = img.pixelColor(x, 30);
-        if (x < 400 && bluish(c)) ++blue;
-        if (x >= 400 && bluish(c)) ++grey;
-    }
-    EXPECT_GT(blue, 10);
-    EXPECT_EQ(grey, 0);
+TEST(WidgetPanel, FloatsWithoutActivatingButTakesTheKeyboard) {
+    WidgetPanel panel;
+    EXPECT_EQ(panel.geometry(), QRect(0, 0, 448, 600));
+    EXPECT_TRUE(panel.isWindow());
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));
 }
 
 // ---- All clickable controls

@@ -1,0 +1,60 @@
+#include "foundation/process.h"
+#include "kit/tabbar.h"
+#include "widget/widget.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+void Widget::handleNotification(const QString& key, const QString& action) {
+    Opt<Item> found;
+    if (feed) {
+        for (const Item& i : feed->unread) {
+            if (i.key == key) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        show();
+        return;
+    }
+    const Item item = *found;
+    if (action == u"continue"_s) {
+        handoff(item, scenarios(item).first(), handoffTargets(item).first());
+        return;
+    }
+    if (action == u"ai"_s) {
+        show();
+        const QString heading =
+            item.kind + u" · "_s + shortRepo(item.repo) + u'\n' + item.title.value_or(QString());
+        sendTask(payload(item), relatedSession(item.repo, item.dir), heading, QString(),
+                 [w = QPointer(this), item](bool sent) {
+                     if (sent && w) w->markRead(item);
+                 });
+        return;
+    }
+    if (action == u"open"_s) {
+        openWeb(item.url);
+        markRead(item);
+        return;
+    }
+    // The banner itself: show the row selected on the notifications tab.
+    selectedKey = key;
+    if (tabBar->selected() != 0) {
+        tabBar->setSelected(0);
+        tabBar->update();
+    }
+    show();
+    QTimer::singleShot(selectionHoldMs, this, [this, key] {
+        // A later click owns the selection now.
+        if (selectedKey != key) return;
+        selectedKey.reset();
+        render(true);
+    });
+}
+
+} // namespace quill

@@ -1,0 +1,110 @@
+#include "events.h"
+#include "foundation/app.h"
+#include "foundation/prefs.h"
+#include "kit/menuview.h"
+#include "platform/appearance.h"
+#include "render.h"
+#include "support.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+using test::click;
+using test::enter;
+using test::leave;
+using test::press;
+using test::release;
+
+TEST(Menus, EntriesBecomeActions) {
+    int ran = 0, blocked = 0, nested = 0;
+    MenuEntry tipped = menuItem(u"열기"_s, u"eye.fill"_s, true, true, [&] { ++ran; });
+    tipped.tooltip = u"브라우저에서"_s;
+    MenuEntry parent = menuItem(u"정렬"_s);
+    parent.submenu = {menuItem(u"최신순"_s, std::nullopt, false, true, [&] { ++nested; })};
+    const Menu entries{tipped, separatorItem(),
+                       menuItem(u"삭제"_s, std::nullopt, false, false, [&] { ++blocked; }), parent};
+    std::unique_ptr<QMenu> menu(buildMenu(entries, nullptr));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+
+    EXPECT_EQ(actions[0]->text(), u"열기"_s);
+    EXPECT_TRUE(actions[0]->isCheckable() && actions[0]->isChecked());
+    EXPECT_FALSE(actions[0]->icon().isNull());
+    EXPECT_EQ(actions[0]->toolTip(), u"브라우저에서"_s);
+    actions[0]->trigger();
+    EXPECT_EQ(ran, 1);
+
+    EXPECT_TRUE(actions[1]->isSeparator());
+
+    // Unchecked shows no mark at all; disabled never runs.
+    EXPECT_FALSE(actions[2]->isCheckable());
+    EXPECT_FALSE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[2]->isEnabled());
+    EXPECT_TRUE(actions[2]->icon().isNull());
+    actions[2]->trigger();
+    EXPECT_EQ(blocked, 0);
+
+    ASSERT_NE(actions[3]->menu(), nullptr);
+    EXPECT_EQ(actions[3]->text(), u"정렬"_s);
+    actions[3]->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(nested, 1);
+}
+
+TEST(Menus, CallbackLivesAsLongAsItsItem) {
+    auto* menu = buildMenu({menuItem(u"a"_s, std::nullopt, false, true, [] {})}, nullptr);
+    QPointer<Act> act = menu->actions().at(0)->findChild<Act*>();
+    ASSERT_FALSE(act.isNull());
+    delete menu;
+    EXPECT_TRUE(act.isNull());
+}
+
+TEST(Menus, TitlesAndTipsTranslate) {
+    test::English en(R"({"열기":"Open","브라우저에서":"In the browser"})");
+    MenuEntry e = menuItem(u"열기"_s);
+    EXPECT_EQ(e.title, u"Open"_s);
+    e.tooltip = u"브라우저에서"_s;
+    std::unique_ptr<QMenu> menu(buildMenu({e}, nullptr));
+    EXPECT_EQ(menu->actions().at(0)->toolTip(), u"In the browser"_s);
+}
+
+TEST(Menus, HeadersRawEntriesEmptySubmenusAndImages) {
+    test::English en(R"({"다른 세션으로":"Other sessions","열기":"Open","지시":"Instruction"})");
+    QImage dot(10, 10, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    MenuEntry img = menuItem(u"열기"_s);
+    img.image = dot;
+    int ran = 0;
+    const Menu entries = {headerItem(u"→ 새 세션"_s), rawItem(u"열기"_s, u"지시"_s, [&] { ++ran; }),
+                          submenuItem(u"다른 세션으로"_s, u"rectangle.stack"_s, {}), img};
+    std::unique_ptr<QMenu> menu(buildMenu(entries, nullptr));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+
+    // The header stays as written and cannot be chosen.
+    EXPECT_EQ(actions[0]->text(), u"→ 새 세션"_s);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[0]->font().bold());
+
+    // Raw: neither title nor tool tip translated.
+    EXPECT_EQ(actions[1]->text(), u"열기"_s);
+    EXPECT_EQ(actions[1]->toolTip(), u"지시"_s);
+    actions[1]->trigger();
+    EXPECT_EQ(ran, 1);
+
+    // An explicit submenu stays a submenu when empty.
+    ASSERT_NE(actions[2]->menu(), nullptr);
+    EXPECT_TRUE(actions[2]->menu()->actions().isEmpty());
+    EXPECT_EQ(actions[2]->text(), u"Other sessions"_s);
+
+    EXPECT_FALSE(actions[3]->icon().isNull());
+}
+
+} // namespace
+} // namespace quill
