@@ -65,5 +65,10 @@ int main(int argc, char** argv) {
     // The primary window; the window list owns it.
     new Widget();
     scheduleOnboarding();
-    return app.exec();
+    const int code = app.exec();
+    // The windows go before the application object does, the closed ones
+    // still waiting for deletion too.
+    windows().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

@@ -6,6 +6,36 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
+namespace {
+
+QString& login() {
+    static QString value;
+    return value;
+}
+
+QSet<QString>& readKeys() {
+    static QSet<QString> value;
+    return value;
+}
+
+} // namespace
+
+const QString& meLogin() {
+    return login();
+}
+
+void setMeLogin(const QString& value) {
+    login() = value;
+}
+
+const QSet<QString>& sharedRead() {
+    return readKeys();
+}
+
+void setSharedRead(const QSet<QString>& keys) {
+    readKeys() = keys;
+}
+
 const QStringList& tabNames() {
     static const QStringList names{u"알림"_s,     u"보낸 것"_s, u"팀"_s,
                                    u"에이전트"_s, u"커밋"_s,    u"프로젝트"_s};

@@ -230,7 +230,7 @@ Opt<QDateTime> mtime(const QString& path) {
 }
 
 QString shortRepo(const QString& repo) {
-    return shortRepo(repo, meLogin);
+    return shortRepo(repo, meLogin());
 }
 
 QString shortRepo(const QString& repo, const QString& me) {

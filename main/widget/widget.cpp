@@ -30,9 +30,24 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-QList<Widget*>& windows() {
-    static QList<Widget*> list;
+WindowList& windows() {
+    static WindowList list;
     return list;
+}
+
+void WindowList::adopt(Widget* w) {
+    list_.append(w);
+}
+
+std::unique_ptr<Widget> WindowList::take(Widget* w) {
+    return std::unique_ptr<Widget>(list_.removeAll(w) ? w : nullptr);
+}
+
+void WindowList::clear() {
+    // Out of the list first: nothing a window does while it goes sees the
+    // others half deleted.
+    for (Widget* w : std::exchange(list_, {}))
+        delete w;
 }
 
 QDateTime distantPast() {
@@ -49,15 +64,15 @@ Widget::~Widget() {
     qApp->removeEventFilter(this);
     for (QTimer* t : timers_)
         t->stop();
-    windows().removeAll(this);
-    delete panel;
+    windows().list_.removeAll(this);
+    delete panel_;
 }
 
 double Widget::W() const {
-    return root ? root->width() : 0;
+    return root_ ? root_->width() : 0;
 }
 int Widget::currentTab() const {
-    return tabBar ? tabBar->selected() : 0;
+    return tabBar_ ? tabBar_->selected() : 0;
 }
 
 WindowPrefs Widget::prefs() const {
@@ -93,17 +108,17 @@ int Widget::dockSide() const {
 }
 
 bool Widget::panelVisible() const {
-    return panel && panel->isVisible();
+    return panel_ && panel_->isVisible();
 }
 
 bool Widget::trayAvailable() const {
-    return status && status->shown();
+    return status_ && status_->shown();
 }
 
 void Widget::trayChanged() {
     // Without a tray nothing brings a hidden primary back: it loses its
     // close button and comes up if it was gone.
-    closeBtn->setHidden(isPrimary() && !trayAvailable());
+    closeBtn_->setHidden(isPrimary() && !trayAvailable());
     layout();
     if (!isPrimary()) return;
     if (!trayAvailable() && (!panelVisible() || hiding_))
@@ -124,12 +139,12 @@ void Widget::build() {
     makeResizeHandles();
     if (isPrimary()) makeTray();
     installObservers();
-    windows().append(this);
+    windows().adopt(this);
     takeFirstSnapshots();
     // The tray bell counts from the first load, shown or not.
     updateCounts();
     // A signal file touched before start triggers nothing.
-    signalTime = mtime(signalPath);
+    signalTime_ = mtime(signalPath);
     applyLook();
     updatePin();
     if (!isPrimary()) return;
@@ -141,41 +156,42 @@ void Widget::build() {
 }
 
 void Widget::makeViews() {
-    panel = new WidgetPanel(QRectF(0, 0, 448, 600));
-    container = new Flipped(QRectF(0, 0, 448, 600), panel);
-    fx = new Flipped({}, container);
-    tint = new Flipped({}, container);
-    root = new Flipped({}, container);
-    header = new DragArea({}, root);
-    header->widget = this;
-    icon = new ImageView({}, header);
-    titleLabel = makeLabel(u"GitHub"_s, 15, Weight::Bold, Tint(SysColor::Label), 1, header);
-    summary = makeLabel(QString(), 11, Weight::Regular, Tint(SysColor::SecondaryLabel), 1, header);
-    tabBar = new TabBar({}, root);
-    search = new SearchBox({}, root);
-    projectBtn = new PickerButton({}, root);
-    filterBtn = new PickerButton({}, root);
-    sortBtn = new PickerButton({}, root);
-    sep1 = new Flipped({}, root);
-    scroll = new QScrollArea(root);
-    sep2 = new Flipped({}, root);
-    footer = makeLabel(QString(), 10.5, Weight::Regular, Tint(SysColor::TertiaryLabel), 1, root);
-    resetBtn = new TextButton(u"필터 해제"_s, root);
-    spinner = new Spinner(header);
+    panel_ = new WidgetPanel(QRectF(0, 0, 448, 600));
+    container_ = new Flipped(QRectF(0, 0, 448, 600), panel_);
+    fx_ = new Flipped({}, container_);
+    tint_ = new Flipped({}, container_);
+    root_ = new Flipped({}, container_);
+    header_ = new DragArea({}, root_);
+    header_->widget = this;
+    icon_ = new ImageView({}, header_);
+    titleLabel_ = makeLabel(u"GitHub"_s, 15, Weight::Bold, Tint(SysColor::Label), 1, header_);
+    summary_ =
+        makeLabel(QString(), 11, Weight::Regular, Tint(SysColor::SecondaryLabel), 1, header_);
+    tabBar_ = new TabBar({}, root_);
+    search_ = new SearchBox({}, root_);
+    projectBtn_ = new PickerButton({}, root_);
+    filterBtn_ = new PickerButton({}, root_);
+    sortBtn_ = new PickerButton({}, root_);
+    sep1_ = new Flipped({}, root_);
+    scroll_ = new QScrollArea(root_);
+    sep2_ = new Flipped({}, root_);
+    footer_ = makeLabel(QString(), 10.5, Weight::Regular, Tint(SysColor::TertiaryLabel), 1, root_);
+    resetBtn_ = new TextButton(u"필터 해제"_s, root_);
+    spinner_ = new Spinner(header_);
 }
 
 // The panel, its rounded container and background layers, root on top.
 void Widget::styleWindow() {
     applyLevel();
-    container->setCornerRadius(14);
-    container->setBorder(0.5, Tint(SysColor::Separator).alpha(0.6));
-    root->onEnter = [w = QPointer(this)] {
+    container_->setCornerRadius(14);
+    container_->setBorder(0.5, Tint(SysColor::Separator).alpha(0.6));
+    root_->onEnter = [w = QPointer(this)] {
         if (w) w->mouseInside(true);
     };
-    root->onExit = [w = QPointer(this)] {
+    root_->onExit = [w = QPointer(this)] {
         if (w) w->mouseInside(false);
     };
-    panel->setWindowTitle(isPrimary() ? u"quillmere"_s : u"quillmere — "_s + *fixedProject);
+    panel_->setWindowTitle(isPrimary() ? u"quillmere"_s : u"quillmere — "_s + *fixedProject);
     // Keys reach the controller whichever view of the panel has the focus.
     qApp->installEventFilter(this);
 }
@@ -186,81 +202,81 @@ void Widget::makeHeaderButtons() {
             if (w) (w->*fn)();
         });
     };
-    refreshBtn = button(u"arrow.clockwise"_s, u"새로 고침 (⌘R)"_s, &Widget::refresh);
-    readAllBtn = button(u"checkmark.circle"_s, u"알림 모두 읽음"_s, &Widget::readAll);
-    settingsBtn = button(u"gearshape"_s, u"설정: 테마·모양·알림·AI (⌘,)"_s, &Widget::showSettings);
-    pinBtn = button(u"pin"_s, u"옆에 고정"_s, &Widget::togglePin);
-    closeBtn = button(u"xmark"_s, isPrimary() ? u"숨기기 (esc)"_s : u"이 프로젝트 창 닫기"_s,
-                      &Widget::closeTapped);
-    envBtn = button(u"puzzlepiece.extension"_s, u"에이전트 환경: 하네스·설정·MCP·스킬"_s,
-                    &Widget::showEnv);
-    statusBtn = button(u"waveform.path.ecg"_s, u"GitHub 현황: 서비스 상태·API 한도·Actions·예산"_s,
-                       &Widget::showAccount);
-    shapeBtn = button(u"minus"_s, u"접기 — 막대·아이콘만·자리 고정"_s, &Widget::shapeTapped);
+    refreshBtn_ = button(u"arrow.clockwise"_s, u"새로 고침 (⌘R)"_s, &Widget::refresh);
+    readAllBtn_ = button(u"checkmark.circle"_s, u"알림 모두 읽음"_s, &Widget::readAll);
+    settingsBtn_ = button(u"gearshape"_s, u"설정: 테마·모양·알림·AI (⌘,)"_s, &Widget::showSettings);
+    pinBtn_ = button(u"pin"_s, u"옆에 고정"_s, &Widget::togglePin);
+    closeBtn_ = button(u"xmark"_s, isPrimary() ? u"숨기기 (esc)"_s : u"이 프로젝트 창 닫기"_s,
+                       &Widget::closeTapped);
+    envBtn_ = button(u"puzzlepiece.extension"_s, u"에이전트 환경: 하네스·설정·MCP·스킬"_s,
+                     &Widget::showEnv);
+    statusBtn_ = button(u"waveform.path.ecg"_s, u"GitHub 현황: 서비스 상태·API 한도·Actions·예산"_s,
+                        &Widget::showAccount);
+    shapeBtn_ = button(u"minus"_s, u"접기 — 막대·아이콘만·자리 고정"_s, &Widget::shapeTapped);
 }
 
 // The icon shape's count badge, not scaled with the text.
 void Widget::makeBadge() {
-    badge = new Label(QString(), fontPx(9.5, Weight::Bold), Tint(QColor(Qt::white)), 1, root);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->hide();
+    badge_ = new Label(QString(), fontPx(9.5, Weight::Bold), Tint(QColor(Qt::white)), 1, root_);
+    badge_->setAlignment(Qt::AlignCenter);
+    badge_->hide();
 }
 
 // Header children, in order.
 void Widget::arrangeHeader() {
-    for (QWidget* v : {static_cast<QWidget*>(refreshBtn), static_cast<QWidget*>(readAllBtn),
-                       static_cast<QWidget*>(envBtn), static_cast<QWidget*>(statusBtn),
-                       static_cast<QWidget*>(settingsBtn), static_cast<QWidget*>(pinBtn),
-                       static_cast<QWidget*>(shapeBtn), static_cast<QWidget*>(closeBtn)})
-        v->setParent(header);
-    spinner->raise();
+    for (QWidget* v : {static_cast<QWidget*>(refreshBtn_), static_cast<QWidget*>(readAllBtn_),
+                       static_cast<QWidget*>(envBtn_), static_cast<QWidget*>(statusBtn_),
+                       static_cast<QWidget*>(settingsBtn_), static_cast<QWidget*>(pinBtn_),
+                       static_cast<QWidget*>(shapeBtn_), static_cast<QWidget*>(closeBtn_)})
+        v->setParent(header_);
+    spinner_->raise();
 }
 
 void Widget::wireTabsSearchAndPickers() {
     const qint64 storedTab = defaults().integer(k(u"tab"_s)).value_or(0);
-    tabBar->setSelected(int(std::clamp<qint64>(storedTab, 0, tabNames().size() - 1)));
-    tabBar->update();
-    tabBar->onSelect = [w = QPointer(this)](int) {
+    tabBar_->setSelected(int(std::clamp<qint64>(storedTab, 0, tabNames().size() - 1)));
+    tabBar_->update();
+    tabBar_->onSelect = [w = QPointer(this)](int) {
         if (w) w->tabChanged();
     };
-    search->setPlaceholder(u"검색  ⌘F"_s);
+    search_->setPlaceholder(u"검색  ⌘F"_s);
     // The panel does not hand the keyboard to the search field by itself;
     // a click into it or Ctrl+F does.
-    search->field()->setFocusPolicy(Qt::ClickFocus);
-    search->onChange = [w = QPointer(this)](const QString&) {
+    search_->field()->setFocusPolicy(Qt::ClickFocus);
+    search_->onChange = [w = QPointer(this)](const QString&) {
         if (w) w->render(false);
     };
-    projectBtn->setSymbol(u"square.grid.2x2"_s);
-    filterBtn->setSymbol(u"line.3.horizontal.decrease"_s);
-    sortBtn->setSymbol(u"arrow.up.arrow.down"_s);
-    projectBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+    projectBtn_->setSymbol(u"square.grid.2x2"_s);
+    filterBtn_->setSymbol(u"line.3.horizontal.decrease"_s);
+    sortBtn_->setSymbol(u"arrow.up.arrow.down"_s);
+    projectBtn_->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
         return w ? w->projectMenu() : std::nullopt;
     };
-    filterBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+    filterBtn_->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
         return w ? w->filterMenu() : std::nullopt;
     };
-    sortBtn->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
+    sortBtn_->menuProvider = [w = QPointer(this)]() -> Opt<Menu> {
         return w ? w->sortMenu() : std::nullopt;
     };
 }
 
 // The feed area and the reset button.
 void Widget::styleFeedArea() {
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
-    scroll->setStyleSheet(
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setAutoFillBackground(false);
+    scroll_->setStyleSheet(
         u"QScrollArea{background:transparent;border:none}"
         "QScrollBar:vertical{background:transparent;width:8px;margin:2px}"
         "QScrollBar::handle:vertical{background:rgba(128,128,128,110);border-radius:3px;"
         "min-height:24px}"
         "QScrollBar::add-line,QScrollBar::sub-line{height:0}"
         "QScrollBar::add-page,QScrollBar::sub-page{background:transparent}"_s);
-    resetBtn->action = [w = QPointer(this)] {
+    resetBtn_->action = [w = QPointer(this)] {
         if (w) w->resetFilters();
     };
 }
@@ -271,29 +287,25 @@ void Widget::makeResizeHandles() {
          {ResizeHandle::Edge::Left, ResizeHandle::Edge::Right, ResizeHandle::Edge::Bottom,
           ResizeHandle::Edge::BottomLeft, ResizeHandle::Edge::BottomRight}) {
         auto* h = new ResizeHandle(edge, this);
-        h->setParent(root);
-        handles.append(h);
+        h->setParent(root_);
+        handles_.append(h);
     }
 }
 
 // The tray bell, primary window only.
 void Widget::makeTray() {
-    status = new platform::StatusItem(this);
-    status->onClick = [w = QPointer(this)] {
+    status_ = new platform::StatusItem(this);
+    status_->onClick = [w = QPointer(this)] {
         if (w) w->toggleShown();
     };
-    connect(status, &platform::StatusItem::shownChanged, this, [this] { trayChanged(); });
-    closeBtn->setHidden(!trayAvailable());
+    connect(status_, &platform::StatusItem::shownChanged, this, [this] { trayChanged(); });
+    closeBtn_->setHidden(!trayAvailable());
 }
 
 // The primary reads the state files; a project window takes the primary's.
 void Widget::takeFirstSnapshots() {
     if (!isPrimary() && !windows().isEmpty() && windows().first() != this) {
-        Widget* primary = windows().first();
-        feed = primary->feed;
-        ops = primary->ops;
-        agents = primary->agents;
-        account = primary->account;
+        snap_ = windows().first()->snap_;
         updateStatusTint();
     } else {
         loadFeed();
@@ -302,10 +314,9 @@ void Widget::takeFirstSnapshots() {
         loadAccount();
     }
 }
-
 void Widget::startNotifier() {
-    notifier = new Notifier(this);
-    notifier->check(feed);
+    notifier_ = new Notifier(this);
+    notifier_->check(snap_.feed);
 }
 
 void Widget::reopenProjectWindows() {
@@ -355,7 +366,7 @@ void Widget::startTimers() {
 bool Widget::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* view = qobject_cast<QWidget*>(watched);
-        if (view && view->window() == panel && key(static_cast<QKeyEvent*>(e))) return true;
+        if (view && view->window() == panel_ && key(static_cast<QKeyEvent*>(e))) return true;
         return false;
     }
     if (e->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
@@ -363,24 +374,24 @@ bool Widget::eventFilter(QObject* watched, QEvent* e) {
         QTimer::singleShot(300, this, [this] { applyLook(); });
         return false;
     }
-    if (watched == badge && e->type() == QEvent::Paint) {
+    if (watched == badge_ && e->type() == QEvent::Paint) {
         // A label has no layer of its own: the red pill goes under its text.
-        QPainter p(badge);
+        QPainter p(badge_);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Tint(SysColor::Red).resolve());
-        const double r = std::min(8.0, badge->height() / 2.0);
-        p.drawRoundedRect(QRectF(badge->rect()), r, r);
+        const double r = std::min(8.0, badge_->height() / 2.0);
+        p.drawRoundedRect(QRectF(badge_->rect()), r, r);
         return false;
     }
-    if (watched == panel) {
+    if (watched == panel_) {
         switch (e->type()) {
         case QEvent::WindowActivate:
-            if (search->field()->hasFocus()) search->setFocused(true);
-            search->restyle(false);
+            if (search_->field()->hasFocus()) search_->setFocused(true);
+            search_->restyle(false);
             break;
         case QEvent::WindowDeactivate:
-            search->restyle(false);
+            search_->restyle(false);
             break;
         default:
             break;
@@ -409,8 +420,9 @@ Widget* Widget::openProjectWindow(const QString& project, bool save) {
 
 void Widget::closeWindow() {
     if (Sheet* s = Sheet::current()) s->close(false);
-    panel->hide();
-    windows().removeAll(this);
+    panel_->hide();
+    // Out of the list now, deleted once the events queued for it have run.
+    if (std::unique_ptr<Widget> self = windows().take(this)) self.release()->deleteLater();
     QJsonArray kept;
     for (const QJsonValue& v : defaults().object(u"projectWindows"_s).toArray())
         if (!fixedProject || v.toString() != *fixedProject) kept.append(v);
@@ -418,7 +430,6 @@ void Widget::closeWindow() {
     relayoutPinned();
     if (!windows().isEmpty()) windows().first()->writeWins();
     rewriteWinsWhenSettled();
-    deleteLater();
 }
 
 void Widget::closeTapped() {
@@ -429,10 +440,10 @@ void Widget::closeTapped() {
 }
 
 QWidget* Widget::hostPanel() {
-    return panel;
+    return panel_;
 }
 QWidget* Widget::hostRoot() {
-    return root;
+    return root_;
 }
 
 } // namespace quill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records.h"
+#include "foundation/snapshots.h"
 #include "handoff/target.h"
 #include "kit/menu.h"
 #include "kit/row.h"
@@ -17,6 +18,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QTimer>
+#include <memory>
 
 class QKeyEvent;
 class QScrollArea;
@@ -42,8 +44,41 @@ class TextButton;
 class WidgetPanel;
 
 class Widget;
-// Every open widget window, the primary first; the list owns them.
-QList<Widget*>& windows();
+
+namespace test {
+class WidgetProbe;
+}
+
+// Every open widget window, the primary first. The list owns its windows:
+// one adds itself while it is built and is deleted when it is taken out
+// again (closeWindow) or when the list is cleared (at exit).
+class WindowList final {
+public:
+    using const_iterator = QList<Widget*>::const_iterator;
+    const_iterator begin() const { return list_.cbegin(); }
+    const_iterator end() const { return list_.cend(); }
+    const_iterator cbegin() const { return list_.cbegin(); }
+    const_iterator cend() const { return list_.cend(); }
+    qsizetype size() const { return list_.size(); }
+    bool isEmpty() const { return list_.isEmpty(); }
+    Widget* first() const { return list_.first(); }
+    Widget* operator[](qsizetype i) const { return list_[i]; }
+    bool contains(Widget* w) const { return list_.contains(w); }
+    // A copy, to walk while windows may open or close.
+    QList<Widget*> list() const { return list_; }
+
+    // Appends a window that is being built; the list owns it from now on.
+    void adopt(Widget* w);
+    // Takes a window out; the caller owns it then. Null when it is not here.
+    std::unique_ptr<Widget> take(Widget* w);
+    // Deletes every window, the primary first.
+    void clear();
+
+private:
+    friend class Widget; // a window deleted otherwise leaves the list
+    QList<Widget*> list_;
+};
+WindowList& windows();
 
 QDateTime distantPast();
 
@@ -56,65 +91,10 @@ public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
     ~Widget() override;
 
-    WidgetPanel* panel = nullptr;
-    Flipped* container = nullptr;
-    Flipped* fx = nullptr;
-    Flipped* tint = nullptr;
-    Flipped* root = nullptr;
-    DragArea* header = nullptr;
-    ImageView* icon = nullptr;
-    Label* titleLabel = nullptr;
-    Label* summary = nullptr;
-    TabBar* tabBar = nullptr;
-    SearchBox* search = nullptr;
-    PickerButton* projectBtn = nullptr;
-    PickerButton* filterBtn = nullptr;
-    PickerButton* sortBtn = nullptr;
-    QScrollArea* scroll = nullptr;
-    Label* footer = nullptr;
-    TextButton* resetBtn = nullptr;
-    Spinner* spinner = nullptr;
-    Flipped* sep1 = nullptr;
-    Flipped* sep2 = nullptr;
-    platform::StatusItem* status = nullptr;
-    IconButton* refreshBtn = nullptr;
-    IconButton* readAllBtn = nullptr;
-    IconButton* settingsBtn = nullptr;
-    IconButton* pinBtn = nullptr;
-    IconButton* closeBtn = nullptr;
-    IconButton* envBtn = nullptr;
-    IconButton* statusBtn = nullptr;
-    QDateTime lastGhPoll = distantPast();
-    QMap<QString, QJsonObject> profileCache;
-    Opt<QJsonObject> account;
-    Opt<QDateTime> accountTime;
-    QList<Bind*> sheetBinds;
-    QList<ResizeHandle*> handles;
-    QList<Bind*> binds_;
-    Opt<Feed> feed;
-    Opt<Ops> ops;
-    Opt<AgentsFile> agents;
-    Opt<QDateTime> feedTime;
-    Opt<QDateTime> opsTime;
-    Opt<QDateTime> signalTime;
-    Opt<QDateTime> agentsTime;
+    // The project a project window stays on; none for the primary.
     const Opt<QString> fixedProject;
+    // "" for the primary window, "p:" + project for a project window.
     const QString wid;
-    Opt<QString> selectedKey;
-    Notifier* notifier = nullptr;
-    QPointer<QTimer> hideTimer;
-    QDateTime flashUntil = distantPast();
-    bool holdOpen = false;
-    double contentHeight = 200;
-    QDateTime lastLiveRender = distantPast();
-    double lastLiveWidth = 0;
-    QList<QPair<QRectF, RowRef>> pendingCards;
-    QPointer<QWidget> cardDoc;
-    QMetaObject::Connection scrollWatch;
-    QSet<QString> collecting;
-    Label* badge = nullptr;
-    IconButton* shapeBtn = nullptr;
-    int unreadAll = 0;
 
     // ---- Construction, the window list, per-window preferences: widget.cpp
     bool isPrimary() const { return wid.isEmpty(); }
@@ -142,7 +122,7 @@ public:
     QObject* hostObject() override { return this; }
     QWidget* hostPanel() override;
     QWidget* hostRoot() override;
-    bool& holdOpenFlag() override { return holdOpen; }
+    bool& holdOpenFlag() override { return holdOpen_; }
 
     // ---- Frame, shape and docking: widget_frame.cpp
     QRectF targetFrame() const;
@@ -200,9 +180,8 @@ public:
     void readAll();
     void readAllNow();
     void markRead(const Item& item);
-    // A failed read-all run, handed to the refresh that follows it so the
-    // footer reports it instead of the success message.
-    Opt<QString> refreshFailure;
+    // The state files as this window read or was handed them last.
+    const Snapshots& snapshots() const { return snap_; }
 
     // ---- The feed: widget_render.cpp
     void render(bool keepScroll);
@@ -239,8 +218,6 @@ public:
 
     // ---- Answers to desktop banners: widget_notifications.cpp
     void handleNotification(const QString& key, const QString& action);
-    // How long a banner click keeps its row selected; tests shorten it.
-    static inline int selectionHoldMs = 12000;
 
     // ---- Team: widget_team.cpp
     void showProfile(const QString& login);
@@ -267,6 +244,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class test::WidgetProbe;
+    // The developer commands' table (widget_commands.cpp).
+    struct Commands;
+
     // Construction in its order (widget.cpp).
     void build();
     void makeViews();
@@ -287,6 +268,70 @@ private:
 
     // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
+
+    // The views.
+    WidgetPanel* panel_ = nullptr;
+    Flipped* container_ = nullptr;
+    Flipped* fx_ = nullptr;
+    Flipped* tint_ = nullptr;
+    Flipped* root_ = nullptr;
+    DragArea* header_ = nullptr;
+    ImageView* icon_ = nullptr;
+    Label* titleLabel_ = nullptr;
+    Label* summary_ = nullptr;
+    TabBar* tabBar_ = nullptr;
+    SearchBox* search_ = nullptr;
+    PickerButton* projectBtn_ = nullptr;
+    PickerButton* filterBtn_ = nullptr;
+    PickerButton* sortBtn_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    Label* footer_ = nullptr;
+    TextButton* resetBtn_ = nullptr;
+    Spinner* spinner_ = nullptr;
+    Flipped* sep1_ = nullptr;
+    Flipped* sep2_ = nullptr;
+    platform::StatusItem* status_ = nullptr;
+    IconButton* refreshBtn_ = nullptr;
+    IconButton* readAllBtn_ = nullptr;
+    IconButton* settingsBtn_ = nullptr;
+    IconButton* pinBtn_ = nullptr;
+    IconButton* closeBtn_ = nullptr;
+    IconButton* envBtn_ = nullptr;
+    IconButton* statusBtn_ = nullptr;
+    IconButton* shapeBtn_ = nullptr;
+    QList<ResizeHandle*> handles_;
+    Label* badge_ = nullptr;
+
+    // The state files and their modification times at the last read.
+    Snapshots snap_;
+    Opt<QDateTime> feedTime_;
+    Opt<QDateTime> opsTime_;
+    Opt<QDateTime> agentsTime_;
+    Opt<QDateTime> accountTime_;
+    Opt<QDateTime> signalTime_;
+    QDateTime lastGhPoll_ = distantPast();
+    QSet<QString> collecting_;
+    // A failed read-all run, handed to the refresh that follows it so the
+    // footer reports it instead of the success message.
+    Opt<QString> refreshFailure_;
+
+    QMap<QString, QJsonObject> profileCache_;
+    QList<Bind*> sheetBinds_;
+    QList<Bind*> binds_;
+    Opt<QString> selectedKey_;
+    // How long a banner click keeps its row selected; tests shorten it.
+    static inline int selectionHoldMs_ = 12000;
+    Notifier* notifier_ = nullptr;
+    QPointer<QTimer> hideTimer_;
+    QDateTime flashUntil_ = distantPast();
+    bool holdOpen_ = false;
+    double contentHeight_ = 200;
+    QDateTime lastLiveRender_ = distantPast();
+    double lastLiveWidth_ = 0;
+    QList<QPair<QRectF, RowRef>> pendingCards_;
+    QPointer<QWidget> cardDoc_;
+    QMetaObject::Connection scrollWatch_;
+    int unreadAll_ = 0;
 
     QList<QTimer*> timers_;
     // The running fade; a new fade (or a show during a fade-out) replaces it.

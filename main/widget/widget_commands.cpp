@@ -33,7 +33,6 @@ namespace {
 constexpr qsizetype maxCommandBytes = 65536;
 
 using Args = QStringList;
-using Handler = void (*)(Widget&, const Args&);
 
 Opt<QString> firstArg(const Args& a) {
     return a.isEmpty() ? Opt<QString>() : Opt<QString>(a.first());
@@ -56,46 +55,19 @@ int clampInt(qint64 v, int lo, int hi) {
 }
 
 const Item* firstUnreadLoud(const Widget& w) {
-    if (!w.feed) return nullptr;
-    for (const Item& i : w.feed->unread)
+    if (!w.snapshots().feed) return nullptr;
+    for (const Item& i : w.snapshots().feed->unread)
         if (!i.quiet.value_or(false)) return &i;
     return nullptr;
 }
 
 const Item* firstSentPR(const Widget& w) {
-    if (!w.feed || !w.feed->sent) return nullptr;
-    for (const Item& i : *w.feed->sent) {
+    if (!w.snapshots().feed || !w.snapshots().feed->sent) return nullptr;
+    for (const Item& i : *w.snapshots().feed->sent) {
         const Opt<ThreadRef> ref = threadRef(i.url);
         if (ref && ref->isPR) return &i;
     }
     return nullptr;
-}
-
-// A left click at a point of the panel (top-left coordinates), delivered
-// to the view under it as the window system would.
-void press(Widget& w, const QPointF& at) {
-    QPointer<QWidget> target = w.panel->childAt(at.toPoint());
-    if (!target) target = w.panel;
-    const QPointF global = w.panel->mapToGlobal(at);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        // The press may have closed the view it landed on.
-        if (!target) return;
-        const QPointF local = target->mapFrom(w.panel, at);
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, local, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    }
-}
-
-// A header drag by (dx, dy), dy counting downwards, in four steps.
-void dragBy(Widget& w, double dx, double dy) {
-    const QRectF f = w.panelFrame();
-    const QPointF start(f.center().x(), f.y() + f.height() - 10);
-    w.header->begin(start);
-    for (int j = 1; j <= 4; ++j)
-        w.header->drag(start + QPointF(dx * j / 4, -dy * j / 4));
-    w.header->end();
 }
 
 // Changes the shown tab's filter state and redraws from the top.
@@ -107,7 +79,53 @@ void storeFilter(Widget& w, const std::function<void(TabState&)>& change) {
     w.render(false);
 }
 
-const QHash<QString, Handler>& handlers() {
+// Decodes strictly: a file that is not UTF-8 is not read at all.
+Opt<QString> utf8(const QByteArray& bytes) {
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decode(bytes);
+    if (decode.hasError()) return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+// A nested class, so that a command reaches the window's views as a click
+// or a drag would.
+struct Widget::Commands {
+    using Handler = void (*)(Widget&, const Args&);
+    // A left click at a point of the panel (top-left coordinates), delivered
+    // to the view under it as the window system would.
+    static void press(Widget& w, const QPointF& at);
+    // A header drag by (dx, dy), dy counting downwards, in four steps.
+    static void dragBy(Widget& w, double dx, double dy);
+    static const QHash<QString, Handler>& table();
+};
+
+void Widget::Commands::press(Widget& w, const QPointF& at) {
+    QPointer<QWidget> target = w.panel_->childAt(at.toPoint());
+    if (!target) target = w.panel_;
+    const QPointF global = w.panel_->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        // The press may have closed the view it landed on.
+        if (!target) return;
+        const QPointF local = target->mapFrom(w.panel_, at);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, local, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+}
+
+void Widget::Commands::dragBy(Widget& w, double dx, double dy) {
+    const QRectF f = w.panelFrame();
+    const QPointF start(f.center().x(), f.y() + f.height() - 10);
+    w.header_->begin(start);
+    for (int j = 1; j <= 4; ++j)
+        w.header_->drag(start + QPointF(dx * j / 4, -dy * j / 4));
+    w.header_->end();
+}
+
+const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
     static const QHash<QString, Handler> table{
         {u"tab"_s,
          [](Widget& w, const Args& a) {
@@ -157,22 +175,22 @@ const QHash<QString, Handler>& handlers() {
         {u"closeproj"_s,
          [](Widget&, const Args& a) {
              if (a.isEmpty()) return;
-             for (Widget* x : QList<Widget*>(windows()))
+             for (Widget* x : windows().list())
                  if (x->fixedProject == a.first()) return x->closeWindow();
          }},
         {u"agent"_s,
          [](Widget& w, const Args& a) {
              // An argument that does not parse means the first agent.
              const qint64 n = intAt(a, 0).value_or(0);
-             if (w.agents && n >= 0 && n < w.agents->agents.size())
-                 w.showAgent(w.agents->agents[n]);
+             if (w.snapshots().agents && n >= 0 && n < w.snapshots().agents->agents.size())
+                 w.showAgent(w.snapshots().agents->agents[n]);
          }},
         {u"env"_s, [](Widget& w, const Args&) { w.showEnv(); }},
         {u"account"_s, [](Widget& w, const Args&) { w.showAccount(); }},
         {u"reply"_s,
          [](Widget& w, const Args&) {
-             if (!w.feed) return;
-             for (const Item& i : w.feed->unread)
+             if (!w.snapshots().feed) return;
+             for (const Item& i : w.snapshots().feed->unread)
                  if (threadRef(i.url)) return w.composeComment(i);
          }},
         {u"review"_s,
@@ -181,8 +199,8 @@ const QHash<QString, Handler>& handlers() {
          }},
         {u"prform"_s,
          [](Widget& w, const Args&) {
-             if (!w.agents) return;
-             for (const AgentInfo& g : w.agents->agents)
+             if (!w.snapshots().agents) return;
+             for (const AgentInfo& g : w.snapshots().agents->agents)
                  if (g.repo && g.repo->contains(u'/') && g.cwd && g.status != u"ended"_s)
                      return w.composePR(*g.cwd, *g.repo, g.branch, g.name);
          }},
@@ -217,7 +235,7 @@ const QHash<QString, Handler>& handlers() {
          }},
         {u"search"_s,
          [](Widget& w, const Args& a) {
-             w.search->setStringValue(a.join(u' '));
+             w.search_->setStringValue(a.join(u' '));
              w.render(false);
          }},
         {u"project"_s, [](Widget& w, const Args& a) { w.selectProject(firstArg(a)); }},
@@ -280,22 +298,12 @@ const QHash<QString, Handler>& handlers() {
          }},
         {u"focus"_s,
          [](Widget& w, const Args&) {
-             w.panel->activateWindow();
-             w.search->field()->setFocus(Qt::OtherFocusReason);
+             w.panel_->activateWindow();
+             w.search_->field()->setFocus(Qt::OtherFocusReason);
          }},
     };
     return table;
 }
-
-// Decodes strictly: a file that is not UTF-8 is not read at all.
-Opt<QString> utf8(const QByteArray& bytes) {
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decode(bytes);
-    if (decode.hasError()) return std::nullopt;
-    return text;
-}
-
-} // namespace
 
 void Widget::handleCommands() {
     // Removing the path removes a link itself, never what it points to.
@@ -308,7 +316,7 @@ void Widget::handleCommands() {
     const Opt<QString> text = utf8(*bytes);
     if (!text) return done();
     for (const Command& c : parseCommands(*text))
-        if (const Handler h = handlers().value(c.word)) h(*this, c.args);
+        if (const Commands::Handler h = Commands::table().value(c.word)) h(*this, c.args);
     done();
 }
 

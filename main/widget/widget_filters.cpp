@@ -39,7 +39,7 @@ Opt<Menu> Widget::sortMenu() {
 }
 
 void Widget::resetFilters() {
-    search->setStringValue(QString());
+    search_->setStringValue(QString());
     if (!fixedProject) defaults().remove(u"project"_s);
     render(false);
     if (!pinned()) fitToTarget();

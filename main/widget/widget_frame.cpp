@@ -60,15 +60,15 @@ void writeAtomically(const QString& path, const QString& text) {
 } // namespace
 
 QRectF Widget::panelFrame() const {
-    return platform::windowFrame(panel);
+    return platform::windowFrame(panel_);
 }
 
 void Widget::setPanelFrame(const QRectF& yUp) {
-    platform::setWindowFrame(panel, yUp);
-    const QRect inner(0, 0, panel->width(), panel->height());
-    container->setGeometry(inner);
+    platform::setWindowFrame(panel_, yUp);
+    const QRect inner(0, 0, panel_->width(), panel_->height());
+    container_->setGeometry(inner);
     for (QWidget* v :
-         {static_cast<QWidget*>(fx), static_cast<QWidget*>(tint), static_cast<QWidget*>(root)})
+         {static_cast<QWidget*>(fx_), static_cast<QWidget*>(tint_), static_cast<QWidget*>(root_)})
         v->setGeometry(inner);
 }
 
@@ -76,7 +76,7 @@ QRectF Widget::targetFrame() const {
     const Screens screens = screensNow();
     FrameContext ctx;
     ctx.screens = screens;
-    ctx.contentHeight = contentHeight;
+    ctx.contentHeight = contentHeight_;
     for (int i = 0; i < windows().size(); ++i) {
         Widget* w = windows()[i];
         ctx.windows.append(
@@ -120,7 +120,7 @@ void Widget::fitToTarget() {
 }
 
 void relayoutPinned() {
-    for (Widget* w : QList<Widget*>(windows()))
+    for (Widget* w : windows().list())
         if (w->pinned() && w->panelVisible()) w->applyFrame(true);
 }
 
@@ -131,70 +131,70 @@ void rewriteWinsWhenSettled() {
 void Widget::layout() {
     updateBadge();
     LayoutInput in;
-    in.W = root->width();
-    in.H = root->height();
+    in.W = root_->width();
+    in.H = root_->height();
     in.mode = mode();
     in.pinned = pinned();
     in.dockSide = dockSide();
     in.fs = M.fs;
     in.projectWindow = fixedProject.has_value();
-    IconButton* buttons[] = {closeBtn,  shapeBtn,   pinBtn, settingsBtn,
-                             statusBtn, readAllBtn, envBtn, refreshBtn};
+    IconButton* buttons[] = {closeBtn_,  shapeBtn_,   pinBtn_, settingsBtn_,
+                             statusBtn_, readAllBtn_, envBtn_, refreshBtn_};
     for (int i = 0; i < 8; ++i) {
         in.buttonHidden[i] = buttons[i]->isHidden();
         in.buttonFrames[i] = frameOf(buttons[i]);
     }
-    PickerButton* pickers[] = {sortBtn, filterBtn, projectBtn};
+    PickerButton* pickers[] = {sortBtn_, filterBtn_, projectBtn_};
     in.pickerWidth = [&pickers](int i, bool compact, double max) {
         pickers[i]->setCompact(compact);
         return pickers[i]->fittingWidth(max);
     };
-    titleLabel->sizeToFit();
-    summary->sizeToFit();
-    in.titleH = titleLabel->height();
-    in.summaryH = summary->height();
-    in.footerSize = footer->fittingSize();
-    in.resetSize = resetBtn->fittingSize();
+    titleLabel_->sizeToFit();
+    summary_->sizeToFit();
+    in.titleH = titleLabel_->height();
+    in.summaryH = summary_->height();
+    in.footerSize = footer_->fittingSize();
+    in.resetSize = resetBtn_->fittingSize();
     const WindowLayout l = layoutWindow(in);
 
-    setFrame(header, l.header);
-    header->setTip(l.headerTip);
-    setFrame(icon, l.icon);
+    setFrame(header_, l.header);
+    header_->setTip(l.headerTip);
+    setFrame(icon_, l.icon);
     for (int i = 0; i < 8; ++i)
         setFrame(buttons[i], l.buttons[i]);
-    shapeBtn->setSymbol(l.shapeSymbol);
-    shapeBtn->setTip(l.shapeTip);
-    setFrame(spinner, l.spinner);
-    setFrame(titleLabel, l.title);
-    setFrame(summary, l.summary);
-    setFrame(tabBar, l.tabBar);
+    shapeBtn_->setSymbol(l.shapeSymbol);
+    shapeBtn_->setTip(l.shapeTip);
+    setFrame(spinner_, l.spinner);
+    setFrame(titleLabel_, l.title);
+    setFrame(summary_, l.summary);
+    setFrame(tabBar_, l.tabBar);
     for (int i = 0; i < 3; ++i) {
         pickers[i]->setCompact(l.pickers[i].compact);
         setFrame(pickers[i], l.pickers[i].frame);
         pickers[i]->setVisible(!l.pickers[i].hidden);
     }
-    setFrame(search, l.search);
-    setFrame(sep1, l.sep1);
-    setFrame(scroll, l.scroll);
-    setFrame(sep2, l.sep2);
-    setFrame(footer, l.footer);
-    setFrame(resetBtn, l.resetBtn);
+    setFrame(search_, l.search);
+    setFrame(sep1_, l.sep1);
+    setFrame(scroll_, l.scroll);
+    setFrame(sep2_, l.sep2);
+    setFrame(footer_, l.footer);
+    setFrame(resetBtn_, l.resetBtn);
     for (int i = 0; i < 5; ++i) {
-        setFrame(handles[i], l.handles[i].frame);
-        handles[i]->setVisible(!l.handles[i].hidden);
-        handles[i]->raise();
+        setFrame(handles_[i], l.handles[i].frame);
+        handles_[i]->setVisible(!l.handles[i].hidden);
+        handles_[i]->raise();
     }
-    badge->raise();
+    badge_->raise();
 }
 
 void Widget::liveResize(const QRectF& r) {
     setPanelFrame(r);
     layout();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!liveResizeShouldRender(r.width(), lastLiveWidth, seconds(now), seconds(lastLiveRender)))
+    if (!liveResizeShouldRender(r.width(), lastLiveWidth_, seconds(now), seconds(lastLiveRender_)))
         return;
-    lastLiveRender = now;
-    lastLiveWidth = r.width();
+    lastLiveRender_ = now;
+    lastLiveWidth_ = r.width();
     if (mode() == 0) render(true);
 }
 
@@ -252,7 +252,7 @@ void Widget::setShape(int m) {
     applyFrame(true);
     if (pinned()) relayoutPinned();
     if (m != 0) {
-        if (hideTimer) hideTimer->stop();
+        if (hideTimer_) hideTimer_->stop();
     } else {
         armHide();
     }
@@ -264,7 +264,7 @@ void Widget::setLocked(bool on) {
         const QPointF p = shapedBack(prefs(), panelFrame());
         setPref(u"posX"_s, p.x());
         setPref(u"posTop"_s, p.y());
-        if (hideTimer) hideTimer->stop();
+        if (hideTimer_) hideTimer_->stop();
     } else {
         armHide();
     }
@@ -285,7 +285,7 @@ void Widget::togglePin() {
     const bool now = !pinned();
     setPref(u"pinned"_s, now);
     if (now) {
-        QString name = platform::screenNameOf(panel);
+        QString name = platform::screenNameOf(panel_);
         if (name.isEmpty()) {
             const Screens s = screensNow();
             const int i = dockScreenIndex(s, prefs().dockScreen);
@@ -297,7 +297,7 @@ void Widget::togglePin() {
     applyFrame(true);
     relayoutPinned();
     if (now) {
-        if (hideTimer) hideTimer->stop();
+        if (hideTimer_) hideTimer_->stop();
     } else {
         armHide();
     }
@@ -308,9 +308,9 @@ void Widget::shapeTapped() {
         setShape(0);
         return;
     }
-    QMenu* menu = buildMenu(shapeMenu(), shapeBtn);
+    QMenu* menu = buildMenu(shapeMenu(), shapeBtn_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(shapeBtn->mapToGlobal(QPoint(0, shapeBtn->height() + 4)));
+    menu->popup(shapeBtn_->mapToGlobal(QPoint(0, shapeBtn_->height() + 4)));
 }
 
 Menu Widget::shapeMenu() {
@@ -375,11 +375,11 @@ Menu Widget::shapeMenu() {
 
 void Widget::writeWins() {
     if (isPrimary() && panelVisible())
-        writeAtomically(winPath, winLine(platform::windowNumber(panel), panelFrame()));
+        writeAtomically(winPath, winLine(platform::windowNumber(panel_), panelFrame()));
     QList<WinEntry> entries;
     for (Widget* w : windows())
         if (w->panelVisible())
-            entries.append({w->fixedProject, platform::windowNumber(w->panel), w->panelFrame()});
+            entries.append({w->fixedProject, platform::windowNumber(w->panel_), w->panelFrame()});
     writeAtomically(stateDir + u"/widget-wins"_s, winsText(entries));
 }
 

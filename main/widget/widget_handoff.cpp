@@ -111,7 +111,7 @@ Opt<Session> Widget::relatedSession(const QString& repo, const Opt<QString>& dir
     for (const Session& s : liveSessions())
         if (related(s.repo, s.cwd, repo, dir)) candidates.append(s);
     if (candidates.isEmpty()) return std::nullopt;
-    const QSet<QString> made = commitSessions(ops, repo);
+    const QSet<QString> made = commitSessions(snap_.ops, repo);
     for (const Session& s : candidates)
         if (made.contains(s.id.value_or(QString()))) return s;
     const Session* best = &candidates.first();

@@ -10,8 +10,8 @@ namespace quill {
 
 void Widget::handleNotification(const QString& key, const QString& action) {
     Opt<Item> found;
-    if (feed) {
-        for (const Item& i : feed->unread) {
+    if (snap_.feed) {
+        for (const Item& i : snap_.feed->unread) {
             if (i.key == key) {
                 found = i;
                 break;
@@ -43,16 +43,16 @@ void Widget::handleNotification(const QString& key, const QString& action) {
         return;
     }
     // The banner itself: show the row selected on the notifications tab.
-    selectedKey = key;
-    if (tabBar->selected() != 0) {
-        tabBar->setSelected(0);
-        tabBar->update();
+    selectedKey_ = key;
+    if (tabBar_->selected() != 0) {
+        tabBar_->setSelected(0);
+        tabBar_->update();
     }
     show();
-    QTimer::singleShot(selectionHoldMs, this, [this, key] {
+    QTimer::singleShot(selectionHoldMs_, this, [this, key] {
         // A later click owns the selection now.
-        if (selectedKey != key) return;
-        selectedKey.reset();
+        if (selectedKey_ != key) return;
+        selectedKey_.reset();
         render(true);
     });
 }

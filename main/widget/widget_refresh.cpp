@@ -53,80 +53,78 @@ QString accountPath() {
 } // namespace
 
 void Widget::loadFeed() {
-    if (!loadInto(feedPath, "unread.json", feedTime, feed, decodeFeed)) return;
-    if (feed->me) meLogin = *feed->me;
+    if (!loadInto(feedPath, "unread.json", feedTime_, snap_.feed, decodeFeed)) return;
+    if (snap_.feed->me) setMeLogin(*snap_.feed->me);
     QSet<QString> still;
-    for (const Item& i : feed->unread)
+    for (const Item& i : snap_.feed->unread)
         still.insert(i.key);
-    sharedRead.intersect(still);
+    setSharedRead(QSet<QString>(sharedRead()).intersect(still));
 }
 
 void Widget::loadOps() {
-    loadInto(opsPath, "ops.json", opsTime, ops, decodeOps);
+    loadInto(opsPath, "ops.json", opsTime_, snap_.ops, decodeOps);
 }
 
 void Widget::loadAgents() {
-    loadInto(agentsPath, "agents.json", agentsTime, agents, decodeAgents);
+    loadInto(agentsPath, "agents.json", agentsTime_, snap_.agents, decodeAgents);
 }
 
 void Widget::loadAccount() {
-    accountTime = mtime(accountPath());
+    accountTime_ = mtime(accountPath());
     QFile f(accountPath());
     if (!f.open(QIODevice::ReadOnly)) return;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     if (!doc.isObject()) return;
-    account = doc.object();
+    snap_.account = doc.object();
     updateStatusTint();
 }
 
 QList<Session> Widget::liveSessions() const {
     QList<Session> out;
-    if (!ops) return out;
-    for (const Session& s : ops->sessions)
+    if (!snap_.ops) return out;
+    for (const Session& s : snap_.ops->sessions)
         if (s.id) out.append(s);
     return out;
 }
 
 void Widget::collect(const QString& kind) {
-    if (collecting.contains(kind)) return;
-    collecting.insert(kind);
+    if (collecting_.contains(kind)) return;
+    collecting_.insert(kind);
     QStringList cmd = collectorCommand(kind, toolsDir);
     const QString exe = cmd.takeFirst();
     run(exe, cmd, false, [w = QPointer(this), kind] {
-        if (w) w->collecting.remove(kind);
+        if (w) w->collecting_.remove(kind);
     });
 }
 
 void Widget::pollCheck() {
     const int p = pollPeriod(Prefs::integer(u"pollIdx"_s, 0));
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (lastGhPoll.msecsTo(now) < (p - 1) * 1000LL) return;
+    if (lastGhPoll_.msecsTo(now) < (p - 1) * 1000LL) return;
     // Set even when a run is still going and this one is refused.
-    lastGhPoll = now;
+    lastGhPoll_ = now;
     collect(u"gh"_s);
 }
 
 void Widget::tick() {
     bool any = false;
-    if (changed(mtime(feedPath), feedTime)) loadFeed(), any = true;
-    if (changed(mtime(opsPath), opsTime)) loadOps(), any = true;
-    if (changed(mtime(agentsPath), agentsTime)) loadAgents(), any = true;
-    if (changed(mtime(accountPath()), accountTime)) {
+    if (changed(mtime(feedPath), feedTime_)) loadFeed(), any = true;
+    if (changed(mtime(opsPath), opsTime_)) loadOps(), any = true;
+    if (changed(mtime(agentsPath), agentsTime_)) loadAgents(), any = true;
+    if (changed(mtime(accountPath()), accountTime_)) {
         loadAccount();
         for (Widget* w : windows()) {
             if (w == this) continue;
-            w->account = account;
+            w->snap_.account = snap_.account;
             w->updateStatusTint();
         }
     }
     if (any) {
-        if (notifier) notifier->check(feed);
-        for (Widget* w : QList<Widget*>(windows())) {
-            if (w != this) {
-                w->feed = feed;
-                w->ops = ops;
-                w->agents = agents;
-            }
+        if (notifier_) notifier_->check(snap_.feed);
+        for (Widget* w : windows().list()) {
+            // The others share this window's snapshots (the account is the
+            // same everywhere already); the times stay each window's own.
+            if (w != this) w->snap_ = snap_;
             w->updateCounts();
             if (w->panelVisible() && !Sheet::current()) {
                 w->render(true);
@@ -135,24 +133,25 @@ void Widget::tick() {
         }
     }
     const Opt<QDateTime> sig = mtime(signalPath);
-    if (changed(sig, signalTime)) {
-        signalTime = sig;
-        if (Prefs::sound() && (!notifier || !notifier->authorized())) platform::playAlertSound();
+    if (changed(sig, signalTime_)) {
+        signalTime_ = sig;
+        if (Prefs::sound() && (!notifier_ || !notifier_->authorized())) platform::playAlertSound();
         show();
     }
     // A link counts even when it dangles, so that it is removed too.
     if (fileExists(cmdPath) || QFileInfo(cmdPath).isSymLink()) handleCommands();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (Widget* w : QList<Widget*>(windows())) {
-        if (!w->panelVisible() || w->flashUntil == distantPast() || now <= w->flashUntil) continue;
-        w->flashUntil = distantPast();
+    for (Widget* w : windows().list()) {
+        if (!w->panelVisible() || w->flashUntil_ == distantPast() || now <= w->flashUntil_)
+            continue;
+        w->flashUntil_ = distantPast();
         w->render(true);
     }
 }
 
 void Widget::refresh() {
-    refreshBtn->hide();
-    spinner->start();
+    refreshBtn_->hide();
+    spinner_->start();
     // Each run keeps its own countdown and first failure, so overlapping
     // refreshes do not report each other's results.
     struct State {
@@ -160,12 +159,12 @@ void Widget::refresh() {
         Opt<QString> failure;
     };
     auto st = std::make_shared<State>();
-    st->failure = std::exchange(refreshFailure, std::nullopt);
+    st->failure = std::exchange(refreshFailure_, std::nullopt);
     auto done = [w = QPointer(this), st](bool ok, QString text) {
         if (!ok && !st->failure) st->failure = failureText(u"새로 고침 실패"_s, text);
         if (--st->left > 0 || !w) return;
-        w->spinner->stop();
-        w->refreshBtn->show();
+        w->spinner_->stop();
+        w->refreshBtn_->show();
         w->tick();
         w->flash(st->failure.value_or(u"새로 고침 완료"_s));
     };
@@ -187,13 +186,13 @@ void Widget::readAllNow() {
     runOut(ghPath, {u"api"_s, u"-X"_s, u"PUT"_s, u"notifications"_s, u"--silent"_s}, std::nullopt,
            [w = QPointer(this)](bool ok, QString text) {
                if (!w) return;
-               if (!ok) w->refreshFailure = failureText(u"모두 읽음 실패"_s, text);
+               if (!ok) w->refreshFailure_ = failureText(u"모두 읽음 실패"_s, text);
                w->refresh();
            });
 }
 
 void Widget::markRead(const Item& item) {
-    sharedRead.insert(item.key);
+    setSharedRead(QSet<QString>(sharedRead()) << item.key);
     // Only a numeric thread id names a thread; anything else stays local.
     if (item.thread && threadIdOK(*item.thread)) run(ghPath, markReadArgs(*item.thread));
 }

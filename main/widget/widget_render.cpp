@@ -31,21 +31,21 @@ void Widget::renderNow(bool keepScroll) {
     updateCounts();
     layout();
 
-    const int offset = scroll->verticalScrollBar()->value();
-    const double viewH = scroll->viewport()->height();
-    const double width = std::max(200.0, double(scroll->width()));
+    const int offset = scroll_->verticalScrollBar()->value();
+    const double viewH = scroll_->viewport()->height();
+    const double width = std::max(200.0, double(scroll_->width()));
     auto* doc = new Flipped(QRectF(0, 0, width, 100));
     double y = 4;
     y += 8;
-    contentHeight = y;
+    contentHeight_ = y;
     doc->resize(int(width), int(std::max(y, viewH)));
-    scroll->setWidget(doc);
+    scroll_->setWidget(doc);
     // The panel's fill shows through the document.
     doc->setAutoFillBackground(false);
     const int maxOffset = std::max(0, int(doc->height() - viewH));
-    scroll->verticalScrollBar()->setValue(keepScroll ? std::min(offset, maxOffset) : 0);
-    pendingCards.clear();
-    cardDoc = doc;
+    scroll_->verticalScrollBar()->setValue(keepScroll ? std::min(offset, maxOffset) : 0);
+    pendingCards_.clear();
+    cardDoc_ = doc;
     fillVisibleCards();
 
     // Header and footer.
@@ -55,62 +55,63 @@ void Widget::renderNow(bool keepScroll) {
         tab <= 2 ? u"bell.badge.fill"_s : (tab <= 4 ? u"cpu.fill"_s : u"square.grid.2x2.fill"_s);
     Opt<QString> project = fixedProject;
     if (!project) project = defaults().string(u"project"_s);
-    icon->setImage(symbolImage(symbol, 15, Weight::Semibold));
-    icon->setTint(project ? Tint(projectColor(*project)) : accentColor());
-    titleLabel->setText(project ? shortRepo(*project)
-                                : QString::fromUtf16(titles[std::clamp(tab, 0, 5)]));
-    summary->setText(QString());
-    readAllBtn->setVisible(tab == 0);
-    envBtn->setVisible(tab == 3);
-    resetBtn->setVisible(false);
-    if (QDateTime::currentDateTimeUtc() >= flashUntil) {
-        const Opt<double> at =
-            tab <= 2 ? (feed ? feed->at : std::nullopt) : (ops ? ops->at : std::nullopt);
+    icon_->setImage(symbolImage(symbol, 15, Weight::Semibold));
+    icon_->setTint(project ? Tint(projectColor(*project)) : accentColor());
+    titleLabel_->setText(project ? shortRepo(*project)
+                                 : QString::fromUtf16(titles[std::clamp(tab, 0, 5)]));
+    summary_->setText(QString());
+    readAllBtn_->setVisible(tab == 0);
+    envBtn_->setVisible(tab == 3);
+    resetBtn_->setVisible(false);
+    if (QDateTime::currentDateTimeUtc() >= flashUntil_) {
+        const Opt<double> at = tab <= 2 ? (snap_.feed ? snap_.feed->at : std::nullopt)
+                                        : (snap_.ops ? snap_.ops->at : std::nullopt);
         const QString age = at ? relTime(dateFromEpoch(*at)) : u"-"_s;
-        footer->setColor(Tint(SysColor::TertiaryLabel));
-        footer->setText(u"0 / 0건  ·  갱신 "_s + age);
+        footer_->setColor(Tint(SysColor::TertiaryLabel));
+        footer_->setText(u"0 / 0건  ·  갱신 "_s + age);
     }
     layout();
 }
 
 void Widget::fillVisibleCards() {
-    if (!scrollWatch) {
-        scrollWatch = connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-            if (!pendingCards.isEmpty()) fillVisibleCards();
-        });
+    if (!scrollWatch_) {
+        scrollWatch_ =
+            connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+                if (!pendingCards_.isEmpty()) fillVisibleCards();
+            });
     }
-    if (!cardDoc || pendingCards.isEmpty()) return;
-    const double viewH = scroll->viewport()->height();
-    const double top = scroll->verticalScrollBar()->value();
+    if (!cardDoc_ || pendingCards_.isEmpty()) return;
+    const double viewH = scroll_->viewport()->height();
+    const double top = scroll_->verticalScrollBar()->value();
     const double grow = std::max(400.0, viewH);
     const double bandTop = top - grow, bandBottom = top + viewH + grow;
     QList<QPair<QRectF, RowRef>> keep;
-    for (const auto& [r, row] : pendingCards) {
+    for (const auto& [r, row] : pendingCards_) {
         if (r.bottom() >= bandTop && r.top() <= bandBottom) {
-            auto* card = new CardView(r, row, cardDoc);
+            auto* card = new CardView(r, row, cardDoc_);
             card->show();
         } else {
             keep.append({r, row});
         }
     }
-    pendingCards = keep;
+    pendingCards_ = keep;
 }
 
 void Widget::updateCounts() {
     int unread = 0;
-    if (feed)
-        for (const Item& i : feed->unread)
+    if (snap_.feed)
+        for (const Item& i : snap_.feed->unread)
             if (!i.quiet.value_or(false)) ++unread;
-    unreadAll = unread;
+    unreadAll_ = unread;
     QList<qint64> counts(tabNames().size(), 0);
     counts[0] = unread;
-    tabBar->counts = counts;
-    tabBar->alerts = QList<bool>(tabNames().size(), false);
-    tabBar->update();
-    if (status) {
+    tabBar_->counts = counts;
+    tabBar_->alerts = QList<bool>(tabNames().size(), false);
+    tabBar_->update();
+    if (status_) {
         const QString title = unread ? u" "_s + QString::number(unread) : QString();
-        status->setIcon(bellImage(title.trimmed(), 44, false));
-        status->setTitle(title);
+        status_->setIcon(bellImage(title.trimmed(), 44, false));
+        status_->setTitle(title);
     }
     updateBadge();
 }

@@ -29,7 +29,7 @@ void Widget::fadeTo(double alpha, int ms, std::function<void()> done) {
     // Stopping does not run the old fade's completion: a hide that is
     // overtaken by a show never orders the panel out.
     if (fade_) fade_->stop();
-    auto* anim = new QPropertyAnimation(panel, "windowOpacity", panel);
+    auto* anim = new QPropertyAnimation(panel_, "windowOpacity", panel_);
     fade_ = anim;
     anim->setDuration(ms);
     anim->setEndValue(alpha);
@@ -50,15 +50,15 @@ void Widget::show() {
         if (hiding_) {
             if (fade_) fade_->stop();
             hiding_ = false;
-            panel->setWindowOpacity(1);
+            panel_->setWindowOpacity(1);
         }
-        panel->raise();
+        panel_->raise();
     } else {
         if (fade_) fade_->stop();
         hiding_ = false;
-        panel->setWindowOpacity(0);
-        panel->show();
-        panel->raise();
+        panel_->setWindowOpacity(0);
+        panel_->show();
+        panel_->raise();
         fadeTo(1, 180);
     }
     if (pinned()) relayoutPinned();
@@ -68,13 +68,13 @@ void Widget::show() {
 }
 
 void Widget::hide() {
-    if (hideTimer) hideTimer->stop();
+    if (hideTimer_) hideTimer_->stop();
     hiding_ = true;
     fadeTo(0, 150, [w = QPointer(this)] {
         if (w) {
             w->hiding_ = false;
-            w->panel->hide();
-            w->panel->setWindowOpacity(1);
+            w->panel_->hide();
+            w->panel_->setWindowOpacity(1);
         }
         relayoutPinned();
     });
@@ -88,31 +88,31 @@ void Widget::toggleShown() {
 }
 
 void Widget::armHide() {
-    if (hideTimer) {
-        hideTimer->stop();
-        hideTimer->deleteLater();
-        hideTimer = nullptr;
+    if (hideTimer_) {
+        hideTimer_->stop();
+        hideTimer_->deleteLater();
+        hideTimer_ = nullptr;
     }
     // Only the primary window depends on the tray to come back; a project
     // window is reopened from the primary's project menu.
-    if (!mayArmHide(pinned(), holdOpen, locked(), mode(), !isPrimary() || trayAvailable())) return;
-    hideTimer = new QTimer(this);
-    hideTimer->setSingleShot(true);
-    hideTimer->setInterval(30000);
-    connect(hideTimer, &QTimer::timeout, this, [this] {
+    if (!mayArmHide(pinned(), holdOpen_, locked(), mode(), !isPrimary() || trayAvailable())) return;
+    hideTimer_ = new QTimer(this);
+    hideTimer_->setSingleShot(true);
+    hideTimer_->setInterval(30000);
+    connect(hideTimer_, &QTimer::timeout, this, [this] {
         const bool inside = panelFrame().contains(platform::pointer());
-        const bool typing = panel->isActiveWindow() && !search->stringValue().isEmpty();
-        if (onHideTimer(pinned(), holdOpen, inside, typing) == HideCheck::Rearm)
+        const bool typing = panel_->isActiveWindow() && !search_->stringValue().isEmpty();
+        if (onHideTimer(pinned(), holdOpen_, inside, typing) == HideCheck::Rearm)
             armHide();
         else
             hide();
     });
-    hideTimer->start();
+    hideTimer_->start();
 }
 
 void Widget::mouseInside(bool inside) {
     if (inside) {
-        if (hideTimer) hideTimer->stop();
+        if (hideTimer_) hideTimer_->stop();
     } else {
         armHide();
     }
@@ -122,14 +122,14 @@ void Widget::mouseInside(bool inside) {
 }
 
 void Widget::flash(const QString& message) {
-    flashUntil = QDateTime::currentDateTimeUtc().addSecs(5);
-    footer->setColor(accentColor());
-    footer->setText(message);
+    flashUntil_ = QDateTime::currentDateTimeUtc().addSecs(5);
+    footer_->setColor(accentColor());
+    footer_->setText(message);
 }
 
 bool Widget::key(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const KeyAction a = keyAction(e->key(), ctrl, search->stringValue().isEmpty(),
+    const KeyAction a = keyAction(e->key(), ctrl, search_->stringValue().isEmpty(),
                                   !isPrimary() || trayAvailable(), int(tabNames().size()));
     switch (a.kind) {
     case KeyAction::None:
@@ -138,13 +138,13 @@ bool Widget::key(QKeyEvent* e) {
         hide();
         break;
     case KeyAction::ClearSearch:
-        search->setStringValue(QString());
+        search_->setStringValue(QString());
         render(false);
-        if (QWidget* f = panel->focusWidget()) f->clearFocus();
+        if (QWidget* f = panel_->focusWidget()) f->clearFocus();
         break;
     case KeyAction::FocusSearch:
-        panel->activateWindow();
-        search->field()->setFocus(Qt::ShortcutFocusReason);
+        panel_->activateWindow();
+        search_->field()->setFocus(Qt::ShortcutFocusReason);
         break;
     case KeyAction::Refresh:
         refresh();
@@ -165,8 +165,8 @@ void Widget::tabChanged() {
 }
 
 void Widget::switchTab(int i) {
-    tabBar->setSelected(i);
-    tabBar->update();
+    tabBar_->setSelected(i);
+    tabBar_->update();
     tabChanged();
 }
 

@@ -714,7 +714,7 @@ QList<Sample> samples(bool english) {
     };
     Metrics noAvatar;
     noAvatar.showAvatar = false;
-    const QString me = meLogin;
+    const QString me = meLogin();
     return {
         {u"plain"_s,
          [=](Row& r) {
@@ -824,7 +824,7 @@ TEST_F(CardTest, Renders) {
         p.end();
         img.save(stateDir + u"/avatars/"_s + login + u".png"_s);
     }
-    meLogin = u"me"_s;
+    setMeLogin(u"me"_s);
     renderColumn(u"cards-ko"_s, samples(false));
     I18n::reset(
         true,
@@ -832,7 +832,7 @@ TEST_F(CardTest, Renders) {
             R"js({"고정 해제": "Unpin", "맨 위에 고정 (읽어도 남음)": "Pin to top (stays after reading)"})js"));
     renderColumn(u"cards-en"_s, samples(true));
     I18n::reset(false, std::nullopt);
-    meLogin.clear();
+    setMeLogin(QString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "probe.h"
 #include "support.h"
 #include "teardown.h"
 #include "widget/chrome.h"
@@ -77,13 +78,14 @@ TEST_F(DragTest, HeaderDragThresholdLockAndClick) {
         w->setPref(u"posX"_s, QJsonValue(QJsonValue::Undefined));
         const QRectF before = w->panelFrame();
         const QPointF at(600, 400);
-        w->header->begin(at);
-        EXPECT_EQ(w->header->startOrigin, before.topLeft());
-        w->header->drag(at + c.by);
-        EXPECT_EQ(w->header->moved, c.moves);
-        EXPECT_EQ(w->header->blocked, c.locked && !c.moves && c.by.manhattanLength() >= 3);
+        test::probe(w).header()->begin(at);
+        EXPECT_EQ(test::probe(w).header()->startOrigin, before.topLeft());
+        test::probe(w).header()->drag(at + c.by);
+        EXPECT_EQ(test::probe(w).header()->moved, c.moves);
+        EXPECT_EQ(test::probe(w).header()->blocked,
+                  c.locked && !c.moves && c.by.manhattanLength() >= 3);
         EXPECT_EQ(w->panelFrame().topLeft(), before.topLeft() + (c.moves ? c.by : QPointF()));
-        w->header->end();
+        test::probe(w).header()->end();
         EXPECT_EQ(w->mode(), c.modeAfter);
         EXPECT_EQ(hasPos(), c.moves) << "a move ends by storing the place";
     }
@@ -91,13 +93,13 @@ TEST_F(DragTest, HeaderDragThresholdLockAndClick) {
 
 TEST_F(DragTest, DragAreaMovesTheWindowOnScreen) {
     shape(0);
-    const QPoint before = w->panel->pos();
-    w->header->begin({500, 500});
-    w->header->drag({510, 480}); // y-up: 20 points down
-    EXPECT_EQ(w->panel->pos(), before + QPoint(10, 20));
+    const QPoint before = test::probe(w).panel()->pos();
+    test::probe(w).header()->begin({500, 500});
+    test::probe(w).header()->drag({510, 480}); // y-up: 20 points down
+    EXPECT_EQ(test::probe(w).panel()->pos(), before + QPoint(10, 20));
     // Each event is measured from the start, not from the last event.
-    w->header->drag({505, 500});
-    EXPECT_EQ(w->panel->pos(), before + QPoint(5, 0));
+    test::probe(w).header()->drag({505, 500});
+    EXPECT_EQ(test::probe(w).panel()->pos(), before + QPoint(5, 0));
 }
 
 TEST_F(DragTest, DoubleClickResetsThePlaceOnlyInThePanel) {
@@ -116,9 +118,9 @@ TEST_F(DragTest, DoubleClickResetsThePlaceOnlyInThePanel) {
         shape(c.mode);
         w->setPref(u"posX"_s, 300);
         w->setPref(u"posTop"_s, 700);
-        click(w->header);
-        send(w->header, QEvent::MouseButtonDblClick);
-        send(w->header, QEvent::MouseButtonRelease);
+        click(test::probe(w).header());
+        send(test::probe(w).header(), QEvent::MouseButtonDblClick);
+        send(test::probe(w).header(), QEvent::MouseButtonRelease);
         EXPECT_EQ(hasPos(), !c.resets);
         EXPECT_EQ(w->mode(), c.modeAfter);
     }
@@ -126,17 +128,18 @@ TEST_F(DragTest, DoubleClickResetsThePlaceOnlyInThePanel) {
 
 TEST_F(DragTest, LabelsStartADragButtonsKeepTheirClicks) {
     shape(0);
-    for (QWidget* inside : {static_cast<QWidget*>(w->titleLabel), static_cast<QWidget*>(w->icon),
-                            static_cast<QWidget*>(w->summary)}) {
-        w->header->blocked = true;
+    for (QWidget* inside : {static_cast<QWidget*>(test::probe(w).titleLabel()),
+                            static_cast<QWidget*>(test::probe(w).icon()),
+                            static_cast<QWidget*>(test::probe(w).summary())}) {
+        test::probe(w).header()->blocked = true;
         send(inside, QEvent::MouseButtonPress);
-        EXPECT_FALSE(w->header->blocked) << inside->metaObject()->className();
+        EXPECT_FALSE(test::probe(w).header()->blocked) << inside->metaObject()->className();
         send(inside, QEvent::MouseButtonRelease);
     }
-    w->header->blocked = true;
-    send(w->pinBtn, QEvent::MouseButtonPress);
-    EXPECT_TRUE(w->header->blocked) << "the button took the press";
-    send(w->pinBtn, QEvent::MouseButtonRelease);
+    test::probe(w).header()->blocked = true;
+    send(test::probe(w).pinBtn(), QEvent::MouseButtonPress);
+    EXPECT_TRUE(test::probe(w).header()->blocked) << "the button took the press";
+    send(test::probe(w).pinBtn(), QEvent::MouseButtonRelease);
 }
 
 TEST_F(DragTest, ResizedFrames) {
@@ -166,7 +169,7 @@ TEST_F(DragTest, ResizedFrames) {
 TEST_F(DragTest, ResizeGestureEndsInTheRightShape) {
     const struct {
         const char* name;
-        int handle; // index in w->handles
+        int handle; // index in test::probe(w).handles()
         // Pointer travel in screen pixels (y down), as a share of the size.
         std::function<QPoint(const QRectF&)> travel;
         int modeAfter;
@@ -186,7 +189,7 @@ TEST_F(DragTest, ResizeGestureEndsInTheRightShape) {
         w->setPref(u"autoHeight"_s, QJsonValue(QJsonValue::Undefined));
         shape(0);
         const QRectF f = w->panelFrame();
-        ResizeHandle* h = w->handles[c.handle];
+        ResizeHandle* h = test::probe(w).handles()[c.handle];
         ASSERT_TRUE(h->isVisible());
         QCursor::setPos(h->mapToGlobal(h->rect().center()));
         send(h, QEvent::MouseButtonPress);
@@ -210,7 +213,7 @@ TEST_F(DragTest, OnlyTheLeftButtonResizes) {
     shape(0);
     const QRectF before = w->panelFrame();
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        for (ResizeHandle* h : w->handles) {
+        for (ResizeHandle* h : test::probe(w).handles()) {
             SCOPED_TRACE(int(h->edge));
             ASSERT_TRUE(h->isVisible());
             QCursor::setPos(h->mapToGlobal(h->rect().center()));

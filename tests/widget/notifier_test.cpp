@@ -7,6 +7,7 @@
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/notifications.h"
+#include "probe.h"
 #include "support.h"
 #include "widget/chrome.h"
 #include "widget/notifier.h"
@@ -63,18 +64,18 @@ class NotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         defaults().set(u"onboarded"_s, true);
-        sharedRead.clear();
+        setSharedRead({});
         savedTools = toolsDir;
         toolsDir = home.path() + u"/tools"_s;
         QDir().mkpath(toolsDir);
         setUrlOpener([this](const QUrl& u) { opened << u; });
     }
     void TearDown() override {
-        for (Widget* w : QList<Widget*>(windows()))
+        for (Widget* w : windows().list())
             dispose(w);
         setUrlOpener({});
         toolsDir = savedTools;
-        Widget::selectionHoldMs = 12000;
+        test::WidgetProbe::selectionHoldMs() = 12000;
     }
     static void dispose(Widget* w) {
         if (Sheet* s = Sheet::current()) s->close(false);
@@ -82,14 +83,14 @@ protected:
         // deactivation to the half-destroyed widget; deactivate it first.
         QCoreApplication::processEvents();
         QApplication::setActiveWindow(nullptr);
-        delete w;
+        windows().take(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Widget* start(const QList<Item>& unread) {
         auto* w = new Widget();
         // Without a tray the primary starts shown; start from hidden.
-        w->panel->hide();
-        w->feed = feedOf(unread);
+        test::probe(w).panel()->hide();
+        test::probe(w).feed() = feedOf(unread);
         return w;
     }
     // A hand-off script that records its command line, its process id and a
@@ -128,23 +129,23 @@ protected:
 
 TEST_F(NotifierTest, CheckStoresKeysEvenWithoutBanners) {
     Widget* w = start({item(u"a"_s), item(u"b"_s, false)});
-    ASSERT_NE(w->notifier, nullptr);
+    ASSERT_NE(test::probe(w).notifier(), nullptr);
     EXPECT_FALSE(defaults().has(u"notifiedKeys"_s));
-    w->notifier->check(w->feed);
+    test::probe(w).notifier()->check(test::probe(w).feed());
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s}));
 
     defaults().set(u"banners"_s, false);
-    w->feed->unread << item(u"c"_s);
-    w->notifier->check(w->feed);
+    test::probe(w).feed()->unread << item(u"c"_s);
+    test::probe(w).notifier()->check(test::probe(w).feed());
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s, u"c"_s}));
-    EXPECT_FALSE(w->notifier->idOf(u"c"_s).has_value());
+    EXPECT_FALSE(test::probe(w).notifier()->idOf(u"c"_s).has_value());
 }
 
 TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
     Widget* w = start({item(u"a"_s)});
     w->handleNotification(u"a"_s, u"open"_s);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/a"_s)});
-    EXPECT_TRUE(sharedRead.contains(u"a"_s));
+    EXPECT_TRUE(sharedRead().contains(u"a"_s));
     EXPECT_FALSE(w->panelVisible());
 }
 
@@ -154,7 +155,7 @@ TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
         w->handleNotification(u"gone"_s, action);
         EXPECT_TRUE(w->panelVisible()) << qPrintable(action);
         EXPECT_TRUE(opened.isEmpty());
-        EXPECT_FALSE(w->selectedKey.has_value());
+        EXPECT_FALSE(test::probe(w).selectedKey().has_value());
         dispose(w);
     }
 }
@@ -162,20 +163,20 @@ TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
 TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     Widget* w = start({item(u"a"_s), item(u"b"_s)});
     w->switchTab(5);
-    Widget::selectionHoldMs = 300;
+    test::WidgetProbe::selectionHoldMs() = 300;
     w->handleNotification(u"a"_s, u"default"_s);
-    EXPECT_EQ(w->tabBar->selected(), 0);
-    EXPECT_EQ(w->selectedKey, u"a"_s);
+    EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);
+    EXPECT_EQ(test::probe(w).selectedKey(), u"a"_s);
     EXPECT_TRUE(w->panelVisible());
-    EXPECT_TRUE(sharedRead.isEmpty());
+    EXPECT_TRUE(sharedRead().isEmpty());
 
     // A second click moves the highlight; the first one's timer leaves it be.
-    Widget::selectionHoldMs = 600;
+    test::WidgetProbe::selectionHoldMs() = 600;
     w->handleNotification(u"b"_s, QString());
     // Past the first click's hold, inside the second's.
     test::waitFor([] { return false; }, 400);
-    EXPECT_EQ(w->selectedKey, u"b"_s);
-    EXPECT_TRUE(test::waitFor([&] { return !w->selectedKey; }, 2000));
+    EXPECT_EQ(test::probe(w).selectedKey(), u"b"_s);
+    EXPECT_TRUE(test::waitFor([&] { return !test::probe(w).selectedKey(); }, 2000));
 }
 
 TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
@@ -187,8 +188,9 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     Widget* w = start({it});
     w->handleNotification(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
-    EXPECT_TRUE(sharedRead.contains(u"a"_s));
-    EXPECT_EQ(w->footer->text(), u"새 Claude Code 세션을 열어 넘김 · 하던 일에 이어서"_s);
+    EXPECT_TRUE(sharedRead().contains(u"a"_s));
+    EXPECT_EQ(test::probe(w).footer()->text(),
+              u"새 Claude Code 세션을 열어 넘김 · 하던 일에 이어서"_s);
 
     const QJsonObject p = scriptPayload();
     ASSERT_EQ(scriptArgs.size(), 1);
@@ -215,7 +217,7 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
     it.title = u"로그인 화면 수정"_s;
     Widget* w = start({it});
     w->handleNotification(u"a"_s, u"continue"_s);
-    const QString footer = w->footer->text();
+    const QString footer = test::probe(w).footer()->text();
     const QJsonObject p = scriptPayload();
     I18n::reset(false, std::nullopt);
     EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Carry on with it"_s);
@@ -232,7 +234,7 @@ TEST_F(NotifierTest, AiAsksFirstAndMarksReadOnlyWhenSent) {
     it.title = u"빌드 깨짐"_s;
     for (const bool send : {false, true}) {
         SCOPED_TRACE(send);
-        sharedRead.clear();
+        setSharedRead({});
         Widget* w = start({it});
         w->handleNotification(u"a"_s, u"ai"_s);
         EXPECT_TRUE(w->panelVisible());
@@ -243,7 +245,7 @@ TEST_F(NotifierTest, AiAsksFirstAndMarksReadOnlyWhenSent) {
         else
             sheet->close(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(sharedRead.contains(u"a"_s), send);
+        EXPECT_EQ(sharedRead().contains(u"a"_s), send);
         if (send) {
             const QJsonObject p = scriptPayload();
             EXPECT_EQ(p.value(u"key"_s), u"a"_s);
@@ -270,14 +272,14 @@ TEST_F(NotifierTest, RelatedSessionPrefersOneThatCommittedElseTheNewest) {
                     session(u"a"_s, u"/w/app"_s, std::nullopt, 100),
                     session(u"b"_s, u"/w/elsewhere"_s, u"team/app"_s, 200),
                     session(u"c"_s, u"/w/app/sub"_s, std::nullopt, 200)};
-    w->ops = ops;
+    test::probe(w).ops() = ops;
     EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"b"_s);
     EXPECT_EQ(w->relatedSession(u"team/app"_s, std::nullopt)->id, u"b"_s);
     EXPECT_FALSE(w->relatedSession(u"team/web"_s, u"/w/ap"_s).has_value());
     Commit c;
     c.repo = u"team/app"_s;
     c.session = u"a"_s;
-    w->ops->commits = {c};
+    test::probe(w).ops()->commits = {c};
     EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"a"_s);
 }
 
@@ -352,20 +354,20 @@ protected:
     Widget* ready(const QList<Item>& unread) {
         Widget* w = start(unread);
         const bool ok = test::waitFor([&] {
-            return w->notifier->authorized() &&
-                   w->notifier->client()->owner() == bus->baseService();
+            return test::probe(w).notifier()->authorized() &&
+                   test::probe(w).notifier()->client()->owner() == bus->baseService();
         });
         EXPECT_TRUE(ok);
         return w;
     }
     uint postAndWait(Widget* w, const Item& it) {
         const qsizetype before = fake.posted.size();
-        w->notifier->post(it);
+        test::probe(w).notifier()->post(it);
         test::waitFor([&] {
             return fake.posted.size() > before &&
-                   w->notifier->idOf(it.key) == fake.posted.last().id;
+                   test::probe(w).notifier()->idOf(it.key) == fake.posted.last().id;
         });
-        return w->notifier->idOf(it.key).value_or(0);
+        return test::probe(w).notifier()->idOf(it.key).value_or(0);
     }
     void emitFrom(QDBusConnection& c, const QString& member, uint id, const QVariant& arg) {
         QDBusMessage sig = QDBusMessage::createSignal(
@@ -381,7 +383,7 @@ protected:
 TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
     QList<Item> unread{item(u"old"_s)};
     Widget* w = ready(unread);
-    w->notifier->check(w->feed);
+    test::probe(w).notifier()->check(test::probe(w).feed());
     // Calls reach the service in order: the marker coming first proves that
     // the check posted nothing.
     postAndWait(w, item(u"marker"_s));
@@ -394,8 +396,8 @@ TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
         unread << it;
     }
     unread << item(u"q"_s, true, true);
-    w->feed = feedOf(unread);
-    w->notifier->check(w->feed);
+    test::probe(w).feed() = feedOf(unread);
+    test::probe(w).notifier()->check(test::probe(w).feed());
     ASSERT_TRUE(test::waitFor([&] { return fake.posted.size() == 6; }));
     QStringList bodies;
     for (const FakeService::Posted& p : fake.posted.mid(1))
@@ -418,7 +420,7 @@ TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
     want << numbered(u"n"_s, 7);
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored(want));
     // Nothing new: nothing more.
-    w->notifier->check(w->feed);
+    test::probe(w).notifier()->check(test::probe(w).feed());
     postAndWait(w, item(u"marker2"_s));
     EXPECT_EQ(fake.posted.size(), 7);
 }
@@ -427,7 +429,7 @@ TEST_F(NotifierBusTest, SoundOffAndMarkupBodies) {
     fake.caps << u"body-markup"_s;
     defaults().set(u"sound"_s, false);
     Widget* w = ready({});
-    test::waitFor([&] { return w->notifier->client()->bodyText(u"<"_s) != u"<"_s; });
+    test::waitFor([&] { return test::probe(w).notifier()->client()->bodyText(u"<"_s) != u"<"_s; });
     Item it = item(u"a"_s);
     it.title = u"Vec<T> & co"_s;
     postAndWait(w, it);
@@ -446,7 +448,7 @@ TEST_F(NotifierBusTest, ARepostReplacesTheShownBannerUntilItCloses) {
     EXPECT_EQ(fake.posted[1].replaces, first);
 
     emitFrom(*bus, u"NotificationClosed"_s, first, 2u);
-    ASSERT_TRUE(test::waitFor([&] { return !w->notifier->idOf(u"a"_s); }));
+    ASSERT_TRUE(test::waitFor([&] { return !test::probe(w).notifier()->idOf(u"a"_s); }));
     const uint third = postAndWait(w, item(u"a"_s));
     EXPECT_EQ(fake.posted[2].replaces, 0u);
     EXPECT_NE(third, first);
@@ -473,14 +475,14 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     emitFrom(*bus, u"ActionInvoked"_s, b, u"open"_s);
     ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/b"_s)});
-    EXPECT_EQ(sharedRead, QSet<QString>{u"b"_s});
-    EXPECT_EQ(w->notifier->idOf(u"a"_s), a);
+    EXPECT_EQ(sharedRead(), QSet<QString>{u"b"_s});
+    EXPECT_EQ(test::probe(w).notifier()->idOf(u"a"_s), a);
     EXPECT_FALSE(w->panelVisible());
 
     emitFrom(*bus, u"ActionInvoked"_s, c, u"default"_s);
-    ASSERT_TRUE(test::waitFor([&] { return w->selectedKey.has_value(); }));
-    EXPECT_EQ(w->selectedKey, u"c"_s);
-    EXPECT_EQ(w->tabBar->selected(), 0);
+    ASSERT_TRUE(test::waitFor([&] { return test::probe(w).selectedKey().has_value(); }));
+    EXPECT_EQ(test::probe(w).selectedKey(), u"c"_s);
+    EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);
     EXPECT_TRUE(w->panelVisible());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/sheet.h"
+#include "probe.h"
 #include "support.h"
 #include "widget/widget.h"
 
@@ -18,12 +19,12 @@ inline void closeAllWindows() {
     waitFor(
         [] {
             for (Widget* w : windows())
-                if (!w->collecting.isEmpty()) return false;
+                if (!test::probe(w).collecting().isEmpty()) return false;
             return true;
         },
         15000);
-    for (Widget* w : QList<Widget*>(windows()))
-        delete w;
+    for (Widget* w : windows().list())
+        windows().take(w);
     QCoreApplication::processEvents();
 }
 

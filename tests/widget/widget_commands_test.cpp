@@ -4,6 +4,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "probe.h"
 #include "settings/onboarding.h"
 #include "support.h"
 #include "teardown.h"
@@ -147,7 +148,7 @@ TEST_F(CommandsTest, OnlyTheWordOnSwitchesPinAndLock) {
         EXPECT_EQ(w->locked(), c.locked) << c.line;
     }
     run("pin on");
-    EXPECT_EQ(w->pinBtn->toolTip(), u"고정 해제"_s) << "the pin button follows";
+    EXPECT_EQ(test::probe(w).pinBtn()->toolTip(), u"고정 해제"_s) << "the pin button follows";
 }
 
 TEST_F(CommandsTest, ModeAndAnchorAreClamped) {
@@ -166,8 +167,8 @@ TEST_F(CommandsTest, ModeAndAnchorAreClamped) {
 }
 
 TEST_F(CommandsTest, AgentPicksByIndexWhenInRange) {
-    ASSERT_TRUE(w->agents.has_value());
-    ASSERT_EQ(w->agents->agents.size(), 2);
+    ASSERT_TRUE(test::probe(w).agents().has_value());
+    ASSERT_EQ(test::probe(w).agents()->agents.size(), 2);
     struct Case {
         const char* line;
         bool opens;
@@ -176,7 +177,7 @@ TEST_F(CommandsTest, AgentPicksByIndexWhenInRange) {
         {"agent", true},     {"agent 1", true},   {"agent x", true},
     };
     for (const Case& c : cases) {
-        w->panel->hide();
+        test::probe(w).panel()->hide();
         run(c.line);
         EXPECT_EQ(w->panelVisible(), c.opens) << c.line;
     }
@@ -185,13 +186,13 @@ TEST_F(CommandsTest, AgentPicksByIndexWhenInRange) {
 TEST_F(CommandsTest, CommandsNeedingDataDoNothingWithout) {
     const char* lines[] = {"reply", "review", "thread", "prform", "agent"};
     for (const char* line : lines) {
-        w->panel->hide();
+        test::probe(w).panel()->hide();
         run(line);
         EXPECT_TRUE(w->panelVisible()) << line << " finds its item in the fixtures";
     }
-    w->feed.reset();
-    w->agents.reset();
-    w->panel->hide();
+    test::probe(w).feed().reset();
+    test::probe(w).agents().reset();
+    test::probe(w).panel()->hide();
     run("reply\nreview\nthread\nprform\nagent\nnotifclick\nsheet\ntype hi\nprofile ../x");
     EXPECT_FALSE(w->panelVisible());
 }
@@ -206,13 +207,13 @@ TEST_F(CommandsTest, SizeNeedsTwoNumbers) {
     EXPECT_EQ(defaults().number(u"width"_s), 300);
     EXPECT_EQ(defaults().number(u"height"_s), 400);
     EXPECT_EQ(defaults().boolean(u"autoHeight"_s), false);
-    EXPECT_EQ(w->panel->size(), QSize(300, 400));
+    EXPECT_EQ(test::probe(w).panel()->size(), QSize(300, 400));
 }
 
 TEST_F(CommandsTest, WidthAndMove) {
     run("width 500");
     EXPECT_EQ(defaults().number(u"width"_s), 500);
-    EXPECT_EQ(w->panel->width(), 500);
+    EXPECT_EQ(test::probe(w).panel()->width(), 500);
     run("move 100 500");
     EXPECT_EQ(defaults().number(u"posX"_s), 100);
     EXPECT_EQ(defaults().number(u"posTop"_s), 500);
@@ -246,7 +247,7 @@ TEST_F(CommandsTest, DragByMovesPastThreePointsOnly) {
 }
 
 TEST_F(CommandsTest, PressClicksTheViewUnderThePoint) {
-    const QPointF at = w->pinBtn->mapTo(w->panel, QPointF(13, 13));
+    const QPointF at = test::probe(w).pinBtn()->mapTo(test::probe(w).panel(), QPointF(13, 13));
     ASSERT_FALSE(w->pinned());
     run(QStringLiteral("press %1 %2").arg(at.x()).arg(at.y()).toUtf8());
     EXPECT_TRUE(w->pinned());
@@ -258,9 +259,9 @@ TEST_F(CommandsTest, PressClicksTheViewUnderThePoint) {
 
 TEST_F(CommandsTest, SearchJoinsTheWords) {
     run("search  foo   bar");
-    EXPECT_EQ(w->search->stringValue(), u"foo bar"_s);
+    EXPECT_EQ(test::probe(w).search()->stringValue(), u"foo bar"_s);
     run("search");
-    EXPECT_EQ(w->search->stringValue(), u""_s);
+    EXPECT_EQ(test::probe(w).search()->stringValue(), u""_s);
 }
 
 TEST_F(CommandsTest, SetTypesTheValueAndReappliesTheLook) {
@@ -358,12 +359,12 @@ namespace {
 
 TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
     w->switchTab(4);
-    w->panel->hide();
+    test::probe(w).panel()->hide();
     run("notifclick");
     EXPECT_EQ(w->currentTab(), 0);
     EXPECT_TRUE(w->panelVisible());
-    ASSERT_TRUE(w->selectedKey.has_value());
-    EXPECT_FALSE(w->selectedKey->isEmpty());
+    ASSERT_TRUE(test::probe(w).selectedKey().has_value());
+    EXPECT_FALSE(test::probe(w).selectedKey()->isEmpty());
 
     run("sheet");
     EXPECT_NE(Sheet::current(), nullptr) << "the task dialog for the first loud item";

@@ -4,6 +4,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "probe.h"
 #include "support.h"
 #include "widget/chrome.h"
 #include "widget/collectors.h"
@@ -107,13 +108,13 @@ protected:
         if (Sheet* s = Sheet::current()) s->close(false);
         // Let every started child end before its folder goes.
         for (Widget* w : windows())
-            test::waitFor([w] { return w->collecting.isEmpty(); });
-        for (Widget* w : QList<Widget*>(windows()))
-            delete w;
+            test::waitFor([w] { return test::probe(w).collecting().isEmpty(); });
+        for (Widget* w : windows().list())
+            windows().take(w);
         QCoreApplication::processEvents();
         toolsDir = savedTools;
         ghPath = savedGh;
-        sharedRead.clear();
+        setSharedRead({});
     }
 
     QString tool(const QString& name) const { return tools.path() + u'/' + name; }
@@ -136,10 +137,10 @@ protected:
     // children are the ones a test starts; it reads the state files itself.
     Widget* quietWindow() { return new Widget(u"team/app"_s); }
     bool waitIdle(Widget* w) {
-        return test::waitFor([w] { return w->collecting.isEmpty(); });
+        return test::waitFor([w] { return test::probe(w).collecting().isEmpty(); });
     }
     bool waitRefreshed(Widget* w) {
-        return test::waitFor([w] { return !w->spinner->spinning(); });
+        return test::waitFor([w] { return !test::probe(w).spinner()->spinning(); });
     }
 
     test::TempHome home;
@@ -175,7 +176,7 @@ TEST_F(RefreshTest, OneRunPerKindAtATime) {
     control(u"brindlet.sleep"_s, "0.5");
     w->collect(u"team"_s);
     w->collect(u"team"_s);
-    EXPECT_TRUE(w->collecting.contains(u"team"_s));
+    EXPECT_TRUE(test::probe(w).collecting().contains(u"team"_s));
     w->collect(u"work"_s) /* another kind is not held back */;
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(count(u"brindlet.py team"_s), 1);
@@ -195,11 +196,11 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
         std::function<Opt<double>&(Widget*)> at;
     } cases[] = {
         {u"gh"_s, u"brindlet.next"_s, u"records/unread_full.json"_s,
-         [](Widget* x) -> Opt<double>& { return x->feed->at; }},
+         [](Widget* x) -> Opt<double>& { return test::probe(x).feed()->at; }},
         {u"ops"_s, u"quenfold.next"_s, u"records/ops_full.json"_s,
-         [](Widget* x) -> Opt<double>& { return x->ops->at; }},
+         [](Widget* x) -> Opt<double>& { return test::probe(x).ops()->at; }},
         {u"agents"_s, u"tarrimoc.next"_s, u"records/agents_full.json"_s,
-         [](Widget* x) -> Opt<double>& { return x->agents->at; }},
+         [](Widget* x) -> Opt<double>& { return test::probe(x).agents()->at; }},
     };
     w->tick();
     double stamp = 1000;
@@ -208,45 +209,45 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
         control(c.next, withAt(c.fixture, ++stamp));
         w->collect(c.kind);
         ASSERT_TRUE(waitIdle(w));
-        w->contentHeight = -1;
+        test::probe(w).contentHeight() = -1;
         w->tick();
         EXPECT_EQ(c.at(w), stamp);
-        EXPECT_GE(w->contentHeight, 0) << "re-rendered";
+        EXPECT_GE(test::probe(w).contentHeight(), 0) << "re-rendered";
 
         c.at(w) = -1;
-        w->contentHeight = -1;
+        test::probe(w).contentHeight() = -1;
         w->tick();
         w->tick();
         EXPECT_EQ(c.at(w), -1) << "loaded again without a change";
-        EXPECT_EQ(w->contentHeight, -1) << "rendered again without a change";
+        EXPECT_EQ(test::probe(w).contentHeight(), -1) << "rendered again without a change";
     }
 }
 
 TEST_F(RefreshTest, BadOpsReportedOnceAndOldSnapshotKept) {
     Widget* w = quietWindow();
     w->show();
-    const Ops before = *w->ops;
+    const Ops before = *test::probe(w).ops();
     test::writeFile(opsPath, "{\"sessions\": [");
     bump(opsPath);
 
     testing::internal::CaptureStderr();
-    w->contentHeight = -1;
+    test::probe(w).contentHeight() = -1;
     w->tick();
-    EXPECT_GE(w->contentHeight, 0) << "a failed load still re-renders";
-    w->contentHeight = -1;
+    EXPECT_GE(test::probe(w).contentHeight(), 0) << "a failed load still re-renders";
+    test::probe(w).contentHeight() = -1;
     w->tick();
     w->tick();
     const std::string err = testing::internal::GetCapturedStderr();
 
     const QString text = QString::fromStdString(err);
     EXPECT_EQ(text.count(u"ops.json 읽기 실패: "_s), 1) << err;
-    EXPECT_EQ(w->ops, before);
-    EXPECT_EQ(w->contentHeight, -1) << "later ticks do nothing";
+    EXPECT_EQ(test::probe(w).ops(), before);
+    EXPECT_EQ(test::probe(w).contentHeight(), -1) << "later ticks do nothing";
 
     test::writeFile(opsPath, withAt(u"records/ops_full.json"_s, 77));
     bump(opsPath);
     w->tick();
-    EXPECT_EQ(w->ops->at, 77);
+    EXPECT_EQ(test::probe(w).ops()->at, 77);
 }
 
 TEST_F(RefreshTest, SignalChangeShowsTheWindow) {
@@ -263,7 +264,7 @@ TEST_F(RefreshTest, SignalChangeShowsTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w->panel->hide();
+        test::probe(w).panel()->hide();
         w->tick();
         EXPECT_FALSE(w->panelVisible()) << "no change, nothing shown";
         c.change();
@@ -277,27 +278,27 @@ TEST_F(RefreshTest, TouchedFeedRerendersVisibleWindowsWhileNoDialog) {
     primary->show();
     auto* hidden = new Widget(u"team/web"_s);
     const auto mark = [&] {
-        primary->contentHeight = -1;
-        hidden->contentHeight = -1;
-        primary->feed->at = -1;
-        hidden->feed->at = -1;
+        test::probe(primary).contentHeight() = -1;
+        test::probe(hidden).contentHeight() = -1;
+        test::probe(primary).feed()->at = -1;
+        test::probe(hidden).feed()->at = -1;
     };
 
     mark();
     bump(feedPath);
     primary->tick();
-    EXPECT_NE(primary->feed->at, -1) << "decoded again";
-    EXPECT_EQ(hidden->feed, primary->feed);
-    EXPECT_GE(primary->contentHeight, 0);
-    EXPECT_EQ(hidden->contentHeight, -1) << "hidden windows are not rendered";
+    EXPECT_NE(test::probe(primary).feed()->at, -1) << "decoded again";
+    EXPECT_EQ(test::probe(hidden).feed(), test::probe(primary).feed());
+    EXPECT_GE(test::probe(primary).contentHeight(), 0);
+    EXPECT_EQ(test::probe(hidden).contentHeight(), -1) << "hidden windows are not rendered";
 
     primary->readAll();
     ASSERT_NE(Sheet::current(), nullptr);
     mark();
     bump(feedPath);
     primary->tick();
-    EXPECT_NE(primary->feed->at, -1);
-    EXPECT_EQ(primary->contentHeight, -1) << "no render under an open dialog";
+    EXPECT_NE(test::probe(primary).feed()->at, -1);
+    EXPECT_EQ(test::probe(primary).contentHeight(), -1) << "no render under an open dialog";
 }
 
 TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
@@ -313,8 +314,8 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
     primary->setPanelFrame(odd);
     pinnedWin->setPanelFrame(odd.translated(500, 0));
     for (Widget* w : windows()) {
-        w->contentHeight = -1;
-        w->unreadAll = -1;
+        test::probe(w).contentHeight() = -1;
+        test::probe(w).unreadAll() = -1;
     }
     test::writeFile(agentsPath, withAt(u"records/agents_full.json"_s, 999));
     bump(agentsPath);
@@ -322,14 +323,14 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
 
     for (Widget* w : windows()) {
         SCOPED_TRACE(w->wid.toStdString());
-        ASSERT_TRUE(w->agents.has_value());
-        EXPECT_EQ(w->agents->at, 999);
-        EXPECT_GE(w->unreadAll, 0) << "counts updated";
+        ASSERT_TRUE(test::probe(w).agents().has_value());
+        EXPECT_EQ(test::probe(w).agents()->at, 999);
+        EXPECT_GE(test::probe(w).unreadAll(), 0) << "counts updated";
     }
-    EXPECT_FALSE(hiddenWin->agentsTime.has_value()) << "times are not copied";
-    EXPECT_GE(primary->contentHeight, 0);
-    EXPECT_GE(pinnedWin->contentHeight, 0);
-    EXPECT_EQ(hiddenWin->contentHeight, -1);
+    EXPECT_FALSE(test::probe(hiddenWin).agentsTime().has_value()) << "times are not copied";
+    EXPECT_GE(test::probe(primary).contentHeight(), 0);
+    EXPECT_GE(test::probe(pinnedWin).contentHeight(), 0);
+    EXPECT_EQ(test::probe(hiddenWin).contentHeight(), -1);
     EXPECT_EQ(primary->panelFrame(), primary->targetFrame()) << "re-fitted";
     EXPECT_EQ(pinnedWin->panelFrame(), odd.translated(500, 0)) << "a pinned window is not";
 }
@@ -350,24 +351,24 @@ TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
     qsizetype runs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w->lastGhPoll = c.last;
+        test::probe(w).lastGhPoll() = c.last;
         w->pollCheck();
         if (c.polls) {
             ++runs;
-            EXPECT_LE(w->lastGhPoll.msecsTo(QDateTime::currentDateTimeUtc()), 1000);
+            EXPECT_LE(test::probe(w).lastGhPoll().msecsTo(QDateTime::currentDateTimeUtc()), 1000);
         } else {
-            EXPECT_EQ(w->lastGhPoll, c.last);
+            EXPECT_EQ(test::probe(w).lastGhPoll(), c.last);
         }
         ASSERT_TRUE(waitIdle(w));
         EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
     }
 
     // A run still going refuses the new one, but the check counts as done.
-    w->collecting.insert(u"gh"_s);
-    w->lastGhPoll = distantPast();
+    test::probe(w).collecting().insert(u"gh"_s);
+    test::probe(w).lastGhPoll() = distantPast();
     w->pollCheck();
-    EXPECT_NE(w->lastGhPoll, distantPast());
-    w->collecting.clear();
+    EXPECT_NE(test::probe(w).lastGhPoll(), distantPast());
+    test::probe(w).collecting().clear();
     EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
 }
 
@@ -380,7 +381,8 @@ TEST_F(RefreshTest, StartUpRunsEveryCollectorOnceWithoutSettingThePollTime) {
     got.sort();
     EXPECT_EQ(got, (QStringList{u"brindlet.py poll"_s, u"quenfold.py scan"_s, u"tarrimoc.py"_s,
                                 u"varrowin.py"_s}));
-    EXPECT_EQ(w->lastGhPoll, distantPast()) << "the first 30-second check polls again";
+    EXPECT_EQ(test::probe(w).lastGhPoll(), distantPast())
+        << "the first 30-second check polls again";
 }
 
 TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
@@ -393,7 +395,7 @@ TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
         item.key = u"k"_s + QString::number(++n);
         item.thread = thread;
         w->markRead(item);
-        EXPECT_TRUE(sharedRead.contains(item.key)) << "always faded locally";
+        EXPECT_TRUE(sharedRead().contains(item.key)) << "always faded locally";
     }
     ASSERT_TRUE(test::waitFor([this] { return !ghCalls().isEmpty(); }));
     test::waitFor([] { return false; }, 300);
@@ -404,11 +406,11 @@ TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
 
 TEST_F(RefreshTest, FeedLoadForgetsReadKeysNoLongerUnread) {
     Widget* w = quietWindow();
-    ASSERT_FALSE(w->feed->unread.isEmpty());
-    const QString kept = w->feed->unread.first().key;
-    sharedRead = {kept, u"gone"_s};
+    ASSERT_FALSE(test::probe(w).feed()->unread.isEmpty());
+    const QString kept = test::probe(w).feed()->unread.first().key;
+    setSharedRead({kept, u"gone"_s});
     w->loadFeed();
-    EXPECT_EQ(sharedRead, QSet<QString>{kept});
+    EXPECT_EQ(sharedRead(), QSet<QString>{kept});
 }
 
 TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {
@@ -421,31 +423,31 @@ TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {
     EXPECT_TRUE(ghCalls().isEmpty()) << "nothing before the confirmation";
 
     sheet->submit();
-    ASSERT_TRUE(test::waitFor([w] { return w->spinner->spinning(); }));
-    EXPECT_TRUE(w->refreshBtn->isHidden());
+    ASSERT_TRUE(test::waitFor([w] { return test::probe(w).spinner()->spinning(); }));
+    EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden());
     ASSERT_TRUE(waitRefreshed(w));
     EXPECT_EQ(ghCalls(), QStringList{u"api -X PUT notifications --silent"_s});
     EXPECT_EQ(count(u"brindlet.py refresh"_s), 1);
     EXPECT_EQ(count(u"quenfold.py scan"_s), 1);
-    EXPECT_FALSE(w->refreshBtn->isHidden());
-    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s);
+    EXPECT_FALSE(test::probe(w).refreshBtn()->isHidden());
+    EXPECT_EQ(test::probe(w).footer()->text(), u"새로 고침 완료"_s);
 }
 
 TEST_F(RefreshTest, RefreshWaitsForBothRunsAndIgnoresScheduledOnes) {
     Widget* w = quietWindow();
     w->show();
-    w->collecting.insert(u"gh"_s); // a scheduled poll is going
+    test::probe(w).collecting().insert(u"gh"_s); // a scheduled poll is going
     control(u"brindlet.sleep"_s, "0.6");
     w->refresh();
-    EXPECT_TRUE(w->refreshBtn->isHidden());
-    EXPECT_TRUE(w->spinner->spinning());
+    EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden());
+    EXPECT_TRUE(test::probe(w).spinner()->spinning());
     ASSERT_TRUE(test::waitFor([this] { return count(u"quenfold.py scan"_s) == 1; }));
     test::waitFor([] { return false; }, 150);
-    EXPECT_TRUE(w->refreshBtn->isHidden()) << "one run still going";
+    EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden()) << "one run still going";
     ASSERT_TRUE(waitRefreshed(w));
-    EXPECT_FALSE(w->refreshBtn->isHidden());
+    EXPECT_FALSE(test::probe(w).refreshBtn()->isHidden());
     EXPECT_EQ(count(u"brindlet.py refresh"_s), 1);
-    w->collecting.clear();
+    test::probe(w).collecting().clear();
 }
 
 TEST_F(RefreshTest, FailuresFlashInsteadOfSuccess) {
@@ -485,19 +487,21 @@ TEST_F(RefreshTest, FailuresFlashInsteadOfSuccess) {
             w->readAll();
             ASSERT_NE(Sheet::current(), nullptr);
             Sheet::current()->submit();
-            ASSERT_TRUE(test::waitFor([w] { return w->spinner->spinning(); }));
+            ASSERT_TRUE(test::waitFor([w] { return test::probe(w).spinner()->spinning(); }));
         } else {
             w->refresh();
         }
         ASSERT_TRUE(waitRefreshed(w));
         if (c.prefixOnly) {
-            EXPECT_TRUE(w->footer->text().startsWith(c.footer)) << w->footer->text().toStdString();
-            EXPECT_GT(w->footer->text().size(), c.footer.size()) << "the reason follows";
+            EXPECT_TRUE(test::probe(w).footer()->text().startsWith(c.footer))
+                << test::probe(w).footer()->text().toStdString();
+            EXPECT_GT(test::probe(w).footer()->text().size(), c.footer.size())
+                << "the reason follows";
         } else {
-            EXPECT_EQ(w->footer->text(), c.footer);
+            EXPECT_EQ(test::probe(w).footer()->text(), c.footer);
         }
-        EXPECT_GT(w->flashUntil, QDateTime::currentDateTimeUtc());
-        delete w;
+        EXPECT_GT(test::probe(w).flashUntil(), QDateTime::currentDateTimeUtc());
+        windows().take(w);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/desktop.h"
+#include "probe.h"
 #include "support.h"
 #include "teardown.h"
 #include "widget/chrome.h"
@@ -44,7 +45,7 @@ protected:
     }
     void press(Widget* w, int key, Qt::KeyboardModifiers mods = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(w->search->field(), &e);
+        QApplication::sendEvent(test::probe(w).search()->field(), &e);
     }
     test::TempHome home;
     bool tray = false;
@@ -52,36 +53,38 @@ protected:
 
 TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
     auto* primary = new Widget();
-    ASSERT_TRUE(primary->feed.has_value());
-    EXPECT_TRUE(primary->feedTime.has_value());
+    ASSERT_TRUE(test::probe(primary).feed().has_value());
+    EXPECT_TRUE(test::probe(primary).feedTime().has_value());
     EXPECT_EQ(windows().first(), primary);
     EXPECT_EQ(primary->wid, u""_s);
-    EXPECT_NE(primary->status, nullptr);
+    EXPECT_NE(test::probe(primary).status(), nullptr);
 
     auto* proj = new Widget(u"a/b"_s);
     EXPECT_EQ(proj->wid, u"p:a/b"_s);
-    EXPECT_EQ(proj->feed, primary->feed);
-    EXPECT_FALSE(proj->feedTime.has_value());
-    EXPECT_EQ(proj->status, nullptr);
-    EXPECT_EQ(proj->notifier, nullptr);
+    EXPECT_EQ(test::probe(proj).feed(), test::probe(primary).feed());
+    EXPECT_FALSE(test::probe(proj).feedTime().has_value());
+    EXPECT_EQ(test::probe(proj).status(), nullptr);
+    EXPECT_EQ(test::probe(proj).notifier(), nullptr);
     EXPECT_EQ(windows().size(), 2);
 }
 
 TEST_F(WidgetTest, ConstructionOrderOfViews) {
     auto* w = new Widget();
     QList<QWidget*> header;
-    for (QObject* o : w->header->children())
+    for (QObject* o : test::probe(w).header()->children())
         if (auto* v = qobject_cast<QWidget*>(o)) header << v;
-    const QList<QWidget*> wantHeader{w->icon,       w->titleLabel, w->summary,   w->refreshBtn,
-                                     w->readAllBtn, w->envBtn,     w->statusBtn, w->settingsBtn,
-                                     w->pinBtn,     w->shapeBtn,   w->closeBtn,  w->spinner};
+    const QList<QWidget*> wantHeader{
+        test::probe(w).icon(),       test::probe(w).titleLabel(),  test::probe(w).summary(),
+        test::probe(w).refreshBtn(), test::probe(w).readAllBtn(),  test::probe(w).envBtn(),
+        test::probe(w).statusBtn(),  test::probe(w).settingsBtn(), test::probe(w).pinBtn(),
+        test::probe(w).shapeBtn(),   test::probe(w).closeBtn(),    test::probe(w).spinner()};
     EXPECT_EQ(header.mid(0, wantHeader.size()), wantHeader);
-    ASSERT_EQ(w->handles.size(), 5);
-    EXPECT_EQ(w->handles[0]->edge, ResizeHandle::Edge::Left);
-    EXPECT_EQ(w->handles[4]->edge, ResizeHandle::Edge::BottomRight);
-    EXPECT_EQ(w->closeBtn->toolTip(), u"숨기기 (esc)"_s);
+    ASSERT_EQ(test::probe(w).handles().size(), 5);
+    EXPECT_EQ(test::probe(w).handles()[0]->edge, ResizeHandle::Edge::Left);
+    EXPECT_EQ(test::probe(w).handles()[4]->edge, ResizeHandle::Edge::BottomRight);
+    EXPECT_EQ(test::probe(w).closeBtn()->toolTip(), u"숨기기 (esc)"_s);
     auto* p = new Widget(u"x/y"_s);
-    EXPECT_EQ(p->closeBtn->toolTip(), u"이 프로젝트 창 닫기"_s);
+    EXPECT_EQ(test::probe(p).closeBtn()->toolTip(), u"이 프로젝트 창 닫기"_s);
 }
 
 TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
@@ -104,44 +107,45 @@ TEST_F(WidgetTest, LayoutAtDefaultWidth) {
     trayIs(true);
     auto* w = new Widget();
     w->show();
-    for (IconButton* b : {w->readAllBtn, w->envBtn})
+    for (IconButton* b : {test::probe(w).readAllBtn(), test::probe(w).envBtn()})
         b->show();
     w->layout();
-    EXPECT_EQ(w->panel->width(), 448);
-    EXPECT_EQ(w->closeBtn->x(), 410);
-    EXPECT_EQ(w->refreshBtn->x(), 214);
-    EXPECT_EQ(w->tabBar->geometry(), QRect(10, 52, 428, 28));
-    EXPECT_EQ(w->titleLabel->width(), 166);
+    EXPECT_EQ(test::probe(w).panel()->width(), 448);
+    EXPECT_EQ(test::probe(w).closeBtn()->x(), 410);
+    EXPECT_EQ(test::probe(w).refreshBtn()->x(), 214);
+    EXPECT_EQ(test::probe(w).tabBar()->geometry(), QRect(10, 52, 428, 28));
+    EXPECT_EQ(test::probe(w).titleLabel()->width(), 166);
 
     // A button hidden for the tab leaves no gap.
-    w->envBtn->hide();
+    test::probe(w).envBtn()->hide();
     w->layout();
-    EXPECT_EQ(w->refreshBtn->x(), 242);
-    EXPECT_EQ(w->titleLabel->width(), 194);
+    EXPECT_EQ(test::probe(w).refreshBtn()->x(), 242);
+    EXPECT_EQ(test::probe(w).titleLabel()->width(), 194);
 }
 
 TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
     auto* w = new Widget();
     w->show();
-    const QString normal = w->footer->text();
+    const QString normal = test::probe(w).footer()->text();
     w->flash(u"새로 고침 완료"_s);
-    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s);
-    EXPECT_NEAR(QDateTime::currentDateTimeUtc().msecsTo(w->flashUntil), 5000, 200);
+    EXPECT_EQ(test::probe(w).footer()->text(), u"새로 고침 완료"_s);
+    EXPECT_NEAR(QDateTime::currentDateTimeUtc().msecsTo(test::probe(w).flashUntil()), 5000, 200);
     w->render(true);
-    EXPECT_EQ(w->footer->text(), u"새로 고침 완료"_s) << "a render leaves a flash alone";
-    w->flashUntil = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    EXPECT_EQ(test::probe(w).footer()->text(), u"새로 고침 완료"_s)
+        << "a render leaves a flash alone";
+    test::probe(w).flashUntil() = QDateTime::currentDateTimeUtc().addMSecs(-1);
     w->tick();
-    EXPECT_EQ(w->flashUntil, distantPast());
-    EXPECT_EQ(w->footer->text(), normal);
+    EXPECT_EQ(test::probe(w).flashUntil(), distantPast());
+    EXPECT_EQ(test::probe(w).footer()->text(), normal);
 }
 
 TEST_F(WidgetTest, EscapeClearsSearchThenHides) {
     trayIs(true);
     auto* w = new Widget();
     w->show();
-    w->search->setStringValue(u"abc"_s);
+    test::probe(w).search()->setStringValue(u"abc"_s);
     press(w, Qt::Key_Escape);
-    EXPECT_EQ(w->search->stringValue(), u""_s);
+    EXPECT_EQ(test::probe(w).search()->stringValue(), u""_s);
     EXPECT_TRUE(w->panelVisible());
     press(w, Qt::Key_Escape);
     EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 2000));
@@ -163,15 +167,16 @@ TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {
     QPointer<ConfirmSheet> first = new ConfirmSheet(w, u"checkmark.circle.fill"_s, accentColor(),
                                                     u"하나"_s, u"."_s, u"확인"_s, false, [] {});
     EXPECT_EQ(Sheet::current(), first.data());
-    EXPECT_TRUE(w->holdOpen);
+    EXPECT_TRUE(test::probe(w).holdOpen());
     QPointer<ConfirmSheet> second = new ConfirmSheet(w, u"checkmark.circle.fill"_s, accentColor(),
                                                      u"둘"_s, u"."_s, u"확인"_s, false, [] {});
     EXPECT_EQ(Sheet::current(), second.data());
-    EXPECT_TRUE(w->holdOpen) << "the replaced dialog's close must not release the widget";
+    EXPECT_TRUE(test::probe(w).holdOpen())
+        << "the replaced dialog's close must not release the widget";
     if (first) first->close(false); // a late second close of the replaced one
-    EXPECT_TRUE(w->holdOpen);
+    EXPECT_TRUE(test::probe(w).holdOpen());
     second->close(false);
-    EXPECT_FALSE(w->holdOpen);
+    EXPECT_FALSE(test::probe(w).holdOpen());
     EXPECT_EQ(Sheet::current(), nullptr);
 }
 
@@ -233,7 +238,7 @@ TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
     w->show();
     // The window keeps its opacity in 1/255 steps.
     const auto at = [w](double alpha) {
-        return std::abs(w->panel->windowOpacity() - alpha) < 0.01;
+        return std::abs(test::probe(w).panel()->windowOpacity() - alpha) < 0.01;
     };
     ASSERT_TRUE(test::waitFor([&] { return at(1); }, 10000));
 
@@ -243,14 +248,14 @@ TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
     w->show();
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(at(0.55)) << w->panel->windowOpacity();
+    EXPECT_TRUE(at(0.55)) << test::probe(w).panel()->windowOpacity();
 
     // The pointer leaves while the window fades out: it still goes.
     w->mouseInside(true);
     w->hide();
     w->mouseInside(false);
     EXPECT_TRUE(test::waitFor([&] { return !w->panelVisible(); }, 10000));
-    EXPECT_TRUE(at(1)) << w->panel->windowOpacity();
+    EXPECT_TRUE(at(1)) << test::probe(w).panel()->windowOpacity();
 }
 
 TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
@@ -258,10 +263,10 @@ TEST_F(WidgetTest, WithoutATrayOnlyThePrimaryStaysUp) {
     primary->show();
     Widget* proj = primary->openProjectWindow(u"a/b"_s, false);
     proj->show();
-    EXPECT_EQ(bool(primary->hideTimer), primary->trayAvailable());
-    ASSERT_TRUE(proj->hideTimer);
-    EXPECT_TRUE(proj->hideTimer->isActive());
-    EXPECT_EQ(proj->hideTimer->interval(), 30000);
+    EXPECT_EQ(bool(test::probe(primary).hideTimer()), primary->trayAvailable());
+    ASSERT_TRUE(test::probe(proj).hideTimer());
+    EXPECT_TRUE(test::probe(proj).hideTimer()->isActive());
+    EXPECT_EQ(test::probe(proj).hideTimer()->interval(), 30000);
 }
 
 QString readText(const QString& path) {
@@ -276,11 +281,13 @@ bool filesDescribeWindows() {
     for (Widget* w : windows())
         if (w->panelVisible())
             lines << w->fixedProject.value_or(u"-"_s) + u' ' +
-                         winLine(qint64(w->panel->windowHandle()->winId()), w->panelFrame());
+                         winLine(qint64(test::probe(w).panel()->windowHandle()->winId()),
+                                 w->panelFrame());
     Widget* primary = windows().first();
-    const bool winOK = !primary->panelVisible() ||
-                       readText(winPath) == winLine(qint64(primary->panel->windowHandle()->winId()),
-                                                    primary->panelFrame());
+    const bool winOK =
+        !primary->panelVisible() ||
+        readText(winPath) == winLine(qint64(test::probe(primary).panel()->windowHandle()->winId()),
+                                     primary->panelFrame());
     return winOK && readText(stateDir + u"/widget-wins"_s) == lines.join(u'\n');
 }
 
@@ -368,13 +375,14 @@ TEST_F(WidgetTest, WithoutATrayThePrimaryCannotBeLost) {
     trayIs(false);
     auto* primary = new Widget();
     EXPECT_TRUE(primary->panelVisible()) << "shown at start";
-    EXPECT_TRUE(primary->closeBtn->isHidden());
-    EXPECT_FALSE((new Widget(u"a/b"_s))->closeBtn->isHidden()) << "a project window still closes";
+    EXPECT_TRUE(test::probe(primary).closeBtn()->isHidden());
+    EXPECT_FALSE(test::probe(new Widget(u"a/b"_s)).closeBtn()->isHidden())
+        << "a project window still closes";
 
     // Escape clears the search and nothing more.
-    primary->search->setStringValue(u"abc"_s);
+    test::probe(primary).search()->setStringValue(u"abc"_s);
     press(primary, Qt::Key_Escape);
-    EXPECT_EQ(primary->search->stringValue(), u""_s);
+    EXPECT_EQ(test::probe(primary).search()->stringValue(), u""_s);
     press(primary, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(primary->panelVisible());
@@ -385,33 +393,33 @@ TEST_F(WidgetTest, WithoutATrayThePrimaryCannotBeLost) {
 
     // A tray comes: the primary may hide again.
     tray = true;
-    primary->status->recheck();
-    EXPECT_TRUE(primary->status->shown());
-    EXPECT_FALSE(primary->closeBtn->isHidden());
-    ASSERT_TRUE(primary->hideTimer);
-    EXPECT_TRUE(primary->hideTimer->isActive());
+    test::probe(primary).status()->recheck();
+    EXPECT_TRUE(test::probe(primary).status()->shown());
+    EXPECT_FALSE(test::probe(primary).closeBtn()->isHidden());
+    ASSERT_TRUE(test::probe(primary).hideTimer());
+    EXPECT_TRUE(test::probe(primary).hideTimer()->isActive());
     press(primary, Qt::Key_Escape);
     EXPECT_TRUE(hidden(primary));
 
     // It goes away while the primary is hidden: the primary comes back.
     tray = false;
-    primary->status->recheck();
-    EXPECT_FALSE(primary->status->shown());
+    test::probe(primary).status()->recheck();
+    EXPECT_FALSE(test::probe(primary).status()->shown());
     EXPECT_TRUE(primary->panelVisible());
-    EXPECT_TRUE(primary->closeBtn->isHidden());
-    EXPECT_FALSE(primary->hideTimer && primary->hideTimer->isActive());
+    EXPECT_TRUE(test::probe(primary).closeBtn()->isHidden());
+    EXPECT_FALSE(test::probe(primary).hideTimer() && test::probe(primary).hideTimer()->isActive());
 }
 
 TEST_F(WidgetTest, TheTrayBellCountsFromTheFirstLoad) {
     trayIs(true);
     auto* primary = new Widget();
     EXPECT_FALSE(primary->panelVisible());
-    ASSERT_TRUE(primary->feed.has_value());
+    ASSERT_TRUE(test::probe(primary).feed().has_value());
     int loud = 0;
-    for (const Item& i : primary->feed->unread)
+    for (const Item& i : test::probe(primary).feed()->unread)
         if (!i.quiet.value_or(false)) ++loud;
     ASSERT_GT(loud, 0);
-    EXPECT_EQ(primary->status->title(), u" "_s + QString::number(loud));
+    EXPECT_EQ(test::probe(primary).status()->title(), u" "_s + QString::number(loud));
 }
 
 TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {

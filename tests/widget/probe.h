@@ -1,0 +1,69 @@
+#pragma once
+
+#include "widget/widget.h"
+
+namespace quill::test {
+
+// The inside of a widget window, for tests: its views and its state, which
+// the program itself reaches only through the window's members.
+class WidgetProbe final {
+public:
+    explicit WidgetProbe(Widget* w) : w_(w) {}
+
+    WidgetPanel* panel() const { return w_->panel_; }
+    Flipped* root() const { return w_->root_; }
+    DragArea* header() const { return w_->header_; }
+    ImageView* icon() const { return w_->icon_; }
+    Label* titleLabel() const { return w_->titleLabel_; }
+    Label* summary() const { return w_->summary_; }
+    TabBar* tabBar() const { return w_->tabBar_; }
+    SearchBox* search() const { return w_->search_; }
+    PickerButton* projectBtn() const { return w_->projectBtn_; }
+    PickerButton* filterBtn() const { return w_->filterBtn_; }
+    PickerButton* sortBtn() const { return w_->sortBtn_; }
+    QScrollArea* scroll() const { return w_->scroll_; }
+    Label* footer() const { return w_->footer_; }
+    TextButton* resetBtn() const { return w_->resetBtn_; }
+    Spinner* spinner() const { return w_->spinner_; }
+    platform::StatusItem* status() const { return w_->status_; }
+    IconButton* refreshBtn() const { return w_->refreshBtn_; }
+    IconButton* readAllBtn() const { return w_->readAllBtn_; }
+    IconButton* settingsBtn() const { return w_->settingsBtn_; }
+    IconButton* pinBtn() const { return w_->pinBtn_; }
+    IconButton* closeBtn() const { return w_->closeBtn_; }
+    IconButton* envBtn() const { return w_->envBtn_; }
+    IconButton* statusBtn() const { return w_->statusBtn_; }
+    IconButton* shapeBtn() const { return w_->shapeBtn_; }
+    const QList<ResizeHandle*>& handles() const { return w_->handles_; }
+    Label* badge() const { return w_->badge_; }
+    Notifier* notifier() const { return w_->notifier_; }
+    QTimer* hideTimer() const { return w_->hideTimer_; }
+
+    // Writable, so a test can plant a snapshot or a marker and see whether
+    // the window replaced it.
+    Opt<Feed>& feed() const { return w_->snap_.feed; }
+    Opt<Ops>& ops() const { return w_->snap_.ops; }
+    Opt<AgentsFile>& agents() const { return w_->snap_.agents; }
+    Opt<QJsonObject>& account() const { return w_->snap_.account; }
+    const Opt<QDateTime>& feedTime() const { return w_->feedTime_; }
+    const Opt<QDateTime>& agentsTime() const { return w_->agentsTime_; }
+    QDateTime& lastGhPoll() const { return w_->lastGhPoll_; }
+    QSet<QString>& collecting() const { return w_->collecting_; }
+    Opt<QString>& selectedKey() const { return w_->selectedKey_; }
+    QDateTime& flashUntil() const { return w_->flashUntil_; }
+    bool holdOpen() const { return w_->holdOpen_; }
+    double& contentHeight() const { return w_->contentHeight_; }
+    int& unreadAll() const { return w_->unreadAll_; }
+
+    // How long a banner click keeps its row selected.
+    static int& selectionHoldMs() { return Widget::selectionHoldMs_; }
+
+private:
+    Widget* w_;
+};
+
+inline WidgetProbe probe(Widget* w) {
+    return WidgetProbe(w);
+}
+
+} // namespace quill::test
