@@ -1,3 +1,4 @@
+#include "faketools.h"
 #include "foundation/app.h"
 #include "foundation/process.h"
 #include "support.h"
@@ -89,28 +90,27 @@ TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
 
 TEST_F(ProcessTest, GhJson) {
     struct Case {
-        QByteArray body;
+        QByteArray out, err;
+        int code;
         bool hasValue;
         QString text;
     } cases[] = {
-        {"echo '{\"a\": [1]}'\n", true, u""_s},
-        {"echo '[1,2]'\n", true, u""_s},
-        {"echo warning >&2; echo '{}'\n", false, u""_s},
-        {"echo 'HTTP 404' >&2; exit 1\n", false, u"HTTP 404"_s},
-        {"echo '\"just text\"'\n", false, u""_s},
+        {"{\"a\": [1]}\n", "", 0, true, u""_s},   {"[1,2]\n", "", 0, true, u""_s},
+        {"{}\n", "warning\n", 0, false, u""_s},   {"", "HTTP 404\n", 1, false, u"HTTP 404"_s},
+        {"\"just text\"\n", "", 0, false, u""_s},
     };
-    const QString saved = ghPath;
-    int i = 0;
+    test::FakeTools tools;
     for (const auto& c : cases) {
-        ghPath = script(u"gh%1"_s.arg(i++), "[ \"$1\" = api ] || exit 9\n" + c.body);
+        tools.answer(u"gh"_s, c.out, c.code, c.err);
         bool called = false;
         Opt<QJsonDocument> value;
         QString text;
         ghJSON({u"user"_s},
                [&](Opt<QJsonDocument> v, QString t) { called = true, value = v, text = t; });
         ASSERT_TRUE(test::waitFor([&] { return called; }));
-        EXPECT_EQ(value.has_value(), c.hasValue) << c.body.constData();
-        EXPECT_EQ(text, c.text) << c.body.constData();
+        EXPECT_EQ(tools.calls(u"gh"_s).last().args, (QStringList{u"api"_s, u"user"_s}));
+        EXPECT_EQ(value.has_value(), c.hasValue) << c.out.constData() << c.err.constData();
+        EXPECT_EQ(text, c.text) << c.out.constData() << c.err.constData();
     }
     ghPath = u"/usr/bin/false"_s;
     bool called = false;
@@ -121,7 +121,6 @@ TEST_F(ProcessTest, GhJson) {
     });
     ASSERT_TRUE(test::waitFor([&] { return called; }));
     EXPECT_EQ(text, u""_s);
-    ghPath = saved;
 }
 
 TEST(Shell, Quoting) {

@@ -2,7 +2,7 @@
 // `set` values, and the thread addresses the commands look items up by.
 #include "fuzz.h"
 #include "widget/commands.h"
-#include "widget/widget.h"
+#include "feed/threadref.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString address = fuzz::text(data, size);
-    if (const Opt<ThreadRef> ref = Widget::threadRef(address)) {
+    if (const Opt<ThreadRef> ref = threadRef(address)) {
         static const QRegularExpression repo(u"\\A[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+\\z"_s);
         check(repo.match(ref->repo).hasMatch() && !ref->repo.contains(u".."_s),
               "a thread reference with a bad repository", ref->repo);

@@ -3,11 +3,9 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
-#include "probe.h"
-#include "support.h"
-#include "teardown.h"
 #include "widget/chrome.h"
 #include "widget/widget.h"
+#include "widgetfixture.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,15 +19,14 @@ namespace {
 
 using Edge = ResizeHandle::Edge;
 
-class DragTest : public ::testing::Test {
+class DragTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
-        defaults().set(u"onboarded"_s, true);
+        WidgetFixture::SetUp();
         // A project window: no timers or collector runs of its own.
         w = new Widget(u"team/app"_s);
         w->show();
     }
-    void TearDown() override { test::closeAllWindows(); }
     void shape(int mode) {
         w->setPref(u"mode"_s, mode);
         w->fitToTarget();
@@ -48,7 +45,6 @@ protected:
     }
     bool hasPos() const { return defaults().has(w->k(u"posX"_s)); }
 
-    test::TempHome home;
     Widget* w = nullptr;
 };
 

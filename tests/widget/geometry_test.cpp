@@ -4,23 +4,9 @@
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-// Readable failures for the Qt value types compared below.
-QT_BEGIN_NAMESPACE
-void PrintTo(const QRectF& r, std::ostream* os) {
-    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
-}
-void PrintTo(const QPointF& p, std::ostream* os) {
-    *os << "(" << p.x() << ", " << p.y() << ")";
-}
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace quill {
 namespace {

@@ -7,11 +7,10 @@
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/notifications.h"
-#include "probe.h"
-#include "support.h"
 #include "widget/chrome.h"
 #include "widget/notifier.h"
 #include "widget/widget.h"
+#include "widgetfixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,31 +59,11 @@ QJsonValue stored(const QStringList& keys) {
 }
 
 // A widget on a temporary home, with a feed set in memory.
-class NotifierTest : public ::testing::Test {
+class NotifierTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
-        defaults().set(u"onboarded"_s, true);
-        setSharedRead({});
-        savedTools = toolsDir;
-        toolsDir = home.path() + u"/tools"_s;
-        QDir().mkpath(toolsDir);
+        WidgetFixture::SetUp();
         setUrlOpener([this](const QUrl& u) { opened << u; });
-    }
-    void TearDown() override {
-        for (Widget* w : windows().list())
-            dispose(w);
-        setUrlOpener({});
-        toolsDir = savedTools;
-        test::WidgetProbe::selectionHoldMs() = 12000;
-    }
-    static void dispose(Widget* w) {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        // A panel deleted while it is the active window sends its
-        // deactivation to the half-destroyed widget; deactivate it first.
-        QCoreApplication::processEvents();
-        QApplication::setActiveWindow(nullptr);
-        windows().take(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Widget* start(const QList<Item>& unread) {
         auto* w = new Widget();
@@ -93,36 +72,22 @@ protected:
         test::probe(w).feed() = feedOf(unread);
         return w;
     }
-    // A hand-off script that records its command line, its process id and a
-    // copy of the payload.
-    void fakeScript() {
-        test::writeFile(toolsDir + u"/hollisk.py"_s,
-                        "import json, os, shutil, sys\n"
-                        "shutil.copy(sys.argv[1], sys.argv[0] + '.payload')\n"
-                        "run = {'args': sys.argv[1:], 'pid': os.getpid()}\n"
-                        "open(sys.argv[0] + '.tmp', 'w').write(json.dumps(run))\n"
-                        "os.replace(sys.argv[0] + '.tmp', sys.argv[0] + '.args')\n");
-    }
-    // The payload the script got, once it has ended and its runner is gone.
+    // The payload the hand-off script got, once it has ended and its runner
+    // is gone.
     QJsonObject scriptPayload() {
-        const QString args = toolsDir + u"/hollisk.py.args"_s;
-        if (!test::waitFor([&] { return QFile::exists(args); })) return {};
-        QFile a(args), p(toolsDir + u"/hollisk.py.payload"_s);
-        if (!a.open(QIODevice::ReadOnly) || !p.open(QIODevice::ReadOnly)) return {};
-        const QJsonObject run = QJsonDocument::fromJson(a.readAll()).object();
-        scriptArgs = run.value(u"args"_s).toArray();
-        const QString proc = u"/proc/"_s + QString::number(run.value(u"pid"_s).toInteger());
+        if (!test::waitFor([this] { return !tools.calls(u"hollisk.py"_s).isEmpty(); })) return {};
+        const test::FakeTools::Call run = tools.calls(u"hollisk.py"_s).last();
+        scriptArgs = QJsonArray::fromStringList(run.args);
         // Reaped means its end is waiting on the runner's descriptor.
-        test::waitFor([&] { return !QFile::exists(proc); });
+        tools.waitEnded();
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        return QJsonDocument::fromJson(p.readAll()).object();
+        if (run.args.isEmpty()) return {};
+        return QJsonDocument::fromJson(run.files.value(run.args.first())).object();
     }
 
-    test::TempHome home;
-    QString savedTools;
     QList<QUrl> opened;
     QJsonArray scriptArgs;
 };
@@ -180,7 +145,6 @@ TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
 }
 
 TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
-    fakeScript();
     Item it = item(u"a"_s);
     it.title = u"로그인 화면 수정"_s;
     it.dir = u"/w/app"_s;
@@ -211,7 +175,6 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
 }
 
 TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
-    fakeScript();
     I18n::reset(true, std::nullopt);
     Item it = item(u"a"_s);
     it.title = u"로그인 화면 수정"_s;
@@ -229,7 +192,6 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
 }
 
 TEST_F(NotifierTest, AiAsksFirstAndMarksReadOnlyWhenSent) {
-    fakeScript();
     Item it = item(u"a"_s);
     it.title = u"빌드 깨짐"_s;
     for (const bool send : {false, true}) {

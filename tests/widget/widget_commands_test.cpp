@@ -4,11 +4,9 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
-#include "probe.h"
 #include "settings/onboarding.h"
-#include "support.h"
-#include "teardown.h"
 #include "widget/widget.h"
+#include "widgetfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,19 +25,15 @@ namespace {
 
 // ---- The file and the commands, against a real widget
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
-        defaults().set(u"onboarded"_s, true);
+        WidgetFixture::SetUp();
         defaults().set(u"devCommands"_s, true);
         QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
         QFile::copy(test::fixture(u"records/agents_full.json"_s), agentsPath);
         w = new Widget();
         w->show();
-    }
-    void TearDown() override {
-        test::closeAllWindows();
-        updateMetrics();
     }
     // Writes the command file as a script would, then lets a tick find it.
     void tickWith(const QByteArray& text, int mode = 0600) {
@@ -55,7 +49,6 @@ protected:
     bool gone() const { return !QFileInfo(cmdPath).exists() && !QFileInfo(cmdPath).isSymLink(); }
     double top() const { return w->panelFrame().y() + w->panelFrame().height(); }
 
-    test::TempHome home;
     Widget* w = nullptr;
 };
 

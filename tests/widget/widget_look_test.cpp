@@ -3,8 +3,8 @@
 #include "platform/appearance.h"
 #include "platform/colorscheme.h"
 #include "support.h"
-#include "teardown.h"
 #include "widget/widget.h"
+#include "widgettest.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,15 +20,20 @@ namespace quill {
 namespace {
 
 using platform::ColorSchemeWatch;
+using test::filesDescribeWindows;
+using test::hidden;
+using test::readText;
+using test::settle;
+using test::WidgetTest;
 
 // A stand-in for the desktop portal: a connection of this process that owns
 // its name, and one that does not.
-class LookTest : public ::testing::Test {
+class LookTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
+        WidgetFixture::SetUp();
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus; run under dbus-run-session";
-        defaults().set(u"onboarded"_s, true);
         portal = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"portal"_s));
         stranger = std::make_unique<QDBusConnection>(
@@ -46,8 +51,7 @@ protected:
             GTEST_SKIP() << "another portal owns the name";
     }
     void TearDown() override {
-        test::closeAllWindows();
-        platform::setDarkAppearance(false);
+        WidgetFixture::TearDown();
         if (portal) {
             portal->unregisterService(ColorSchemeWatch::service());
             portal.reset();
@@ -63,7 +67,6 @@ protected:
         from.send(sig);
     }
 
-    test::TempHome home;
     std::unique_ptr<QDBusConnection> portal;
     std::unique_ptr<QDBusConnection> stranger;
 };
@@ -95,6 +98,27 @@ TEST_F(LookTest, TheDesktopGoingDarkReappliesTheLook) {
         else
             EXPECT_FALSE(test::waitFor([] { return platform::darkAppearance(); }, 800));
     }
+}
+
+TEST_F(WidgetTest, ALevelChangeRewritesThePositionFiles) {
+    auto* primary = new Widget();
+    primary->show();
+    settle();
+    // On X11 the new level comes with a new native window, whose number
+    // the files must give.
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 1);
+    primary->applyLook();
+    EXPECT_TRUE(primary->panelVisible());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Not while it is hidden: hiding writes nothing.
+    primary->hide();
+    ASSERT_TRUE(hidden(primary));
+    test::writeFile(winPath, "1 2 3 4 5");
+    defaults().set(u"windowLevel"_s, 2);
+    primary->applyLook();
+    EXPECT_EQ(readText(winPath), u"1 2 3 4 5"_s);
 }
 
 } // namespace

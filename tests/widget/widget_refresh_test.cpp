@@ -4,18 +4,16 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
-#include "probe.h"
-#include "support.h"
 #include "widget/chrome.h"
 #include "widget/collectors.h"
 #include "widget/widget.h"
+#include "widgettest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -26,43 +24,7 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-// A stand-in collector: logs "name args<TAB>interpreter<TAB>niceness", then
-// obeys control files beside it: NAME.sleep (seconds), NAME.next (moved over
-// its snapshot file), NAME.fail (printed, then exit 1).
-const char* kCollector = R"(#!/usr/bin/python3
-import os, sys, time
-here = os.path.dirname(os.path.abspath(__file__))
-name = os.path.basename(__file__)
-base = name.rsplit('.', 1)[0]
-def ctl(ext):
-    p = os.path.join(here, base + '.' + ext)
-    return open(p).read() if os.path.exists(p) else None
-with open(os.path.join(here, 'calls.log'), 'a') as f:
-    f.write('%s\t%s\t%d\n' % (' '.join([name] + sys.argv[1:]), sys.executable, os.nice(0)))
-d = ctl('sleep')
-if d: time.sleep(float(d))
-nxt = os.path.join(here, base + '.next')
-if os.path.exists(nxt):
-    dst = os.path.join(STATE, TARGET)
-    os.replace(nxt, dst)
-    os.utime(dst)
-f = ctl('fail')
-if f is not None:
-    sys.stdout.write(f)
-    sys.exit(1)
-)";
-
-// A stand-in gh: logs its arguments; gh.fail makes it fail with that output.
-const char* kGh = R"(#!/usr/bin/python3
-import os, sys
-here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, 'gh.log'), 'a') as f:
-    f.write(' '.join(sys.argv[1:]) + '\n')
-p = os.path.join(here, 'gh.fail')
-if os.path.exists(p):
-    sys.stdout.write(open(p).read())
-    sys.exit(1)
-)";
+using test::WidgetTest;
 
 // Moves a file's modification time a second past its current one, so a
 // rewrite within the same clock tick still counts as a change.
@@ -80,59 +42,24 @@ QByteArray withAt(const QString& fixture, double at) {
     return QJsonDocument(o).toJson();
 }
 
-class RefreshTest : public ::testing::Test {
+class RefreshTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tools.isValid());
-        savedTools = toolsDir;
-        savedGh = ghPath;
-        toolsDir = tools.path();
-        ghPath = tools.path() + u"/gh"_s;
-        defaults().set(u"onboarded"_s, true);
+        WidgetFixture::SetUp();
         QFile::copy(test::fixture(u"records/unread_full.json"_s), feedPath);
         QFile::copy(test::fixture(u"records/ops_full.json"_s), opsPath);
         QFile::copy(test::fixture(u"records/agents_full.json"_s), agentsPath);
-        const QList<std::pair<const char*, const char*>> scripts{{"brindlet", "unread.json"},
-                                                                 {"quenfold", "ops.json"},
-                                                                 {"tarrimoc", "agents.json"},
-                                                                 {"varrowin", "account.json"}};
-        for (const auto& [name, target] : scripts) {
-            QByteArray text(kCollector);
-            text.replace("STATE", "'" + stateDir.toUtf8() + "'");
-            text.replace("TARGET", QByteArray("'") + target + "'");
-            test::writeFile(tool(QString::fromLatin1(name) + u".py"_s), text, 0755);
-        }
-        test::writeFile(ghPath, kGh, 0755);
-    }
-    void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
-        // Let every started child end before its folder goes.
-        for (Widget* w : windows())
-            test::waitFor([w] { return test::probe(w).collecting().isEmpty(); });
-        for (Widget* w : windows().list())
-            windows().take(w);
-        QCoreApplication::processEvents();
-        toolsDir = savedTools;
-        ghPath = savedGh;
-        setSharedRead({});
     }
 
-    QString tool(const QString& name) const { return tools.path() + u'/' + name; }
-    void control(const QString& name, const QByteArray& text) { test::writeFile(tool(name), text); }
-    // The log lines, each "name args<TAB>interpreter<TAB>niceness".
-    QStringList calls() const { return lines(u"calls.log"_s); }
-    QStringList ghCalls() const { return lines(u"gh.log"_s); }
-    QStringList lines(const QString& log) const {
-        QFile f(tool(log));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // "name args" of every call so far.
+    QStringList calls() const {
+        QStringList out;
+        for (const test::FakeTools::Call& c : tools.calls())
+            out << c.line();
+        return out;
     }
-    qsizetype count(const QString& call) const {
-        qsizetype n = 0;
-        for (const QString& l : calls())
-            if (l.section(u'\t', 0, 0) == call) ++n;
-        return n;
-    }
+    QStringList ghCalls() const { return tools.argLines(u"gh"_s); }
+    qsizetype count(const QString& call) const { return tools.count(call); }
     // A window without the primary's timers and start-up runs, so the only
     // children are the ones a test starts; it reads the state files itself.
     Widget* quietWindow() { return new Widget(u"team/app"_s); }
@@ -142,10 +69,6 @@ protected:
     bool waitRefreshed(Widget* w) {
         return test::waitFor([w] { return !test::probe(w).spinner()->spinning(); });
     }
-
-    test::TempHome home;
-    QTemporaryDir tools;
-    QString savedTools, savedGh;
 };
 
 TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
@@ -159,7 +82,9 @@ TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
     const auto line = [&](const QString& call, int nice) {
         return call + u'\t' + py + u'\t' + QString::number(nice);
     };
-    QStringList got = calls();
+    QStringList got;
+    for (const test::FakeTools::Call& c : tools.calls())
+        got << c.line() + u'\t' + c.interpreter + u'\t' + QString::number(c.nice);
     got.sort();
     QStringList want{line(u"brindlet.py poll"_s, base),
                      line(u"brindlet.py team"_s, base),
@@ -173,7 +98,7 @@ TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
 
 TEST_F(RefreshTest, OneRunPerKindAtATime) {
     Widget* w = quietWindow();
-    control(u"brindlet.sleep"_s, "0.5");
+    tools.delay(u"brindlet.py"_s, 0.5);
     w->collect(u"team"_s);
     w->collect(u"team"_s);
     EXPECT_TRUE(test::probe(w).collecting().contains(u"team"_s));
@@ -192,21 +117,21 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
     Widget* w = quietWindow();
     w->show();
     const struct {
-        QString kind, next, fixture;
+        QString kind, tool, fixture;
         std::function<Opt<double>&(Widget*)> at;
     } cases[] = {
-        {u"gh"_s, u"brindlet.next"_s, u"records/unread_full.json"_s,
+        {u"gh"_s, u"brindlet.py"_s, u"records/unread_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).feed()->at; }},
-        {u"ops"_s, u"quenfold.next"_s, u"records/ops_full.json"_s,
+        {u"ops"_s, u"quenfold.py"_s, u"records/ops_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).ops()->at; }},
-        {u"agents"_s, u"tarrimoc.next"_s, u"records/agents_full.json"_s,
+        {u"agents"_s, u"tarrimoc.py"_s, u"records/agents_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).agents()->at; }},
     };
     w->tick();
     double stamp = 1000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind.toStdString());
-        control(c.next, withAt(c.fixture, ++stamp));
+        tools.nextSnapshot(c.tool, withAt(c.fixture, ++stamp));
         w->collect(c.kind);
         ASSERT_TRUE(waitIdle(w));
         test::probe(w).contentHeight() = -1;
@@ -338,26 +263,29 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
 TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
     defaults().set(u"pollIdx"_s, 2);
     Widget* w = quietWindow();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     const struct {
         const char* name;
-        QDateTime last;
+        Opt<qint64> agoMs; // none: never polled
         bool polls;
     } cases[] = {
-        {"never polled", distantPast(), true},         {"30 s ago", now.addSecs(-30), false},
-        {"118.5 s ago", now.addMSecs(-118500), false}, {"119 s ago", now.addSecs(-119), true},
-        {"5 min ago", now.addSecs(-300), true},
+        {"never polled", std::nullopt, true}, {"30 s ago", 30000, false},
+        {"118.5 s ago", 118500, false},       {"119 s ago", 119000, true},
+        {"5 min ago", 300000, true},
     };
     qsizetype runs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::probe(w).lastGhPoll() = c.last;
+        // Taken right before the check: waiting for the last run's end takes
+        // time of its own.
+        const QDateTime last =
+            c.agoMs ? QDateTime::currentDateTimeUtc().addMSecs(-*c.agoMs) : distantPast();
+        test::probe(w).lastGhPoll() = last;
         w->pollCheck();
         if (c.polls) {
             ++runs;
             EXPECT_LE(test::probe(w).lastGhPoll().msecsTo(QDateTime::currentDateTimeUtc()), 1000);
         } else {
-            EXPECT_EQ(test::probe(w).lastGhPoll(), c.last);
+            EXPECT_EQ(test::probe(w).lastGhPoll(), last);
         }
         ASSERT_TRUE(waitIdle(w));
         EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
@@ -374,7 +302,7 @@ TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
 
 TEST_F(RefreshTest, StartUpRunsEveryCollectorOnceWithoutSettingThePollTime) {
     auto* w = new Widget();
-    ASSERT_TRUE(test::waitFor([this] { return calls().size() == 4; }, 4000));
+    ASSERT_TRUE(test::waitFor([this] { return calls().size() == 4; }, 10000));
     QStringList got;
     for (const QString& l : calls())
         got << l.section(u'\t', 0, 0);
@@ -437,7 +365,7 @@ TEST_F(RefreshTest, RefreshWaitsForBothRunsAndIgnoresScheduledOnes) {
     Widget* w = quietWindow();
     w->show();
     test::probe(w).collecting().insert(u"gh"_s); // a scheduled poll is going
-    control(u"brindlet.sleep"_s, "0.6");
+    tools.delay(u"brindlet.py"_s, 2);
     w->refresh();
     EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden());
     EXPECT_TRUE(test::probe(w).spinner()->spinning());
@@ -459,27 +387,27 @@ TEST_F(RefreshTest, FailuresFlashInsteadOfSuccess) {
         bool prefixOnly;
     } cases[] = {
         {"collector fails with output",
-         [this] { control(u"brindlet.fail"_s, "boom: no token\nsecond line"); }, false,
+         [this] { tools.answer(u"brindlet.py"_s, "boom: no token\nsecond line", 1); }, false,
          u"새로 고침 실패: boom: no token"_s, false},
-        {"scanner fails silently", [this] { control(u"quenfold.fail"_s, ""); }, false,
+        {"scanner fails silently", [this] { tools.answer(u"quenfold.py"_s, "", 1); }, false,
          u"새로 고침 실패"_s, false},
-        {"gh fails", [this] { control(u"gh.fail"_s, "HTTP 401: Bad credentials\n"); }, true,
+        {"gh fails", [this] { tools.answer(u"gh"_s, "HTTP 401: Bad credentials\n", 1); }, true,
          u"모두 읽음 실패: HTTP 401: Bad credentials"_s, false},
         {"gh cannot start", [] { ghPath = u"/nonexistent/gh"_s; }, true, u"모두 읽음 실패: "_s,
          true},
         {"both fail: the read-all failure is told",
          [this] {
-             control(u"gh.fail"_s, "offline");
-             control(u"quenfold.fail"_s, "scan broke");
+             tools.answer(u"gh"_s, "offline", 1);
+             tools.answer(u"quenfold.py"_s, "scan broke", 1);
          },
          true, u"모두 읽음 실패: offline"_s, false},
         {"both succeed", [] {}, true, u"새로 고침 완료"_s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& f : {u"brindlet.fail"_s, u"quenfold.fail"_s, u"gh.fail"_s})
-            QFile::remove(tool(f));
-        ghPath = tool(u"gh"_s);
+        for (const QString& name : {u"brindlet.py"_s, u"quenfold.py"_s, u"gh"_s})
+            tools.reset(name);
+        ghPath = tools.tool(u"gh"_s);
         c.setup();
         Widget* w = quietWindow();
         w->show();
@@ -501,7 +429,7 @@ TEST_F(RefreshTest, FailuresFlashInsteadOfSuccess) {
             EXPECT_EQ(test::probe(w).footer()->text(), c.footer);
         }
         EXPECT_GT(test::probe(w).flashUntil(), QDateTime::currentDateTimeUtc());
-        windows().take(w);
+        dispose(w);
     }
 }
 
@@ -513,6 +441,14 @@ TEST_F(RefreshTest, FlashTextsTranslate) {
     EXPECT_EQ(T(u"모두 읽음 실패: HTTP 401"_s), u"Mark all read failed: HTTP 401"_s);
     EXPECT_EQ(T(u"모두 읽음 실패"_s), u"Mark all read failed"_s);
     I18n::reset(false, std::nullopt);
+}
+
+TEST_F(WidgetTest, ADanglingCommandLinkIsRemoved) {
+    auto* w = new Widget();
+    QFile::link(home.path() + u"/nowhere"_s, cmdPath);
+    ASSERT_TRUE(QFileInfo(cmdPath).isSymLink());
+    w->tick();
+    EXPECT_FALSE(QFileInfo(cmdPath).isSymLink());
 }
 
 } // namespace

@@ -19,7 +19,11 @@ QString fixture(const QString& name) {
 }
 
 QByteArray readFixture(const QString& name) {
-    QFile f(fixture(name));
+    return readFile(fixture(name));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,6 +11,8 @@ namespace quill::test {
 
 QString fixture(const QString& name);
 QByteArray readFixture(const QString& name);
+// The whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
 
 // Spins the event loop until the predicate holds or the time runs out.

@@ -1,0 +1,72 @@
+#include "widgetfixture.h"
+
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "kit/sheet.h"
+#include "platform/appearance.h"
+#include "platform/desktop.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace quill::test {
+
+namespace {
+
+// The events a window's deletion queued, and those of the deletions they
+// queue in turn.
+void flushDeletions() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void WidgetFixture::SetUp() {
+    defaults().set(u"onboarded"_s, true);
+}
+
+void WidgetFixture::TearDown() {
+    if (Sheet* s = Sheet::current()) s->close(false);
+    // A collector started a second after a window was made would outlive
+    // the test and its fake folder.
+    waitFor(
+        [] {
+            for (Widget* w : windows())
+                if (!probe(w).collecting().isEmpty()) return false;
+            return true;
+        },
+        15000);
+    // A panel deleted while it is the active window sends its deactivation
+    // to a half-destroyed widget; deactivate it first.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    windows().clear();
+    flushDeletions();
+
+    platform::StatusItem::setAvailability({});
+    setUrlOpener({});
+    setSharedRead({});
+    setMeLogin(QString());
+    updateMetrics();
+    platform::setDarkAppearance(false);
+    WidgetProbe::selectionHoldMs() = 12000;
+}
+
+void WidgetFixture::dispose(Widget* w) {
+    if (Sheet* s = Sheet::current()) s->close(false);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    windows().take(w);
+    flushDeletions();
+}
+
+void WidgetFixture::trayIs(bool on) {
+    tray = on;
+    platform::StatusItem::setAvailability([this] { return tray; });
+}
+
+} // namespace quill::test

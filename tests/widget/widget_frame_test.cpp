@@ -1,0 +1,99 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "kit/tabbar.h"
+#include "platform/desktop.h"
+#include "widget/chrome.h"
+#include "widget/geometry.h"
+#include "widget/widget.h"
+#include "widgettest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+using test::filesDescribeWindows;
+using test::hidden;
+using test::readText;
+using test::settle;
+using test::WidgetTest;
+
+TEST_F(WidgetTest, LayoutAtDefaultWidth) {
+    trayIs(true);
+    auto* w = new Widget();
+    w->show();
+    for (IconButton* b : {test::probe(w).readAllBtn(), test::probe(w).envBtn()})
+        b->show();
+    w->layout();
+    EXPECT_EQ(test::probe(w).panel()->width(), 448);
+    EXPECT_EQ(test::probe(w).closeBtn()->x(), 410);
+    EXPECT_EQ(test::probe(w).refreshBtn()->x(), 214);
+    EXPECT_EQ(test::probe(w).tabBar()->geometry(), QRect(10, 52, 428, 28));
+    EXPECT_EQ(test::probe(w).titleLabel()->width(), 166);
+
+    // A button hidden for the tab leaves no gap.
+    test::probe(w).envBtn()->hide();
+    w->layout();
+    EXPECT_EQ(test::probe(w).refreshBtn()->x(), 242);
+    EXPECT_EQ(test::probe(w).titleLabel()->width(), 194);
+}
+
+TEST_F(WidgetTest, WindowPositionFiles) {
+    auto* primary = new Widget();
+    primary->show();
+    primary->openProjectWindow(u"a/b"_s, true);
+    QFile wins(stateDir + u"/widget-wins"_s);
+    ASSERT_TRUE(wins.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(wins.readAll()).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"- "_s));
+    EXPECT_TRUE(lines[1].startsWith(u"a/b "_s));
+    QFile win(winPath);
+    ASSERT_TRUE(win.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(win.readAll()).split(u' ').size(), 5);
+}
+
+TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
+    defaults().set(u"pinned"_s, true);
+    auto* primary = new Widget();
+    ASSERT_TRUE(primary->panelVisible());
+    const double full = primary->panelFrame().height();
+    settle();
+    EXPECT_TRUE(filesDescribeWindows());
+
+    // A second pinned window halves the column once the re-layout has run.
+    Widget* proj = primary->openProjectWindow(u"a/b"_s, true);
+    settle();
+    EXPECT_LT(primary->panelFrame().height(), full / 2 + 1);
+    EXPECT_EQ(primary->panelFrame().height(), proj->panelFrame().height());
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Closing it gives the primary the whole column back.
+    proj->closeWindow();
+    settle();
+    EXPECT_EQ(primary->panelFrame().height(), full);
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+
+    // Hiding writes nothing.
+    const QString win = readText(winPath), wins = readText(stateDir + u"/widget-wins"_s);
+    primary->hide();
+    EXPECT_TRUE(hidden(primary));
+    EXPECT_EQ(readText(winPath), win);
+    EXPECT_EQ(readText(stateDir + u"/widget-wins"_s), wins);
+}
+
+} // namespace
+} // namespace quill
