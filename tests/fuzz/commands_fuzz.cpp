@@ -1,8 +1,8 @@
 // The command file: lines and words, the number arguments, the typing of
 // `set` values, and the thread addresses the commands look items up by.
+#include "feed/threadref.h"
 #include "fuzz.h"
 #include "widget/commands.h"
-#include "feed/threadref.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
