@@ -3,7 +3,7 @@
 # file. A test script:
 #
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-#   e2e_need_x "$@"            # re-runs the script under xvfb-run without a display
+#   e2e_need_x "$@"            # re-runs the script under an X server of its own
 #   e2e_init "$@"              # BIN [XSNAP] [OUTDIR]
 #   e2e_pref someKey '"json"'  # optional, before the start
 #   e2e_start
@@ -18,10 +18,10 @@
 
 E2E_SCREEN="${E2E_SCREEN:-1440x900}"
 
-# Without a display, runs the calling script again under a private X server.
+# Runs the calling script again under an X server of its own.
 e2e_need_x() {
-  if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN}x24" bash "$0" "$@"
+  if [ -z "${E2E_OWN_X:-}" ]; then
+    E2E_OWN_X=1 E2E_SCREEN="$E2E_SCREEN" exec bash "$(dirname "${BASH_SOURCE[0]}")/privatex.sh" bash "$0" "$@"
   fi
 }
 

@@ -3,7 +3,7 @@
 # second start ends the first, a malformed feed is reported and survived.
 set -u
 BIN="$1"
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
+[ -n "${E2E_OWN_X:-}" ] || E2E_OWN_X=1 exec bash "$(dirname "$0")/privatex.sh" bash "$0" "$@"
 
 tmp="$(mktemp -d)"
 pids=()

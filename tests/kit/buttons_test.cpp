@@ -1,13 +1,8 @@
 #include "events.h"
-#include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
-#include "platform/appearance.h"
-#include "render.h"
 #include "support.h"
 
-#include <QMenu>
-#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,11 +1,8 @@
 #include "events.h"
-#include "foundation/app.h"
-#include "foundation/prefs.h"
 #include "kit/menuview.h"
-#include "platform/appearance.h"
-#include "render.h"
 #include "support.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -15,12 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
-
-using test::click;
-using test::enter;
-using test::leave;
-using test::press;
-using test::release;
 
 TEST(Menus, EntriesBecomeActions) {
     int ran = 0, blocked = 0, nested = 0;

@@ -1,26 +1,17 @@
 #include "events.h"
 #include "foundation/app.h"
-#include "foundation/prefs.h"
 #include "kit/tabbar.h"
-#include "platform/appearance.h"
 #include "render.h"
-#include "support.h"
 
-#include <QMenu>
-#include <QPointer>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
 
-using test::click;
-using test::enter;
 using test::leave;
 using test::press;
-using test::release;
 
 TEST(TabBar, CellLayout) {
     const QList<double> six(6, 90);

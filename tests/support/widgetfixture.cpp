@@ -16,6 +16,23 @@ namespace quill::test {
 
 namespace {
 
+// Deactivates the panels (a panel deleted while it is the active window
+// sends its deactivation to a half-destroyed widget), then lets every
+// collector run end: one started a second after its window was made would
+// outlive the test and its fake folder. Nothing runs between the last look
+// and the caller's next step, so no timer starts another run in between.
+void quieten() {
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    waitFor(
+        [] {
+            for (Widget* w : windows())
+                if (!probe(w).collecting().isEmpty()) return false;
+            return true;
+        },
+        15000);
+}
+
 // The events a window's deletion queued, and those of the deletions they
 // queue in turn.
 void flushDeletions() {
@@ -31,20 +48,10 @@ void WidgetFixture::SetUp() {
 
 void WidgetFixture::TearDown() {
     if (Sheet* s = Sheet::current()) s->close(false);
-    // A collector started a second after a window was made would outlive
-    // the test and its fake folder.
-    waitFor(
-        [] {
-            for (Widget* w : windows())
-                if (!probe(w).collecting().isEmpty()) return false;
-            return true;
-        },
-        15000);
-    // A panel deleted while it is the active window sends its deactivation
-    // to a half-destroyed widget; deactivate it first.
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(nullptr);
+    quieten();
     windows().clear();
+    // Whatever else the test started ends too, and its runner with it.
+    tools.waitEnded();
     flushDeletions();
 
     platform::StatusItem::setAvailability({});
@@ -58,8 +65,7 @@ void WidgetFixture::TearDown() {
 
 void WidgetFixture::dispose(Widget* w) {
     if (Sheet* s = Sheet::current()) s->close(false);
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(nullptr);
+    quieten();
     windows().take(w);
     flushDeletions();
 }

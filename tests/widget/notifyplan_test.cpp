@@ -1,3 +1,4 @@
+#include "banneritems.h"
 #include "widget/notifyplan.h"
 
 #include <QJsonArray>
@@ -8,39 +9,16 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-Item item(const QString& key, Opt<bool> isNew = true, Opt<bool> quiet = std::nullopt) {
-    Item i;
-    i.key = key;
-    i.kind = u"댓글"_s;
-    i.repo = u"team/app"_s;
-    i.url = u"https://github.com/team/app/issues/"_s + key;
-    i.new_ = isNew;
-    i.quiet = quiet;
-    return i;
-}
+using test::feedOf;
+using test::item;
+using test::numbered;
+using test::stored;
 
 QStringList keysOf(const QList<Item>& items) {
     QStringList out;
     for (const Item& i : items)
         out << i.key;
     return out;
-}
-
-QStringList numbered(const QString& prefix, int n, int from = 0) {
-    QStringList out;
-    for (int i = from; i < from + n; ++i)
-        out << prefix + QString::number(i);
-    return out;
-}
-
-Feed feedOf(const QList<Item>& unread) {
-    Feed f;
-    f.unread = unread;
-    return f;
-}
-
-QJsonValue stored(const QStringList& keys) {
-    return QJsonArray::fromStringList(keys);
 }
 
 TEST(NotifierPlan, DecidesWhatToStoreAndAnnounce) {

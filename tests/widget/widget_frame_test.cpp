@@ -1,23 +1,9 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "kit/buttons.h"
-#include "kit/controls.h"
-#include "kit/sheet.h"
 #include "kit/tabbar.h"
-#include "platform/desktop.h"
-#include "widget/chrome.h"
-#include "widget/geometry.h"
-#include "widget/widget.h"
 #include "widgettest.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QThread>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
