@@ -54,8 +54,8 @@ Document buildDocument(DocInput in, const QList<PanelSource>& panels, double vie
         }
         case Kind::SectionHeader: {
             const Section& s = in.sections[p.index];
-            Flipped* header = sectionHeader(s.title, s.subtitle, p.count, p.rect.width(), p.folded,
-                                            view);
+            Flipped* header =
+                sectionHeader(s.title, s.subtitle, p.count, p.rect.width(), p.folded, view);
             header->move(at.toPoint());
             addSectionHit(header, p.key, doc.plan.sectionKeys, p.folded, host);
             break;
@@ -87,8 +87,8 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
     const double old = bar->value();
     scroll->setWidget(doc.view);
     const double H = scroll->viewport()->height();
-    bar->setValue(int(std::lround(scrollTarget(keepScroll, old, doc.view->height(), H,
-                                               doc.plan.selectedY))));
+    bar->setValue(
+        int(std::lround(scrollTarget(keepScroll, old, doc.view->height(), H, doc.plan.selectedY))));
 }
 
 qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop,

@@ -43,7 +43,6 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll);
 
 // Creates the pending cards in the band around the visible area, in the
 // document; the others stay pending. Returns how many were created.
-qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop,
-                    double viewportH);
+qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop, double viewportH);
 
 } // namespace quill

@@ -61,7 +61,8 @@ QSet<QString> readFolds() {
 }
 
 void storeFoldToggle(const QString& key, const Opt<QStringList>& all) {
-    defaults().set(storeKey, QJsonArray::fromStringList(foldList(toggledFolds(readFolds(), key, all))));
+    defaults().set(storeKey,
+                   QJsonArray::fromStringList(foldList(toggledFolds(readFolds(), key, all))));
 }
 
 bool foldsAll(Qt::KeyboardModifiers modifiers) {

@@ -83,16 +83,16 @@ Flipped* sectionHeader(const QString& title, const Opt<QString>& subtitle, qsize
     const double th = t->height(), top = h / 2 - th / 2 + 3;
     setFrame(t, QRectF(x, top, B - x - 60, th));
 
-    Label* c = makeLabel(QString::number(count), 11, Weight::Medium,
-                         Tint(SysColor::TertiaryLabel), 1, header);
+    Label* c = makeLabel(QString::number(count), 11, Weight::Medium, Tint(SysColor::TertiaryLabel),
+                         1, header);
     c->setAlignment(Qt::AlignRight | Qt::AlignTop);
     c->sizeToFit();
     setFrame(c, QRectF(B - 60, top, 42, c->height()));
     return header;
 }
 
-FoldHit* addSectionHit(QWidget* header, const QString& key, const QStringList& allKeys,
-                       bool folded, FeedHost* host) {
+FoldHit* addSectionHit(QWidget* header, const QString& key, const QStringList& allKeys, bool folded,
+                       FeedHost* host) {
     auto* hit = new FoldHit(QRectF(0, 0, header->width(), header->height()), header);
     hit->onClick = [key, allKeys, h = HostRef(host)](QMouseEvent* e) {
         FeedHost* x = h.get();

@@ -20,8 +20,8 @@ Flipped* sectionHeader(const QString& title, const Opt<QString>& subtitle, qsize
                        double width, bool folded, QWidget* parent = nullptr);
 // The click target over a header: folds or unfolds its section, or with Alt
 // or Shift every section of `allKeys`.
-FoldHit* addSectionHit(QWidget* header, const QString& key, const QStringList& allKeys,
-                       bool folded, FeedHost* host);
+FoldHit* addSectionHit(QWidget* header, const QString& key, const QStringList& allKeys, bool folded,
+                       FeedHost* host);
 // The strip above a long thread's replies; a click shows or hides the older ones.
 FoldHit* threadStrip(const QRectF& frame, const QString& text, bool expanded, const QString& key,
                      FeedHost* host, QWidget* parent = nullptr);

@@ -53,8 +53,7 @@ public:
 class HostRef final {
 public:
     HostRef() = default;
-    explicit HostRef(FeedHost* host)
-        : guard_(host ? host->hostObject() : nullptr), host_(host) {}
+    explicit HostRef(FeedHost* host) : guard_(host ? host->hostObject() : nullptr), host_(host) {}
     // The host while its window exists, else null.
     FeedHost* get() const { return guard_ ? host_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

@@ -75,9 +75,9 @@ QList<RowAction> notifActions(const Item& item, const FeedView& view, bool isPin
                     auto after = [item, h] {
                         if (FeedHost* x = h.get()) x->markRead(item);
                     };
-                    host->popUp(host->sessionMenu(item.dir, item.repo, encodeItem(item), heading,
-                                                  after),
-                                pill);
+                    host->popUp(
+                        host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
+                        pill);
                 }});
     out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [item, h](QWidget*) {
                     PinStore::toggle(item);
@@ -92,8 +92,8 @@ RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
     const KindStyle style = kindStyle(item.kind, item.title, std::nullopt);
     const QString meta = item.who ? *item.who + u" · "_s + item.kind : item.kind;
     auto row = std::make_shared<Row>(item.key, item.repo,
-                                     Leading::Avatar{item.avatar, style.symbol, style.color},
-                                     meta, item.title.value_or(QString()));
+                                     Leading::Avatar{item.avatar, style.symbol, style.color}, meta,
+                                     item.title.value_or(QString()));
     row->date = parseDate(item.time);
     if (item.body) row->body = cleanBody(*item.body);
 
@@ -152,9 +152,9 @@ RowRef sentRow(const Item& item) {
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
     const Opt<QString> repo = item.repo, kind = item.kind;
-    row->haystack = (joined({&item.title, &item.body, &repo, &item.who, &kind}) + u' ' +
-                     labels.join(u' '))
-                        .toLower();
+    row->haystack =
+        (joined({&item.title, &item.body, &repo, &item.who, &kind}) + u' ' + labels.join(u' '))
+            .toLower();
     return row;
 }
 
@@ -334,10 +334,9 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
         if (at == firstAt.constEnd()) continue;
         const Opt<QString> key = headOf(sent[*at]);
         if (!key || !followUps.contains(*key)) continue;
-        const qsizetype own = std::count_if(row->children.cbegin(), row->children.cend(),
-                                            [](const RowRef& c) {
-                                                return c->flags.contains(u"self"_s);
-                                            });
+        const qsizetype own =
+            std::count_if(row->children.cbegin(), row->children.cend(),
+                          [](const RowRef& c) { return c->flags.contains(u"self"_s); });
         if (own >= followUps[*key].size()) continue;
         row->chips.removeIf([](const RowChip& c) { return c.text.startsWith(u"답 "_s); });
         attach(*row, childrenOf(*key));

@@ -17,7 +17,6 @@ bool blank(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-
 } // namespace
 
 Search prepareSearch(const QString& raw) {

@@ -32,8 +32,7 @@ void click(QWidget* w, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) 
     const QPointF global = w->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, mods);
     QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, mods);
     QCoreApplication::sendEvent(w, &release);
 }
 
@@ -149,8 +148,8 @@ TEST_F(DocViewTest, SectionHeaders) {
             EXPECT_EQ(dots[0]->background(), Tint(projectColor(*c.subtitle)));
         }
 
-        FoldHit* hit = addSectionHit(h.get(), u"0|s|오늘"_s, {u"0|s|오늘"_s, u"0|s|어제"_s},
-                                     c.folded, &host);
+        FoldHit* hit =
+            addSectionHit(h.get(), u"0|s|오늘"_s, {u"0|s|오늘"_s, u"0|s|어제"_s}, c.folded, &host);
         EXPECT_EQ(frame(hit), QRectF(0, 0, 400, 30)) << c.name;
         EXPECT_EQ(hit->toolTip(), c.tip) << c.name;
     }
@@ -225,7 +224,8 @@ TEST_F(DocViewTest, DocumentBuildsEveryPieceButTheCards) {
              v->resize(int(w), 90);
              return v;
          }},
-        {u"Chart"_s, u"7d"_s, [&](double) {
+        {u"Chart"_s, u"7d"_s,
+         [&](double) {
              ++foldedMade;
              return new QWidget;
          }},

@@ -48,10 +48,16 @@ TEST(FoldsTest, Toggling) {
     } cases[] = {
         {"fold one", {}, u"0|s|오늘"_s, std::nullopt, {u"0|s|오늘"_s}},
         {"unfold one", {u"0|s|오늘"_s, u"x"_s}, u"0|s|오늘"_s, std::nullopt, {u"x"_s}},
-        {"all on an open header folds every section", {u"0|s|어제"_s, u"1|s|오늘"_s},
-         u"0|s|오늘"_s, all, {u"0|s|오늘"_s, u"0|s|어제"_s, u"0|s|이전"_s, u"1|s|오늘"_s}},
-        {"all on a folded header unfolds every section", {u"0|s|오늘"_s, u"1|s|오늘"_s},
-         u"0|s|오늘"_s, all, {u"1|s|오늘"_s}},
+        {"all on an open header folds every section",
+         {u"0|s|어제"_s, u"1|s|오늘"_s},
+         u"0|s|오늘"_s,
+         all,
+         {u"0|s|오늘"_s, u"0|s|어제"_s, u"0|s|이전"_s, u"1|s|오늘"_s}},
+        {"all on a folded header unfolds every section",
+         {u"0|s|오늘"_s, u"1|s|오늘"_s},
+         u"0|s|오늘"_s,
+         all,
+         {u"1|s|오늘"_s}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(toggledFolds(set(c.before), c.key, c.all), set(c.after)) << c.name;

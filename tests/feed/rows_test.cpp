@@ -21,8 +21,14 @@ const QString issue7 = u"https://github.com/me/tool/issues/7"_s;
 
 Item comment(const QString& key, const Opt<QString>& who, const QString& time,
              const QString& url = pr12) {
-    return Item{.key = key, .kind = u"댓글"_s, .repo = u"me/tool"_s, .who = who,
-                .title = u"t "_s + key, .url = url, .new_ = true, .time = time};
+    return Item{.key = key,
+                .kind = u"댓글"_s,
+                .repo = u"me/tool"_s,
+                .who = who,
+                .title = u"t "_s + key,
+                .url = url,
+                .new_ = true,
+                .time = time};
 }
 
 QStringList chipTexts(const Row& r) {
@@ -83,24 +89,70 @@ TEST_F(RowsTest, NotificationFieldsFollowAuthorQuietAndTeam) {
         QStringList flags;
         bool unread;
     } cases[] = {
-        {"no author, quiet", std::nullopt, std::nullopt, true, std::nullopt, u"리뷰"_s,
-         u"알 수 없음"_s, {u"봇"_s}, {}, false},
-        {"the user, quiet", u"me"_s, false, true, std::nullopt, u"me · 리뷰"_s, u"me"_s,
-         {u"내 활동"_s}, {}, false},
-        {"teammate bot", u"bob"_s, std::nullopt, true, true, u"bob · 리뷰"_s, u"bob"_s,
-         {u"팀원"_s, u"봇"_s}, {u"team"_s}, false},
-        {"new for me", u"bob"_s, true, std::nullopt, std::nullopt, u"bob · 리뷰"_s, u"bob"_s,
-         {}, {u"mine"_s, u"new"_s}, true},
-        {"quiet false", u"bob"_s, std::nullopt, false, false, u"bob · 리뷰"_s, u"bob"_s, {},
-         {u"mine"_s}, false},
+        {"no author, quiet",
+         std::nullopt,
+         std::nullopt,
+         true,
+         std::nullopt,
+         u"리뷰"_s,
+         u"알 수 없음"_s,
+         {u"봇"_s},
+         {},
+         false},
+        {"the user, quiet",
+         u"me"_s,
+         false,
+         true,
+         std::nullopt,
+         u"me · 리뷰"_s,
+         u"me"_s,
+         {u"내 활동"_s},
+         {},
+         false},
+        {"teammate bot",
+         u"bob"_s,
+         std::nullopt,
+         true,
+         true,
+         u"bob · 리뷰"_s,
+         u"bob"_s,
+         {u"팀원"_s, u"봇"_s},
+         {u"team"_s},
+         false},
+        {"new for me",
+         u"bob"_s,
+         true,
+         std::nullopt,
+         std::nullopt,
+         u"bob · 리뷰"_s,
+         u"bob"_s,
+         {},
+         {u"mine"_s, u"new"_s},
+         true},
+        {"quiet false",
+         u"bob"_s,
+         std::nullopt,
+         false,
+         false,
+         u"bob · 리뷰"_s,
+         u"bob"_s,
+         {},
+         {u"mine"_s},
+         false},
     };
     for (const Case& c : cases) {
-        const Item item{.key = u"k"_s, .kind = u"리뷰"_s, .repo = u"o/r"_s, .who = c.who,
-                        .url = u"https://example.com"_s, .new_ = c.new_, .quiet = c.quiet,
+        const Item item{.key = u"k"_s,
+                        .kind = u"리뷰"_s,
+                        .repo = u"o/r"_s,
+                        .who = c.who,
+                        .url = u"https://example.com"_s,
+                        .new_ = c.new_,
+                        .quiet = c.quiet,
                         .team = c.team};
         const RowRef r = notifRow(item, view, host.get());
         EXPECT_EQ(r->meta, c.meta) << c.name;
-        EXPECT_EQ(r->facets, (QMap<QString, QString>{{u"kind"_s, u"리뷰"_s}, {u"who"_s, c.whoFacet}}))
+        EXPECT_EQ(r->facets,
+                  (QMap<QString, QString>{{u"kind"_s, u"리뷰"_s}, {u"who"_s, c.whoFacet}}))
             << c.name;
         EXPECT_EQ(chipTexts(*r), c.chips) << c.name;
         EXPECT_EQ(sortedFlags(*r), c.flags) << c.name;
@@ -114,8 +166,13 @@ TEST_F(RowsTest, NotificationFieldsFollowAuthorQuietAndTeam) {
 }
 
 TEST_F(RowsTest, NotificationChipColoursAndBadge) {
-    const Item item{.key = u"k"_s, .kind = u"리뷰 요청"_s, .repo = u"o/r"_s, .who = u"me"_s,
-                    .url = u"u"_s, .team = true, .avatar = u"bob"_s};
+    const Item item{.key = u"k"_s,
+                    .kind = u"리뷰 요청"_s,
+                    .repo = u"o/r"_s,
+                    .who = u"me"_s,
+                    .url = u"u"_s,
+                    .team = true,
+                    .avatar = u"bob"_s};
     const RowRef r = notifRow(item, view, host.get());
     ASSERT_EQ(r->chips.size(), 2);
     EXPECT_TRUE(r->chips[0].color.isSystem(SysColor::Green));
@@ -147,13 +204,17 @@ TEST_F(RowsTest, BodyBecomesOneCleanLine) {
 }
 
 TEST_F(RowsTest, SearchTextLeavesOutAbsentFieldsAndKeepsTheRawBody) {
-    const Item bare{.key = u"k"_s, .kind = u"PR"_s, .repo = u"Acme/Tool"_s, .title = u"Fix CI"_s,
+    const Item bare{.key = u"k"_s,
+                    .kind = u"PR"_s,
+                    .repo = u"Acme/Tool"_s,
+                    .title = u"Fix CI"_s,
                     .url = u"u"_s};
     EXPECT_EQ(notifRow(bare, view, host.get())->haystack, u"fix ci acme/tool pr"_s);
     Item full = bare;
     full.body = u"**Bold** Body"_s;
     full.who = u"Bob"_s;
-    EXPECT_EQ(notifRow(full, view, host.get())->haystack, u"fix ci **bold** body acme/tool bob pr"_s);
+    EXPECT_EQ(notifRow(full, view, host.get())->haystack,
+              u"fix ci **bold** body acme/tool bob pr"_s);
 }
 
 TEST_F(RowsTest, ReadSelectedAndPinnedState) {
@@ -250,20 +311,48 @@ TEST_F(RowsTest, ClickOpensByModeAndMarksReadUnlessStoredFalse) {
         QStringList calls;
         QStringList opened;
     } cases[] = {
-        {"default, thread", std::nullopt, std::nullopt, pr12,
-         {u"showThread "_s + pr12 + u" item"_s, u"markRead k"_s, u"showAsRead"_s}, {}},
-        {"mode 1, thread", QJsonValue(1), std::nullopt, pr12,
-         {u"markRead k"_s, u"showAsRead"_s}, {pr12}},
-        {"mode 0, no thread", QJsonValue(0), true, u"https://example.com/x"_s,
-         {u"markRead k"_s, u"showAsRead"_s}, {u"https://example.com/x"_s}},
-        {"stored false", std::nullopt, false, u"https://example.com/x"_s, {},
+        {"default, thread",
+         std::nullopt,
+         std::nullopt,
+         pr12,
+         {u"showThread "_s + pr12 + u" item"_s, u"markRead k"_s, u"showAsRead"_s},
+         {}},
+        {"mode 1, thread",
+         QJsonValue(1),
+         std::nullopt,
+         pr12,
+         {u"markRead k"_s, u"showAsRead"_s},
+         {pr12}},
+        {"mode 0, no thread",
+         QJsonValue(0),
+         true,
+         u"https://example.com/x"_s,
+         {u"markRead k"_s, u"showAsRead"_s},
          {u"https://example.com/x"_s}},
-        {"stored false, thread", std::nullopt, false, pr12,
-         {u"showThread "_s + pr12 + u" item"_s}, {}},
-        {"not a Boolean", std::nullopt, QJsonValue(u"no"_s), u"https://example.com/x"_s,
-         {u"markRead k"_s, u"showAsRead"_s}, {u"https://example.com/x"_s}},
-        {"not https", std::nullopt, std::nullopt, u"ftp://example.com/x"_s,
-         {u"markRead k"_s, u"showAsRead"_s}, {}},
+        {"stored false",
+         std::nullopt,
+         false,
+         u"https://example.com/x"_s,
+         {},
+         {u"https://example.com/x"_s}},
+        {"stored false, thread",
+         std::nullopt,
+         false,
+         pr12,
+         {u"showThread "_s + pr12 + u" item"_s},
+         {}},
+        {"not a Boolean",
+         std::nullopt,
+         QJsonValue(u"no"_s),
+         u"https://example.com/x"_s,
+         {u"markRead k"_s, u"showAsRead"_s},
+         {u"https://example.com/x"_s}},
+        {"not https",
+         std::nullopt,
+         std::nullopt,
+         u"ftp://example.com/x"_s,
+         {u"markRead k"_s, u"showAsRead"_s},
+         {}},
     };
     for (const Case& c : cases) {
         host->calls.clear();
@@ -295,8 +384,13 @@ TEST_F(RowsTest, CallbacksDoNothingOnceTheWindowIsGone) {
 // ---- sent rows
 
 TEST_F(RowsTest, SentRowFieldsAndStatusChips) {
-    const Item item{.key = u"s"_s, .kind = u"PR"_s, .repo = u"me/tool"_s, .who = u"me"_s,
-                    .title = u"Parser"_s, .body = u"**raw** body"_s, .url = pr12,
+    const Item item{.key = u"s"_s,
+                    .kind = u"PR"_s,
+                    .repo = u"me/tool"_s,
+                    .who = u"me"_s,
+                    .title = u"Parser"_s,
+                    .body = u"**raw** body"_s,
+                    .url = pr12,
                     .time = u"2024-05-01T10:00:00Z"_s,
                     .status = QList<QList<QString>>{{u"병합"_s, u"red"_s},
                                                     {u"CI"_s, u"teal"_s},
@@ -338,14 +432,20 @@ TEST_F(RowsTest, SentRowVariants) {
     } cases[] = {
         {"nothing", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, u""_s, u"이슈"_s,
          false, u"t o/r 이슈 "_s},
-        {"one-text entry", QList<QList<QString>>{{u"열림"_s}}, QList<QString>{u"reply"_s},
-         u"me"_s, u"me"_s, true, u"열림"_s, u"이슈 · me"_s, true, u"t o/r me 이슈 열림"_s},
+        {"one-text entry", QList<QList<QString>>{{u"열림"_s}}, QList<QString>{u"reply"_s}, u"me"_s,
+         u"me"_s, true, u"열림"_s, u"이슈 · me"_s, true, u"t o/r me 이슈 열림"_s},
         {"attention", QList<QList<QString>>{}, QList<QString>{u"attention"_s}, std::nullopt,
          std::nullopt, true, u""_s, u"이슈"_s, false, u"t o/r 이슈 "_s},
     };
     for (const Case& c : cases) {
-        const Item item{.key = u"s"_s, .kind = u"이슈"_s, .repo = u"o/r"_s, .who = c.who,
-                        .title = u"T"_s, .url = issue7, .avatar = c.avatar, .status = c.status,
+        const Item item{.key = u"s"_s,
+                        .kind = u"이슈"_s,
+                        .repo = u"o/r"_s,
+                        .who = c.who,
+                        .title = u"T"_s,
+                        .url = issue7,
+                        .avatar = c.avatar,
+                        .status = c.status,
                         .flags = c.flags};
         const RowRef r = sentRow(item);
         EXPECT_EQ(r->unread, c.unread) << c.name;
@@ -360,12 +460,16 @@ TEST_F(RowsTest, SentRowVariants) {
 
 TEST_F(RowsTest, SentChipColours) {
     const std::pair<QString, SysColor> table[] = {
-        {u"green"_s, SysColor::Green},   {u"blue"_s, SysColor::Blue}, {u"orange"_s, SysColor::Orange},
-        {u"red"_s, SysColor::Red},       {u"purple"_s, SysColor::Purple},
-        {u"Green"_s, SysColor::Gray},    {u"teal"_s, SysColor::Gray},
+        {u"green"_s, SysColor::Green},   {u"blue"_s, SysColor::Blue},
+        {u"orange"_s, SysColor::Orange}, {u"red"_s, SysColor::Red},
+        {u"purple"_s, SysColor::Purple}, {u"Green"_s, SysColor::Gray},
+        {u"teal"_s, SysColor::Gray},
     };
     for (const auto& [word, colour] : table) {
-        const Item item{.key = u"s"_s, .kind = u"PR"_s, .repo = u"o/r"_s, .url = pr12,
+        const Item item{.key = u"s"_s,
+                        .kind = u"PR"_s,
+                        .repo = u"o/r"_s,
+                        .url = pr12,
                         .status = QList<QList<QString>>{{u"x"_s, word}}};
         EXPECT_TRUE(sentRow(item)->chips.first().color.isSystem(colour)) << qPrintable(word);
     }
@@ -433,16 +537,16 @@ TEST_F(RowsTest, RepliesAreTakenOnceByKeyThenByAuthorAndMinute) {
     feed().sent = QList<Item>{{.key = u"p"_s, .kind = u"PR"_s, .url = pr12}};
     feed().unread = {
         comment(u"a"_s, u"bob"_s, u"2024-05-01T10:00:05Z"_s),
-        comment(u"b"_s, u"bob"_s, u"2024-05-01T10:00:40Z"_s),  // same author and minute
-        comment(u"c"_s, u"eve"_s, u"2024-05-01T10:00:40Z"_s),  // same minute, another author
-        comment(u"d"_s, u"me"_s, u"2024-05-01T11:00:00Z"_s),   // the user
-        comment(u"e"_s, u"bob"_s, u"2024-05-01T10:01:00Z"_s),  // next minute
-        comment(u"f"_s, std::nullopt, {}),                     // no author, no time
+        comment(u"b"_s, u"bob"_s, u"2024-05-01T10:00:40Z"_s), // same author and minute
+        comment(u"c"_s, u"eve"_s, u"2024-05-01T10:00:40Z"_s), // same minute, another author
+        comment(u"d"_s, u"me"_s, u"2024-05-01T11:00:00Z"_s),  // the user
+        comment(u"e"_s, u"bob"_s, u"2024-05-01T10:01:00Z"_s), // next minute
+        comment(u"f"_s, std::nullopt, {}),                    // no author, no time
         comment(u"g"_s, u"bob"_s, u"2024-05-01T12:00:00Z"_s, u"https://github.com/o/x/pull/1"_s),
     };
     feed().team = {
-        comment(u"a"_s, u"bob"_s, u"2024-05-01T09:00:00Z"_s),  // same key as an unread one
-        comment(u"h"_s, std::nullopt, {}),                     // same empty signature as f
+        comment(u"a"_s, u"bob"_s, u"2024-05-01T09:00:00Z"_s), // same key as an unread one
+        comment(u"h"_s, std::nullopt, {}),                    // same empty signature as f
         comment(u"i"_s, u"zed"_s, u"2024-05-01T13:00:00Z"_s),
     };
     const QHash<QString, QList<Item>> got = received(myThreads(view), view);
@@ -454,8 +558,12 @@ TEST_F(RowsTest, RepliesAreTakenOnceByKeyThenByAuthorAndMinute) {
 }
 
 TEST_F(RowsTest, NotificationsOnTheUsersThreadGatherUnderOneRow) {
-    feed().sent = QList<Item>{{.key = u"p"_s, .kind = u"PR"_s, .repo = u"me/tool"_s,
-                               .who = u"me"_s, .title = u"Parser"_s, .url = pr12,
+    feed().sent = QList<Item>{{.key = u"p"_s,
+                               .kind = u"PR"_s,
+                               .repo = u"me/tool"_s,
+                               .who = u"me"_s,
+                               .title = u"Parser"_s,
+                               .url = pr12,
                                .time = u"2024-04-01T10:00:00Z"_s,
                                .status = QList<QList<QString>>{{u"열림"_s, u"green"_s}}}};
     Item c3 = comment(u"c3"_s, u"carol"_s, u"2024-05-01T08:00:00Z"_s);
@@ -511,7 +619,10 @@ TEST_F(RowsTest, SentTabThreadsFollowUpsAndReplies) {
         {.key = u"p12"_s, .kind = u"PR"_s, .url = pr12, .time = u"2024-05-01T07:00:00Z"_s},
         {.key = u"late"_s, .kind = u"댓글"_s, .url = pr12, .time = u"2024-05-01T11:00:00Z"_s},
         {.key = u"p13"_s, .kind = u"PR"_s, .url = pr13},
-        {.key = u"own13"_s, .kind = u"댓글"_s, .url = pr13, .time = u"2024-05-01T12:00:00Z"_s,
+        {.key = u"own13"_s,
+         .kind = u"댓글"_s,
+         .url = pr13,
+         .time = u"2024-05-01T12:00:00Z"_s,
          .status = QList<QList<QString>>{{u"x"_s, u"red"_s}}},
         {.key = u"solo"_s, .kind = u"이슈"_s, .url = issue7},
     };

@@ -108,8 +108,8 @@ TEST_F(SectionsTest, EveryTabWithNoRows) {
         qint64 sort;
         QString shape;
     } cases[] = {
-        {0, 0, u""_s},  {1, 1, u""_s},  {2, 2, u""_s}, {4, 0, u""_s}, {3, 0, u""_s},
-        {3, 2, u""_s},  {3, 1, u":"_s}, {3, 3, u"최근 7일 토큰 많은 순:"_s},
+        {0, 0, u""_s},  {1, 1, u""_s},  {2, 2, u""_s},  {4, 0, u""_s},
+        {3, 0, u""_s},  {3, 2, u""_s},  {3, 1, u":"_s}, {3, 3, u"최근 7일 토큰 많은 순:"_s},
         {5, 0, u":"_s}, {5, 2, u":"_s}, {9, 0, u""_s},
     };
     for (const Case& c : cases)
@@ -135,9 +135,15 @@ TEST_F(SectionsTest, DateGroupsInBothOrders) {
         qint64 sort;
         QString shape;
     } cases[] = {
-        {1, 0, newest}, {1, 1, oldest}, {4, 0, newest}, {0, 1, oldest},
+        {1, 0, newest},
+        {1, 1, oldest},
+        {4, 0, newest},
+        {0, 1, oldest},
         // Sorts beyond the tab's list behave as the first.
-        {1, 3, newest}, {2, 7, newest}, {4, -1, newest}, {8, 0, newest},
+        {1, 3, newest},
+        {2, 7, newest},
+        {4, -1, newest},
+        {8, 0, newest},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shape(sections(rows, c.tab, c.sort, ctx)), c.shape) << c.tab << " " << c.sort;
@@ -169,22 +175,26 @@ TEST_F(SectionsTest, PinnedRowsComeFirstInPinOrder) {
             << tab;
     }
     // Other tabs know no pins.
-    EXPECT_EQ(shape(sections(rows, 1, 0, ctx)),
-              u"오늘: p1 a | 이전: p3 | 날짜 없음: b p2 px"_s);
+    EXPECT_EQ(shape(sections(rows, 1, 0, ctx)), u"오늘: p1 a | 이전: p3 | 날짜 없음: b p2 px"_s);
     const QList<RowRef> onlyPinned = {row({u"p1"_s, std::nullopt, {u"pinned"_s}})};
     EXPECT_EQ(shape(sections(onlyPinned, 0, 0, ctx)), u"고정: p1"_s);
 }
 
 TEST_F(SectionsTest, ProjectGroups) {
     const QList<RowRef> rows = make({
-        {.key = u"x1"_s, .time = u"2024-05-10T00:00:00Z"_s, .project = u"me/tool"_s,
+        {.key = u"x1"_s,
+         .time = u"2024-05-10T00:00:00Z"_s,
+         .project = u"me/tool"_s,
          .kind = u"댓글"_s},
-        {.key = u"y1"_s, .time = u"2024-05-12T00:00:00Z"_s, .project = u"bob/lib"_s,
-         .kind = u""_s},
-        {.key = u"x2"_s, .time = u"2024-05-11T00:00:00Z"_s, .project = u"me/tool"_s,
+        {.key = u"y1"_s, .time = u"2024-05-12T00:00:00Z"_s, .project = u"bob/lib"_s, .kind = u""_s},
+        {.key = u"x2"_s,
+         .time = u"2024-05-11T00:00:00Z"_s,
+         .project = u"me/tool"_s,
          .kind = u"리뷰 요청"_s},
         {.key = u"z1"_s, .project = u"local-dir"_s},
-        {.key = u"x3"_s, .time = u"2024-05-09T00:00:00Z"_s, .project = u"me/tool"_s,
+        {.key = u"x3"_s,
+         .time = u"2024-05-09T00:00:00Z"_s,
+         .project = u"me/tool"_s,
          .kind = u"리뷰 요청"_s},
     });
     const QList<Section> s = sections(rows, 1, 2, ctx);
@@ -233,12 +243,21 @@ TEST_F(SectionsTest, EqualDatesKeepTheirOrder) {
 
 TEST_F(SectionsTest, AgentsTab) {
     const QList<RowRef> rows = make({
-        {.key = u"a"_s, .time = u"2024-05-15T01:00:00Z"_s, .flags = {u"idle"_s}, .title = u"agent 10"_s,
+        {.key = u"a"_s,
+         .time = u"2024-05-15T01:00:00Z"_s,
+         .flags = {u"idle"_s},
+         .title = u"agent 10"_s,
          .weight = 5},
-        {.key = u"b"_s, .time = u"2024-05-15T02:00:00Z"_s, .flags = {u"busy"_s, u"dirty"_s},
-         .title = u"Agent 2"_s, .weight = 9},
-        {.key = u"c"_s, .time = u"2024-05-14T02:00:00Z"_s, .flags = {u"ended"_s, u"busy"_s},
-         .title = u"beta"_s, .weight = 5},
+        {.key = u"b"_s,
+         .time = u"2024-05-15T02:00:00Z"_s,
+         .flags = {u"busy"_s, u"dirty"_s},
+         .title = u"Agent 2"_s,
+         .weight = 9},
+        {.key = u"c"_s,
+         .time = u"2024-05-14T02:00:00Z"_s,
+         .flags = {u"ended"_s, u"busy"_s},
+         .title = u"beta"_s,
+         .weight = 5},
         {.key = u"d"_s, .flags = {u"dirty"_s}, .title = u"alpha"_s, .weight = 1},
     });
     struct Case {
@@ -260,11 +279,17 @@ TEST_F(SectionsTest, AgentsTab) {
 TEST_F(SectionsTest, ProjectsTab) {
     const QList<RowRef> rows = make({
         {.key = u"p:b"_s, .time = u"2024-05-10T00:00:00Z"_s, .title = u"b"_s, .weight = 2},
-        {.key = u"p:a"_s, .time = u"2024-05-12T00:00:00Z"_s, .flags = {u"pinned"_s},
-         .title = u"a"_s, .weight = 2},
+        {.key = u"p:a"_s,
+         .time = u"2024-05-12T00:00:00Z"_s,
+         .flags = {u"pinned"_s},
+         .title = u"a"_s,
+         .weight = 2},
         {.key = u"p:c"_s, .title = u"c"_s, .weight = 7},
-        {.key = u"p:d"_s, .time = u"2024-05-11T00:00:00Z"_s, .flags = {u"pinned"_s},
-         .title = u"d"_s, .weight = 1},
+        {.key = u"p:d"_s,
+         .time = u"2024-05-11T00:00:00Z"_s,
+         .flags = {u"pinned"_s},
+         .title = u"d"_s,
+         .weight = 1},
     });
     ctx.pinKeys = {u"p:d"_s, u"p:a"_s};
     struct Case {
@@ -290,7 +315,8 @@ TEST_F(SectionsTest, NamesCompareLikeAFileManager) {
         QStringList in;
         QStringList want;
     } cases[] = {
-        {false, {u"item 10"_s, u"Item 9"_s, u"item 100"_s, u"apple"_s},
+        {false,
+         {u"item 10"_s, u"Item 9"_s, u"item 100"_s, u"apple"_s},
          {u"apple"_s, u"Item 9"_s, u"item 10"_s, u"item 100"_s}},
         {true, {u"b2"_s, u"B10"_s, u"a"_s, u"B1"_s}, {u"a"_s, u"B1"_s, u"b2"_s, u"B10"_s}},
         // Equal under the comparison: the input order stays.

@@ -53,10 +53,12 @@ TEST(ThreadRefTest, RepositoryGuard) {
         QString repo;
         bool ok;
     } cases[] = {
-        {u"o/r"_s, true},        {u"My-Org/repo_1.x"_s, true}, {u"o/r\n"_s, false},
-        {u"o/r/x"_s, false},     {u"o/"_s, false},             {u"/r"_s, false},
-        {u"o..x/r"_s, false},    {u"o/.."_s, false},           {u"o/r "_s, false},
-        {u"o/r\u00e9"_s, false}, {u""_s, false},
+        {u"o/r"_s, true},     {u"My-Org/repo_1.x"_s, true},
+        {u"o/r\n"_s, false},  {u"o/r/x"_s, false},
+        {u"o/"_s, false},     {u"/r"_s, false},
+        {u"o..x/r"_s, false}, {u"o/.."_s, false},
+        {u"o/r "_s, false},   {u"o/r\u00e9"_s, false},
+        {u""_s, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(threadRefRepoOK(c.repo), c.ok) << qPrintable(c.repo);
