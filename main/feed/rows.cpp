@@ -31,12 +31,33 @@ bool earlier(const Opt<QString>& a, const Opt<QString>& b) {
     return !db || *da < *db;
 }
 
-// The present ones of the fields, joined with single spaces.
-QString joined(std::initializer_list<const Opt<QString>*> parts) {
-    QStringList out;
-    for (const Opt<QString>* p : parts)
-        if (*p) out.append(**p);
-    return out.join(u' ');
+// The item's searchable fields that are present, joined with single spaces.
+QString searchText(const Item& item) {
+    const QString* parts[] = {item.title ? &*item.title : nullptr,
+                              item.body ? &*item.body : nullptr, &item.repo,
+                              item.who ? &*item.who : nullptr, &item.kind};
+    qsizetype size = 0;
+    for (const QString* p : parts)
+        if (p) size += p->size() + 1;
+    QString out;
+    out.reserve(size);
+    bool first = true;
+    for (const QString* p : parts) {
+        if (!p) continue;
+        if (!first) out += u' ';
+        out += *p;
+        first = false;
+    }
+    return out;
+}
+
+// The first n user-perceived characters. Stamps are plain ASCII, where
+// every character is one, unless a combining mark follows.
+QString firstChars(const QString& s, qsizetype n) {
+    const qsizetype check = std::min(s.size(), n + 1);
+    for (qsizetype i = 0; i < check; ++i)
+        if (s[i].unicode() < 0x20 || s[i].unicode() > 0x7e) return graphemeLeft(s, n);
+    return s.left(n);
 }
 
 bool pinned(const FeedView& view, const QString& key) {
@@ -45,7 +66,7 @@ bool pinned(const FeedView& view, const QString& key) {
 }
 
 void openItem(const Item& item, FeedHost* host, CardView* card) {
-    if (Prefs::integer(u"openMode"_s, 0) == 0 && threadRef(item.url))
+    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
         host->showThread(item.url, item);
     else
         openWeb(item.url);
@@ -56,32 +77,42 @@ void openItem(const Item& item, FeedHost* host, CardView* card) {
     if (card) host->showAsRead(card);
 }
 
-QList<RowAction> notifActions(const Item& item, const FeedView& view, bool isPinned,
-                              const HostRef& h) {
+// What a row's callbacks share: their own copy of the item, the window held
+// weakly, and the login. One copy per row, not one per callback.
+struct ItemContext {
+    Item item;
+    HostRef host;
+    QString me;
+};
+using Context = std::shared_ptr<const ItemContext>;
+
+QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned) {
     QList<RowAction> out;
-    out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [item, h](QWidget* pill) {
-                    if (FeedHost* host = h.get()) host->popUp(host->handoffMenu(item), pill);
+    out.reserve(4);
+    out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QWidget* pill) {
+                    if (FeedHost* host = ctx->host.get())
+                        host->popUp(host->handoffMenu(ctx->item), pill);
                 }});
-    if (threadRef(item.url))
-        out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [item, h](QWidget*) {
-                        if (FeedHost* host = h.get()) host->composeComment(item);
+    if (hasThread)
+        out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QWidget*) {
+                        if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item);
                     }});
-    const QString me = view.me;
-    out.append({u"AI"_s, u"sparkles"_s, [item, h, me](QWidget* pill) {
-                    FeedHost* host = h.get();
+    out.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+                    FeedHost* host = ctx->host.get();
                     if (!host) return;
-                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, me) +
+                    const Item& item = ctx->item;
+                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx->me) +
                                             u'\n' + item.title.value_or(QString());
-                    auto after = [item, h] {
-                        if (FeedHost* x = h.get()) x->markRead(item);
+                    auto after = [ctx] {
+                        if (FeedHost* x = ctx->host.get()) x->markRead(ctx->item);
                     };
                     host->popUp(
                         host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
                         pill);
                 }});
-    out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [item, h](QWidget*) {
-                    PinStore::toggle(item);
-                    if (FeedHost* host = h.get()) host->render(true);
+    out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QWidget*) {
+                    PinStore::toggle(ctx->item);
+                    if (FeedHost* host = ctx->host.get()) host->render(true);
                 }});
     return out;
 }
@@ -113,18 +144,18 @@ RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
     if (team) row->flags.insert(u"team"_s);
     if (isPinned) row->flags.insert(u"pinned"_s);
     if (!quiet) row->flags.insert(u"mine"_s);
-    const Opt<QString> repo = item.repo, kind = item.kind;
-    row->haystack = joined({&item.title, &item.body, &repo, &item.who, &kind}).toLower();
+    row->haystack = searchText(item).toLower();
 
-    const HostRef h(host);
-    row->open = [item, h](CardView* card, QMouseEvent*) {
-        if (FeedHost* x = h.get()) openItem(item, x, card);
+    const Context ctx =
+        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
+    row->open = [ctx](CardView* card, QMouseEvent*) {
+        if (FeedHost* x = ctx->host.get()) openItem(ctx->item, x, card);
     };
-    row->menu = [item, h]() -> Menu {
-        if (FeedHost* x = h.get()) return x->notifMenu(item);
+    row->menu = [ctx]() -> Menu {
+        if (FeedHost* x = ctx->host.get()) return x->notifMenu(ctx->item);
         return {};
     };
-    row->actions = notifActions(item, view, isPinned, h);
+    row->actions = notifActions(ctx, hasThreadRef(item.url), isPinned);
     return row;
 }
 
@@ -151,10 +182,7 @@ RowRef sentRow(const Item& item) {
         row->flags.insert(f);
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
-    const Opt<QString> repo = item.repo, kind = item.kind;
-    row->haystack =
-        (joined({&item.title, &item.body, &repo, &item.who, &kind}) + u' ' + labels.join(u' '))
-            .toLower();
+    row->haystack = (searchText(item) + u' ' + labels.join(u' ')).toLower();
     return row;
 }
 
@@ -197,8 +225,8 @@ QHash<QString, QList<Item>> received(const ThreadMap& threads, const FeedView& v
             if (!key || !threads.heads.contains(*key)) continue;
             if (seen.contains(item.key)) continue;
             seen.insert(item.key);
-            const QString sig = item.who.value_or(QString()) + u'|' +
-                                graphemeLeft(item.time.value_or(QString()), 16);
+            const QString sig =
+                item.who.value_or(QString()) + u'|' + firstChars(item.time.value_or(QString()), 16);
             if (seen.contains(sig)) continue;
             seen.insert(sig);
             out[*key].append(item);
@@ -291,6 +319,8 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
     const QHash<QString, QList<Item>> replies = received(threads, view);
     QHash<QString, QList<Item>> followUps;
 
+    // A thread's reply rows are built once; the second pass reuses them.
+    QHash<QString, QList<RowRef>> replyRows;
     auto childrenOf = [&](const QString& key) {
         QList<RowRef> kids;
         for (const Item& own : followUps.value(key)) {
@@ -299,8 +329,14 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
             r->chips.clear();
             kids.append(r);
         }
-        for (const Item& reply : replies.value(key))
-            kids.append(notifRow(reply, view, host));
+        auto built = replyRows.find(key);
+        if (built == replyRows.end()) {
+            QList<RowRef> rows;
+            for (const Item& reply : replies.value(key))
+                rows.append(notifRow(reply, view, host));
+            built = replyRows.insert(key, rows);
+        }
+        kids += *built;
         return kids;
     };
     auto headOf = [&](const Item& item) -> Opt<QString> {

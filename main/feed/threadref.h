@@ -23,6 +23,8 @@ QString githubHost();
 // there is none, when the number does not fit 64 bits, or when the
 // repository fails threadRefRepoOK. The repository keeps its letter case.
 Opt<ThreadRef> threadRef(const QString& address);
+// The same test without building the result.
+bool hasThreadRef(const QString& address);
 // owner/name of letters, digits, "_", "." and "-" only, without "..".
 bool threadRefRepoOK(const QString& repo);
 

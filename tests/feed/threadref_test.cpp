@@ -44,8 +44,10 @@ TEST(ThreadRefTest, Addresses) {
         {u"https://github.com/a/b/c/pull/1"_s, std::nullopt},
         {u""_s, std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(threadRef(c.address), c.want) << qPrintable(c.address);
+        EXPECT_EQ(hasThreadRef(c.address), c.want.has_value()) << qPrintable(c.address);
+    }
 }
 
 TEST(ThreadRefTest, RepositoryGuard) {
