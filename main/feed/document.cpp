@@ -201,6 +201,10 @@ QString headerTitle(int tab, const Opt<QString>& project, const QString& me) {
     return u"프로젝트"_s;
 }
 
+Tint headerTint(const Opt<QString>& project) {
+    return project ? Tint(projectColor(*project)) : accentColor();
+}
+
 HeaderButtons headerButtons(int tab, bool filtered) {
     return {tab == 0, tab == 3, filtered};
 }

@@ -104,6 +104,8 @@ QString headerSymbol(int tab);
 // A project window's own project, else the one chosen in the primary window.
 Opt<QString> windowProject(const Opt<QString>& fixedProject, const Opt<QString>& chosen);
 QString headerTitle(int tab, const Opt<QString>& project, const QString& me);
+// The project's colour, else the accent colour.
+Tint headerTint(const Opt<QString>& project);
 struct HeaderButtons {
     bool readAll = false;
     bool env = false;

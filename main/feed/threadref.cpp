@@ -1,5 +1,7 @@
 #include "threadref.h"
 
+#include <QStringMatcher>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -45,9 +47,21 @@ bool repoOK(QStringView repo) {
     };
     const qsizetype slash = repo.indexOf(u'/');
     if (slash <= 0 || slash == repo.size() - 1) return false;
-    for (qsizetype i = 0; i < repo.size(); ++i)
-        if (i != slash && !allowed(repo[i])) return false;
-    return !repo.contains(u"..");
+    for (qsizetype i = 0; i < repo.size(); ++i) {
+        if (i == slash) continue;
+        if (!allowed(repo[i])) return false;
+        if (repo[i] == u'.' && i > 0 && repo[i - 1] == u'.') return false;
+    }
+    return true;
+}
+
+// Decimal digits as a 64-bit number; none beyond its range.
+Opt<qint64> number(QStringView digits) {
+    qint64 n = 0;
+    for (QChar c : digits)
+        if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, c.unicode() - u'0', &n))
+            return std::nullopt;
+    return n;
 }
 
 struct Found {
@@ -62,14 +76,14 @@ struct Found {
 // and no copies: it is the feed's hottest text test.
 Opt<Found> find(const QString& address) {
     static const QString prefix = githubHost() + u'/';
+    static const QStringMatcher matcher(prefix);
     const QStringView s(address);
-    for (qsizetype at = s.indexOf(prefix); at >= 0; at = s.indexOf(prefix, at + 1)) {
+    for (qsizetype at = matcher.indexIn(s); at >= 0; at = matcher.indexIn(s, at + 1)) {
         const Opt<Parsed> p = parseAt(s, at + prefix.size());
         if (!p) continue;
-        bool ok = false;
-        const qint64 number = p->digits.toLongLong(&ok, 10);
-        if (!ok || !repoOK(p->repo)) return std::nullopt;
-        return Found{p->repo, number, p->isPR};
+        const Opt<qint64> n = number(p->digits);
+        if (!n || !repoOK(p->repo)) return std::nullopt;
+        return Found{p->repo, *n, p->isPR};
     }
     return std::nullopt;
 }
@@ -97,7 +111,11 @@ bool threadRefRepoOK(const QString& repo) {
 Opt<QString> threadKey(const QString& url) {
     const Opt<Found> f = find(url);
     if (!f) return std::nullopt;
-    QString key = f->repo.toString().toLower();
+    // The guard let only ASCII through, so lower-casing is a shift.
+    QString key;
+    key.reserve(f->repo.size() + 21);
+    for (QChar c : f->repo)
+        key += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
     key += u'#';
     key += QString::number(f->number);
     return key;

@@ -82,26 +82,52 @@ bool blank(QChar c) {
 Opt<QDateTime> parseDate(const Opt<QString>& s) {
     if (!s || s->isEmpty()) return std::nullopt;
     // Internet date-time only: Qt's own ISO reader also takes date-only and
-    // zone-less stamps, which the collectors never write.
-    static const QRegularExpression re(
-        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))$"_s);
-    const auto m = re.match(*s);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(digits(m.capturedView(1)), digits(m.capturedView(2)),
-                     digits(m.capturedView(3)));
-    const int hour = digits(m.capturedView(4)), minute = digits(m.capturedView(5)),
-              second = digits(m.capturedView(6));
+    // zone-less stamps, which the collectors never write. Read by hand, as
+    // every feed row has a stamp: YYYY-MM-DDTHH:MM:SS[.frac](Z|+HH:MM|-HH:MM),
+    // ASCII digits only, and (like a pattern ending in "$") one final line
+    // feed allowed.
+    QStringView t(*s);
+    if (t.endsWith(u'\n')) t.chop(1);
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto field = [&](qsizetype at, qsizetype n) -> int {
+        if (at + n > t.size()) return -1;
+        const QStringView v = t.sliced(at, n);
+        for (QChar c : v)
+            if (!isDigit(c)) return -1;
+        return digits(v);
+    };
+    auto is = [&](qsizetype at, char16_t c) { return at < t.size() && t[at] == c; };
+    const int year = field(0, 4), month = field(5, 2), dayOfMonth = field(8, 2),
+              hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0 ||
+        !is(4, u'-') || !is(7, u'-') || !is(10, u'T') || !is(13, u':') || !is(16, u':'))
+        return std::nullopt;
+    qsizetype at = 19;
     int ms = 0;
-    if (const QStringView frac = m.capturedView(7); !frac.isEmpty())
+    if (is(at, u'.')) {
+        qsizetype end = at + 1;
+        while (end < t.size() && isDigit(t[end]))
+            ++end;
+        if (end == at + 1) return std::nullopt;
+        const QStringView frac = t.sliced(at + 1, end - at - 1);
         ms = digits((frac.left(3).toString() + u"00"_s).left(3));
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    int offset = 0;
-    if (m.hasCaptured(8)) {
-        const int oh = digits(m.capturedView(9)), om = digits(m.capturedView(10));
-        if (oh > 23 || om > 59) return std::nullopt;
-        offset = (oh * 3600 + om * 60) * (m.capturedView(8) == u"-" ? -1 : 1);
+        at = end;
     }
+    int offset = 0;
+    if (is(at, u'Z')) {
+        ++at;
+    } else if (is(at, u'+') || is(at, u'-')) {
+        const int oh = field(at + 1, 2), om = field(at + 4, 2);
+        if (oh < 0 || om < 0 || !is(at + 3, u':')) return std::nullopt;
+        if (oh > 23 || om > 59) return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (t[at] == u'-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != t.size()) return std::nullopt;
+    const QDate date(year, month, dayOfMonth);
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     const QDateTime utc(date, QTime(hour, minute, second, ms), Qt::UTC);
     return utc.addSecs(-offset);
 }
@@ -187,18 +213,40 @@ QString cleanMD(const Opt<QString>& s, qsizetype limit) {
 }
 
 QString cleanBody(const QString& s) {
+    // One buffer, changed in place. The marks go in their own passes and in
+    // this order, as removing one can expose the next ("**#** x" loses its
+    // "# " only once the "**" are gone); each pass is left to right and
+    // never looks back across what it removed.
     QString t = s;
-    t.replace(u'\n', u' ');
-    for (const QString& mark : {u"**"_s, u"`"_s, u"## "_s, u"# "_s, u"> "_s})
-        t.remove(mark);
-    while (t.contains(u"  "_s))
-        t.replace(u"  "_s, u" "_s);
-    qsizetype from = 0, to = t.size();
-    while (from < to && blank(t.at(from)))
+    QChar* d = t.data();
+    qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] == u'\n') d[i] = u' ';
+    for (const char16_t* mark : {u"**", u"`", u"## ", u"# ", u"> "}) {
+        const QStringView m(mark);
+        qsizetype w = 0;
+        for (qsizetype r = 0; r < n;) {
+            if (d[r] == m[0] && r + m.size() <= n && QStringView(d + r, m.size()) == m) {
+                r += m.size();
+                continue;
+            }
+            d[w++] = d[r++];
+        }
+        n = w;
+    }
+    // Every run of spaces becomes one.
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r)
+        if (!(d[r] == u' ' && w > 0 && d[w - 1] == u' ')) d[w++] = d[r];
+    n = w;
+    qsizetype from = 0, to = n;
+    while (from < to && blank(d[from]))
         ++from;
-    while (to > from && blank(t.at(to - 1)))
+    while (to > from && blank(d[to - 1]))
         --to;
-    return t.mid(from, to - from);
+    t.truncate(to);
+    t.remove(0, from);
+    return t;
 }
 
 QString permName(const Opt<QString>& key) {

@@ -410,6 +410,8 @@ TEST(DocumentPlanTest, HeaderTexts) {
         EXPECT_EQ(headerSymbol(c.tab), c.symbol) << c.tab;
         EXPECT_EQ(headerTitle(c.tab, c.project, c.me), c.title) << c.tab;
     }
+    EXPECT_EQ(headerTint(u"me/tool"_s), Tint(projectColor(u"me/tool"_s)));
+    EXPECT_EQ(headerTint(std::nullopt), accentColor());
     EXPECT_EQ(windowProject(u"a/b"_s, u"c/d"_s), u"a/b"_s);
     EXPECT_EQ(windowProject(std::nullopt, u"c/d"_s), u"c/d"_s);
     EXPECT_EQ(windowProject(std::nullopt, std::nullopt), std::nullopt);
