@@ -51,6 +51,26 @@ QString searchText(const Item& item) {
     return out;
 }
 
+// Lower-cased as QString::toLower does. Search texts are mostly ASCII and
+// Hangul, which has no case, so those are done here and anything else is
+// left to the full mapping.
+QString lowered(QString s) {
+    auto caseless = [](char16_t u) {
+        return (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) ||
+               (u >= 0x3000 && u <= 0x318F) || (u >= 0x4E00 && u <= 0x9FFF) ||
+               (u >= 0x2000 && u <= 0x206F);
+    };
+    QChar* d = s.data();
+    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+        const char16_t u = d[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            d[i] = QChar(u + 32);
+        else if (u >= 0x80 && !caseless(u))
+            return std::move(s).toLower();
+    }
+    return s;
+}
+
 // The first n user-perceived characters. Stamps are plain ASCII, where
 // every character is one, unless a combining mark follows.
 QString firstChars(const QString& s, qsizetype n) {
@@ -144,7 +164,7 @@ RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
     if (team) row->flags.insert(u"team"_s);
     if (isPinned) row->flags.insert(u"pinned"_s);
     if (!quiet) row->flags.insert(u"mine"_s);
-    row->haystack = searchText(item).toLower();
+    row->haystack = lowered(searchText(item));
 
     const Context ctx =
         std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
@@ -182,7 +202,7 @@ RowRef sentRow(const Item& item) {
         row->flags.insert(f);
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
-    row->haystack = (searchText(item) + u' ' + labels.join(u' ')).toLower();
+    row->haystack = lowered(searchText(item) + u' ' + labels.join(u' '));
     return row;
 }
 

@@ -216,17 +216,51 @@ QString cleanBody(const QString& s) {
     // One buffer, changed in place. The marks go in their own passes and in
     // this order, as removing one can expose the next ("**#** x" loses its
     // "# " only once the "**" are gone); each pass is left to right and
-    // never looks back across what it removed.
+    // never looks back across what it removed. Removing never brings in a
+    // character that was not there, so a mark whose first character is
+    // absent needs no pass.
     QString t = s;
     QChar* d = t.data();
     qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (d[i] == u'\n') d[i] = u' ';
-    for (const char16_t* mark : {u"**", u"`", u"## ", u"# ", u"> "}) {
+    bool star = false, tick = false, hash = false, quote = false, space = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (d[i].unicode()) {
+        case u'\n':
+            d[i] = u' ';
+            space = true;
+            break;
+        case u'*':
+            star = true;
+            break;
+        case u'`':
+            tick = true;
+            break;
+        case u'#':
+            hash = true;
+            break;
+        case u'>':
+            quote = true;
+            break;
+        case u' ':
+            space = true;
+            break;
+        }
+    }
+    const std::pair<const char16_t*, bool> marks[] = {
+        {u"**", star}, {u"`", tick}, {u"## ", hash}, {u"# ", hash}, {u"> ", quote}};
+    for (const auto& [mark, present] : marks) {
+        if (!present) continue;
         const QStringView m(mark);
-        qsizetype w = 0;
-        for (qsizetype r = 0; r < n;) {
-            if (d[r] == m[0] && r + m.size() <= n && QStringView(d + r, m.size()) == m) {
+        auto at = [&](qsizetype r) {
+            return d[r] == m[0] && r + m.size() <= n && QStringView(d + r, m.size()) == m;
+        };
+        // Nothing moves before the first mark.
+        qsizetype r = 0;
+        while (r < n && !at(r))
+            ++r;
+        qsizetype w = r;
+        while (r < n) {
+            if (at(r)) {
                 r += m.size();
                 continue;
             }
@@ -235,10 +269,15 @@ QString cleanBody(const QString& s) {
         n = w;
     }
     // Every run of spaces becomes one.
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < n; ++r)
-        if (!(d[r] == u' ' && w > 0 && d[w - 1] == u' ')) d[w++] = d[r];
-    n = w;
+    if (space) {
+        qsizetype r = 1;
+        while (r < n && !(d[r] == u' ' && d[r - 1] == u' '))
+            ++r;
+        qsizetype w = r;
+        for (; r < n; ++r)
+            if (!(d[r] == u' ' && d[w - 1] == u' ')) d[w++] = d[r];
+        n = std::min(w, n);
+    }
     qsizetype from = 0, to = n;
     while (from < to && blank(d[from]))
         ++from;

@@ -215,6 +215,16 @@ TEST_F(RowsTest, SearchTextLeavesOutAbsentFieldsAndKeepsTheRawBody) {
     full.who = u"Bob"_s;
     EXPECT_EQ(notifRow(full, view, host.get())->haystack,
               u"fix ci **bold** body acme/tool bob pr"_s);
+    // Lower case as the full mapping has it, in every script.
+    for (const QString& title : {u"İSTANBUL Ünïcode"_s, u"ΣΑΣ Ǆ ﬀ"_s, u"한글 ABC ㄱ カナ 漢字"_s,
+                                 u"𐐀 DESERET"_s, u"mixed Ä 가 Z"_s}) {
+        full.title = title;
+        full.body.reset();
+        full.who.reset();
+        EXPECT_EQ(notifRow(full, view, host.get())->haystack,
+                  (title + u" Acme/Tool PR"_s).toLower())
+            << qPrintable(title);
+    }
 }
 
 TEST_F(RowsTest, ReadSelectedAndPinnedState) {
