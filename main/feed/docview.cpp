@@ -5,6 +5,7 @@
 #include "kit/card.h"
 #include "kit/controls.h"
 
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
@@ -100,6 +101,19 @@ qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop
         card->show();
     }
     return make.size();
+}
+
+void popUpBelow(const Menu& menu, QWidget* anchor) {
+    if (!anchor || menu.isEmpty()) return;
+    QMenu* m = buildMenu(menu, anchor);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 3)));
+}
+
+void showCardAsRead(CardView* card) {
+    if (!card) return;
+    card->setAlpha(0.45);
+    delete card->dotView.data();
 }
 
 } // namespace quill

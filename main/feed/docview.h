@@ -45,4 +45,10 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll);
 // document; the others stay pending. Returns how many were created.
 qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop, double viewportH);
 
+// Pops a menu up 3 points under the anchor's lower left corner, nothing
+// preselected; the menu deletes itself when it closes.
+void popUpBelow(const Menu& menu, QWidget* anchor);
+// A clicked card looks read at once: faded, its unread dot gone.
+void showCardAsRead(CardView* card);
+
 } // namespace quill

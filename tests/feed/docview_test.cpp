@@ -9,6 +9,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -331,6 +332,35 @@ TEST_F(DocViewTest, ShowingADocumentKeepsOrResetsTheScroll) {
     EXPECT_EQ(scroll.verticalScrollBar()->value(), 440);
     showDocument(&scroll, docOf(1000, std::nullopt), false);
     EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(DocViewTest, AClickedCardLooksReadAtOnce) {
+    RowRef r = row(u"k"_s);
+    r->unread = true;
+    CardView card(QRectF(0, 0, 300, 80), r);
+    ASSERT_TRUE(card.dotView);
+    showCardAsRead(&card);
+    EXPECT_EQ(card.alpha(), 0.45);
+    EXPECT_FALSE(card.dotView);
+    showCardAsRead(&card);
+    showCardAsRead(nullptr);
+}
+
+TEST_F(DocViewTest, MenusPopUpUnderTheirPill) {
+    QWidget window;
+    window.setGeometry(40, 40, 300, 200);
+    auto* pill = new QWidget(&window);
+    pill->setGeometry(20, 30, 60, 22);
+    window.show();
+    popUpBelow({}, pill);
+    EXPECT_TRUE(pill->findChildren<QMenu*>().isEmpty());
+    popUpBelow({menuItem(u"열기"_s)}, pill);
+    const QList<QMenu*> menus = pill->findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_TRUE(menus[0]->isVisible());
+    EXPECT_EQ(menus[0]->pos(), pill->mapToGlobal(QPoint(0, 25)));
+    EXPECT_FALSE(menus[0]->activeAction());
+    menus[0]->close();
 }
 
 } // namespace
