@@ -201,6 +201,19 @@ QString headerTitle(int tab, const Opt<QString>& project, const QString& me) {
     return u"프로젝트"_s;
 }
 
+QString memberPanelTitle() {
+    return u"구성원"_s;
+}
+
+QString memberPanelNote(const Snapshots& snap) {
+    qsizetype n = 1;
+    if (snap.feed && snap.feed->members) {
+        const QList<QString>& m = *snap.feed->members;
+        n += QSet<QString>(m.begin(), m.end()).size();
+    }
+    return QString::number(n) + u"명"_s;
+}
+
 Tint headerTint(const Opt<QString>& project) {
     return project ? Tint(projectColor(*project)) : accentColor();
 }

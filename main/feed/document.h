@@ -30,6 +30,11 @@ struct PanelInput {
     double height = 0;
 };
 
+// The team tab's member panel: its title, and its note, the distinct
+// members of the feed and the user ("1명" without a feed).
+QString memberPanelTitle();
+QString memberPanelNote(const Snapshots& snap);
+
 struct DocInput {
     int tab = 0;
     QList<Section> sections{};

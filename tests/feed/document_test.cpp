@@ -420,6 +420,16 @@ TEST(DocumentPlanTest, HeaderTexts) {
     EXPECT_EQ(headerButtons(5, false), (HeaderButtons{false, false, false}));
 }
 
+TEST(DocumentPlanTest, MemberPanel) {
+    Snapshots snap;
+    EXPECT_EQ(memberPanelTitle(), u"구성원"_s);
+    EXPECT_EQ(memberPanelNote(snap), u"1명"_s);
+    snap.feed = Feed{};
+    EXPECT_EQ(memberPanelNote(snap), u"1명"_s);
+    snap.feed->members = QList<QString>{u"a"_s, u"b"_s, u"a"_s};
+    EXPECT_EQ(memberPanelNote(snap), u"3명"_s);
+}
+
 TEST(DocumentPlanTest, FooterTexts) {
     const QDateTime now = *parseDate(u"2024-05-15T03:00:00Z"_s);
     const double twoMinutesAgo = now.toSecsSinceEpoch() - 120;

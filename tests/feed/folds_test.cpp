@@ -149,6 +149,9 @@ TEST(FeedTextsTest, EnglishEntries) {
         {u"AI 작업"_s, u"AI work"_s},
         {u"프로젝트"_s, u"Projects"_s},
         {u"3 / 10건  ·  갱신 -"_s, u"3 / 10 items  ·  updated -"_s},
+        {u"구성원"_s, u"Members"_s},
+        {u"1명"_s, u"1 member"_s},
+        {u"4명"_s, u"4 members"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(T(c.ko), c.en) << qPrintable(c.ko);
