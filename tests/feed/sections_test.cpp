@@ -13,7 +13,7 @@ QDateTime at(const QString& iso) {
     return *parseDate(iso);
 }
 
-struct Spec {
+struct Fields {
     QString key;
     Opt<QString> time{};
     QStringList flags{};
@@ -23,7 +23,7 @@ struct Spec {
     QString kind{};
 };
 
-RowRef row(const Spec& s) {
+RowRef row(const Fields& s) {
     auto r = std::make_shared<Row>(s.key, s.project, Leading::Letter{u"x"_s, SysColor::Gray},
                                    QString(), s.title);
     if (s.time) r->date = at(*s.time);
@@ -34,9 +34,9 @@ RowRef row(const Spec& s) {
     return r;
 }
 
-QList<RowRef> make(std::initializer_list<Spec> specs) {
+QList<RowRef> make(std::initializer_list<Fields> list) {
     QList<RowRef> out;
-    for (const Spec& s : specs)
+    for (const Fields& s : list)
         out.append(row(s));
     return out;
 }
