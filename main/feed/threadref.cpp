@@ -20,8 +20,10 @@ struct Parsed {
 Opt<Parsed> parseAt(QStringView s, qsizetype at) {
     qsizetype i = at;
     auto segment = [&](QStringView& out) {
-        const qsizetype slash = s.indexOf(u'/', i);
-        if (slash <= i) return false; // none, or empty
+        qsizetype slash = i;
+        while (slash < s.size() && s[slash] != u'/')
+            ++slash;
+        if (slash == s.size() || slash == i) return false; // none, or empty
         out = s.sliced(i, slash - i);
         i = slash + 1;
         return true;
@@ -45,14 +47,16 @@ bool repoOK(QStringView repo) {
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
                u == u'_' || u == u'.' || u == u'-';
     };
-    const qsizetype slash = repo.indexOf(u'/');
-    if (slash <= 0 || slash == repo.size() - 1) return false;
+    qsizetype slashes = 0;
     for (qsizetype i = 0; i < repo.size(); ++i) {
-        if (i == slash) continue;
+        if (repo[i] == u'/') {
+            if (++slashes > 1 || i == 0 || i == repo.size() - 1) return false;
+            continue;
+        }
         if (!allowed(repo[i])) return false;
         if (repo[i] == u'.' && i > 0 && repo[i - 1] == u'.') return false;
     }
-    return true;
+    return slashes == 1;
 }
 
 // Decimal digits as a 64-bit number; none beyond its range.
@@ -112,12 +116,19 @@ Opt<QString> threadKey(const QString& url) {
     const Opt<Found> f = find(url);
     if (!f) return std::nullopt;
     // The guard let only ASCII through, so lower-casing is a shift.
-    QString key;
-    key.reserve(f->repo.size() + 21);
+    char16_t digits[20];
+    qsizetype nd = 0;
+    for (quint64 n = quint64(f->number);; n /= 10) {
+        digits[nd++] = char16_t(u'0' + n % 10);
+        if (n < 10) break;
+    }
+    QString key(f->repo.size() + 1 + nd, Qt::Uninitialized);
+    QChar* d = key.data();
     for (QChar c : f->repo)
-        key += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
-    key += u'#';
-    key += QString::number(f->number);
+        *d++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    *d++ = u'#';
+    while (nd > 0)
+        *d++ = digits[--nd];
     return key;
 }
 
