@@ -23,7 +23,7 @@ public:
     // Shows the window when its panel is not visible.
     virtual void showIfHidden() = 0;
     // The window's live sessions as they are now.
-    virtual QList<Session> liveSessions() = 0;
+    virtual QList<Session> liveSessions() const = 0;
     virtual void flash(const QString& text) = 0;
     virtual void markRead(const Item& item) = 0;
     virtual void render(bool keepScroll) = 0;

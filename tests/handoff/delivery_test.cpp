@@ -302,6 +302,7 @@ TEST(PayloadFile, OnlyAPrivateFolderOfOurs) {
 
 class DeliveryTest : public ::testing::Test {
 protected:
+    void TearDown() override { tools.waitChildren(); }
     DeliveryEnv env() const { return {tools.dir(), builtinHarnesses(), python3Path}; }
     QList<QJsonObject> waitRuns(qsizetype n) {
         test::waitFor([&] { return tools.runs().size() >= n; }, 10000);

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <signal.h>
 
 // A window stand-in for the hand-off: records what it is asked to do. The
 // record outlives the host, so a test can check that nothing arrives once
@@ -51,7 +52,7 @@ public:
     QObject* hostObject() override { return this; }
     SheetHost* sheetHost() override { return this; }
     void showIfHidden() override { ++log->shows; }
-    QList<Session> liveSessions() override { return live; }
+    QList<Session> liveSessions() const override { return live; }
     void flash(const QString& text) override { log->flashes.append(text); }
     void markRead(const Item& item) override { log->reads.append(item); }
     void render(bool keepScroll) override { log->renders.append(keepScroll); }
@@ -111,6 +112,25 @@ public:
         for (const QByteArray& line : f.readAll().split('\n'))
             if (!line.isEmpty()) out.append(QJsonDocument::fromJson(line).object());
         return out;
+    }
+    // Waits until every script started here has ended and its process
+    // object is gone, so that nothing outlives the test.
+    void waitChildren() const {
+        QList<qint64> pids;
+        for (const QJsonObject& r : runs())
+            pids.append(r.value(QStringLiteral("pid")).toInteger());
+        QFile f(path(QStringLiteral("brindlet.pids")));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.isEmpty()) pids.append(line.toLongLong());
+        waitFor(
+            [&] {
+                for (qint64 p : pids)
+                    if (p > 0 && ::kill(pid_t(p), 0) == 0) return false;
+                return true;
+            },
+            10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList polls() const {
         QFile f(path(QStringLiteral("brindlet.log")));

@@ -40,8 +40,13 @@ class TaskSheetTest : public ::testing::Test {
 protected:
     void TearDown() override {
         if (Sheet* s = Sheet::current()) s->close(false);
+        // The poll started after a send may still run.
+        test::waitFor([&] { return tools.polls().size() >= sends(); }, 10000);
+        tools.waitChildren();
         flush();
     }
+    // Sends that got as far as the script ending.
+    qsizetype sends() const { return reports.count(true); }
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TaskSheet::Env env(int limitMs = 10000) const {
@@ -384,6 +389,16 @@ TEST_F(TaskSheetTest, Renders) {
         for (bool dark : {false, true})
             EXPECT_TRUE(
                 QFile::exists(test::saveRender(s->panel(), u"task-session-"_s + lang, dark)));
+        s->close(false);
+        flush();
+
+        // A send that failed: the instruction stays, the note in red.
+        TaskSheet::Env broken = env();
+        broken.python = tools.dir() + u"/no-python"_s;
+        s = sendTask(&host, itemPayload(), std::nullopt, u"리뷰 요청 · web\n로그인 고침"_s,
+                     u"답글 초안 써서 보여 줘"_s, {}, broken);
+        s->submit();
+        EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), u"task-failed-"_s + lang, false)));
         s->close(false);
         flush();
     }
