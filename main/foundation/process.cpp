@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,23 +56,49 @@ std::function<void(const QString&)>& clipboardWriter() {
 
 } // namespace
 
-void run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
+bool run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
     auto* p = new QProcess;
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     if (!launch(*p, exe, args)) {
         delete p;
         if (done) done();
-        return;
+        return false;
     }
     QObject::connect(p, &QProcess::finished, p, [p, done] {
         p->deleteLater();
         if (done) onMain(done);
     });
     if (wait) p->waitForFinished(-1);
+    return true;
 }
 
-void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+bool runLimited(const QString& exe, const QStringList& args, int limitMs,
+                std::function<void(RunEnd)> done) {
+    auto* p = new QProcess;
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    if (!launch(*p, exe, args)) {
+        delete p;
+        return false;
+    }
+    auto* limit = new QTimer(p);
+    limit->setSingleShot(true);
+    auto late = std::make_shared<bool>(false);
+    QObject::connect(limit, &QTimer::timeout, p, [p, late] {
+        *late = true;
+        p->kill();
+    });
+    // A killed child still ends through finished, so done runs exactly once.
+    QObject::connect(p, &QProcess::finished, p, [p, done, late] {
+        p->deleteLater();
+        if (done) done(*late ? RunEnd::TimedOut : RunEnd::Exited);
+    });
+    limit->start(std::max(0, limitMs));
+    return true;
+}
+
+bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
             std::function<void(bool, QString)> done) {
     auto* p = new QProcess;
     p->setProcessChannelMode(QProcess::MergedChannels);
@@ -81,7 +108,7 @@ void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd
         if (!QDir::isAbsolutePath(exe)) why = u"not an absolute path: "_s + exe;
         delete p;
         onMain([done, why] { done(false, why.trimmed()); });
-        return;
+        return false;
     }
     QObject::connect(p, &QProcess::finished, p, [p, done](int code, QProcess::ExitStatus st) {
         const QString text = utf8OrEmpty(p->readAll()).trimmed();
@@ -89,6 +116,7 @@ void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd
         p->deleteLater();
         done(ok, text);
     });
+    return true;
 }
 
 QString capture(const QString& exe, const QStringList& args) {

@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -67,6 +68,50 @@ TEST_F(ProcessTest, RunOutLaunchFailureAndWorkingFolder) {
     EXPECT_EQ(QDir(out.text).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
+TEST_F(ProcessTest, RunOutTellsAtOnceWhetherItStarted) {
+    bool called = false;
+    EXPECT_FALSE(runOut(dir.path() + u"/missing"_s, {}, {}, [&](bool, QString) { called = true; }));
+    EXPECT_FALSE(called) << "the start error still arrives on the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return called; }));
+    called = false;
+    EXPECT_TRUE(runOut(u"/bin/true"_s, {}, {}, [&](bool, QString) { called = true; }));
+    EXPECT_TRUE(test::waitFor([&] { return called; }));
+}
+
+// An exit status is no failure; only the time limit is, and it kills the child.
+TEST_F(ProcessTest, RunLimited) {
+    struct Case {
+        QByteArray body;
+        int limitMs;
+        RunEnd end;
+    } cases[] = {
+        {"exit 0\n", 5000, RunEnd::Exited},
+        {"echo out; exit 7\n", 5000, RunEnd::Exited},
+        {"exec sleep 30\n", 200, RunEnd::TimedOut},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString exe = script(u"l%1"_s.arg(i++), c.body);
+        int calls = 0;
+        RunEnd end{};
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(runLimited(exe, {}, c.limitMs, [&](RunEnd e) {
+            ++calls;
+            end = e;
+        }));
+        EXPECT_TRUE(test::waitFor([&] { return calls > 0; }, 10000)) << c.body.constData();
+        EXPECT_EQ(end, c.end) << c.body.constData();
+        EXPECT_LT(clock.elapsed(), 10000) << "a killed child does not run its course";
+        test::waitFor([] { return false; }, 100);
+        EXPECT_EQ(calls, 1) << c.body.constData();
+    }
+    bool called = false;
+    EXPECT_FALSE(runLimited(dir.path() + u"/missing"_s, {}, 100, [&](RunEnd) { called = true; }));
+    test::waitFor([] { return false; }, 50);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
     const QString exe = script(u"c"_s, "echo ' hi '; echo noise >&2; exit 4\n");
     EXPECT_EQ(capture(exe, {}), u"hi"_s);
@@ -75,13 +120,13 @@ TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
 
 TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
     bool failed = false;
-    run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; });
+    EXPECT_FALSE(run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; }));
     EXPECT_TRUE(failed) << "a failed launch reports before run returns";
 
     const QString marker = dir.path() + u"/marker"_s;
     const QString exe = script(u"r"_s, "echo \"$1\" > \"$2\"\n");
     bool done = false;
-    run(exe, {u"x y"_s, marker}, true, [&] { done = true; });
+    EXPECT_TRUE(run(exe, {u"x y"_s, marker}, true, [&] { done = true; }));
     EXPECT_TRUE(QFile::exists(marker)) << "wait blocks until the child ends";
     EXPECT_FALSE(done) << "done is queued on the main thread";
     EXPECT_TRUE(test::waitFor([&] { return done; }));
