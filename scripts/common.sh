@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth dbus dbus-bin x11-utils xdotool
-  fonts-nanum fonts-material-design-icons-iconfont)
+  fonts-nanum fonts-material-design-icons-iconfont gh)
 
 # Installs only what is missing; apt-get update only when something is.
 ensure_packages() {

@@ -29,7 +29,9 @@ void writeToolPrefs() {
 }
 
 QLocale displayLocale(bool english) {
-    return english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    // Dates follow the interface language, as every other time text does.
+    return english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                   : QLocale(QLocale::Korean, QLocale::SouthKorea);
 }
 
 QString when(const Opt<double>& moment, const QDateTime& now, bool english, const QLocale& locale,

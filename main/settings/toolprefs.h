@@ -25,8 +25,8 @@ void writeToolPrefs();
 // and time in `locale` and `zone`.
 QString when(const Opt<double>& moment, const QDateTime& now, bool english, const QLocale& locale,
              const QTimeZone& zone);
-// The locale the dialogs show dates in: US English in English mode, else
-// the system's.
+// The locale the dialogs show dates in: US English or Korean, by the
+// interface language.
 QLocale displayLocale(bool english);
 
 } // namespace quill

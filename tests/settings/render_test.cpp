@@ -110,6 +110,7 @@ TEST_F(Renders, Dialogs) {
         save(form, u"settings-addharness"_s, english);
         form = addHarness(&sheets, &host);
         form->inputs().value(u"name"_s)->setText(u"My Agent"_s);
+        form->inputs().value(u"bin"_s)->setText(u"myagent"_s);
         test::writeFile(harnessFile, "[]", 0664);
         form->submit();
         save(form, u"settings-addharness-fail"_s, english);
