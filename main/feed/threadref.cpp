@@ -1,5 +1,7 @@
 #include "threadref.h"
 
+#include "foundation/app.h"
+
 #include <QStringMatcher>
 
 using namespace Qt::StringLiterals;
@@ -93,10 +95,6 @@ Opt<Found> find(const QString& address) {
 }
 
 } // namespace
-
-QString githubHost() {
-    return u"github.com"_s;
-}
 
 Opt<ThreadRef> threadRef(const QString& address) {
     const Opt<Found> f = find(address);

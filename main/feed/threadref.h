@@ -16,9 +16,6 @@ struct ThreadRef {
     bool operator==(const ThreadRef&) const = default;
 };
 
-// The host name of GitHub's web pages.
-QString githubHost();
-
 // The first GitHub pull-request or issue address in the text; none when
 // there is none, when the number does not fit 64 bits, or when the
 // repository fails threadRefRepoOK. The repository keeps its letter case.

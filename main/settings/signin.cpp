@@ -6,10 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-QString githubHost() {
-    return u"github.com"_s;
-}
-
 const QStringList& neededScopes() {
     static const QStringList scopes{u"repo"_s, u"notifications"_s, u"read:org"_s};
     return scopes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/app.h"
 #include "foundation/colors.h"
 #include "foundation/records.h"
 
@@ -11,7 +12,6 @@
 // from the merged output of `gh auth status`, and the sign-in command lines.
 namespace quill {
 
-QString githubHost();
 // "repo", "notifications", "read:org"; "admin:org" stands in for "read:org".
 const QStringList& neededScopes();
 QStringList missingScopes(const QSet<QString>& have);
