@@ -44,10 +44,13 @@ bool usable(const Opt<QDateTime>& d) {
     return d && d->isValid();
 }
 
-int digits(QStringView s) {
+// The value of a run of ASCII digits; -1 when any character is not one.
+int asciiDigits(QStringView s) {
     int v = 0;
-    for (QChar c : s)
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9') return -1;
         v = v * 10 + (c.unicode() - u'0');
+    }
     return v;
 }
 
@@ -81,27 +84,45 @@ bool blank(QChar c) {
 
 Opt<QDateTime> parseDate(const Opt<QString>& s) {
     if (!s || s->isEmpty()) return std::nullopt;
-    // Internet date-time only: Qt's own ISO reader also takes date-only and
-    // zone-less stamps, which the collectors never write.
-    static const QRegularExpression re(
-        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))$"_s);
-    const auto m = re.match(*s);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(digits(m.capturedView(1)), digits(m.capturedView(2)),
-                     digits(m.capturedView(3)));
-    const int hour = digits(m.capturedView(4)), minute = digits(m.capturedView(5)),
-              second = digits(m.capturedView(6));
+    // Internet date-time only (yyyy-MM-ddTHH:mm:ss, an optional fraction, Z or
+    // +HH:mm): Qt's own ISO reader also takes date-only and zone-less stamps,
+    // which the collectors never write. Read by hand: every row of every
+    // render dates itself here, and a pattern match costs ten times as much.
+    QStringView v(*s);
+    // One final line feed is let through, as a "$" anchor does.
+    if (v.endsWith(u'\n')) v.chop(1);
+    if (v.size() < 20 || v[4] != u'-' || v[7] != u'-' || v[10] != u'T' || v[13] != u':' ||
+        v[16] != u':')
+        return std::nullopt;
+    const int year = asciiDigits(v.mid(0, 4)), month = asciiDigits(v.mid(5, 2)),
+              day = asciiDigits(v.mid(8, 2)), hour = asciiDigits(v.mid(11, 2)),
+              minute = asciiDigits(v.mid(14, 2)), second = asciiDigits(v.mid(17, 2));
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype at = 19;
     int ms = 0;
-    if (const QStringView frac = m.capturedView(7); !frac.isEmpty())
-        ms = digits((frac.left(3).toString() + u"00"_s).left(3));
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    int offset = 0;
-    if (m.hasCaptured(8)) {
-        const int oh = digits(m.capturedView(9)), om = digits(m.capturedView(10));
-        if (oh > 23 || om > 59) return std::nullopt;
-        offset = (oh * 3600 + om * 60) * (m.capturedView(8) == u"-" ? -1 : 1);
+    if (v[at] == u'.') {
+        qsizetype end = at + 1;
+        while (end < v.size() && v[end] >= u'0' && v[end] <= u'9')
+            ++end;
+        if (end == at + 1) return std::nullopt;
+        // Milliseconds: the first three digits, padded.
+        const QStringView frac = v.mid(at + 1, std::min<qsizetype>(3, end - at - 1));
+        ms = asciiDigits(frac) * (frac.size() == 1 ? 100 : frac.size() == 2 ? 10 : 1);
+        at = end;
     }
+    int offset = 0;
+    if (at + 1 == v.size() && v[at] == u'Z') {
+        // UTC
+    } else if (at + 6 == v.size() && (v[at] == u'+' || v[at] == u'-') && v[at + 3] == u':') {
+        const int oh = asciiDigits(v.mid(at + 1, 2)), om = asciiDigits(v.mid(at + 4, 2));
+        if (oh < 0 || om < 0 || oh > 23 || om > 59) return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (v[at] == u'-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     const QDateTime utc(date, QTime(hour, minute, second, ms), Qt::UTC);
     return utc.addSecs(-offset);
 }
