@@ -97,19 +97,26 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
         });
     }
 
-    for (const Commit& c : commits) {
+    // Both commit passes date every commit; read each stamp once.
+    QList<Opt<QDateTime>> commitDates;
+    commitDates.reserve(commits.size());
+    for (const Commit& c : commits)
+        commitDates.append(parseDate(c.time));
+
+    for (qsizetype i = 0; i < commits.size(); ++i) {
+        const Commit& c = commits[i];
         if (c.state != u"local"_s) continue;
-        t.bump(c.repo.value_or(QString()), parseDate(c.time), [&](ProjectStat& s) {
+        t.bump(c.repo.value_or(QString()), commitDates[i], [&](ProjectStat& s) {
             s.local = satAdd(s.local, 1);
             if (!s.dir) s.dir = c.dir;
         });
     }
 
     const QDateTime weekAgo = now.addSecs(-604800);
-    for (const Commit& c : commits) {
-        const Opt<QDateTime> d = parseDate(c.time);
+    for (qsizetype i = 0; i < commits.size(); ++i) {
+        const Opt<QDateTime>& d = commitDates[i];
         if (!d || *d <= weekAgo) continue;
-        t.bump(c.repo.value_or(QString()), d,
+        t.bump(commits[i].repo.value_or(QString()), d,
                [](ProjectStat& s) { s.commits7 = satAdd(s.commits7, 1); });
     }
 
