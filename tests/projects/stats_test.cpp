@@ -44,11 +44,13 @@ TEST(ProjectStats, NothingLoadedIsEmpty) {
 TEST(ProjectStats, NotificationsSkipQuietOnes) {
     const auto st = projectStats(
         withFeed({item({u"o/a"_s, u"PR"_s, {}, {}, true}), item({u"o/a"_s, u"PR"_s, {}, {}, false}),
-                  item({u"o/a"_s}), item({u"o/q"_s, u"PR"_s, {}, {}, true})}),
+                  item({u"o/a"_s}), item({u"o/q"_s, u"PR"_s, {}, {}, true}), item({u""_s})}),
         now());
     EXPECT_EQ(st.value(u"o/a"_s).notif, 2);
     EXPECT_FALSE(st.contains(u"o/q"_s));
+    // An item without a repository belongs to no project.
     EXPECT_FALSE(st.contains(QString()));
+    EXPECT_EQ(st.size(), 1);
 }
 
 TEST(ProjectStats, SentItems) {
