@@ -19,8 +19,8 @@ namespace {
 
 const QDateTime kNow = QDateTime(QDate(2024, 6, 20), QTime(12, 0), Qt::UTC);
 const QStringList kKinds = {u"리뷰 요청"_s, u"멘션"_s, u"새 댓글"_s, u"PR"_s, u"이슈"_s, u"푸시"_s};
-const QStringList kFlags = {u"open"_s, u"reply"_s, u"waiting"_s, u"attention"_s, u"mine"_s,
-                            u"new"_s};
+const QStringList kFlags = {u"open"_s,      u"reply"_s, u"waiting"_s,
+                            u"attention"_s, u"mine"_s,  u"new"_s};
 
 class Gen {
 public:
@@ -115,14 +115,14 @@ QList<RowRef> rowsOf(const Snapshots& s) {
         rows.append(r);
     }
     for (const Item& i : *s.feed->sent) {
-        auto r = std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind,
-                                       QString());
+        auto r =
+            std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind, QString());
         r->facets.insert(u"kind"_s, i.kind);
         rows.append(r);
     }
     for (const Item& i : s.feed->team) {
-        auto r = std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind,
-                                       QString());
+        auto r =
+            std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind, QString());
         r->facets.insert(u"who"_s, i.who.value_or(QString()));
         rows.append(r);
     }
