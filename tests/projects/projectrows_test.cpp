@@ -2,6 +2,7 @@
 #include "fake_host.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/harness.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -10,8 +11,10 @@
 #include "projects/tabstate.h"
 #include "support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -333,16 +336,27 @@ TEST_F(ProjectRows, EditorGetsTheFolderAsItsOnlyArgument) {
     const QList<RowRef> rows =
         projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, &host);
 
-    // Not installed: nothing runs.
-    ASSERT_TRUE(choose(rowFor(rows, u"p:me/app"_s)->menu(), u"VS Code로 열기"_s));
+    // Not installed: nothing runs (on a machine without a system-wide one).
+    if (!findBin(u"code"_s)) {
+        ASSERT_TRUE(choose(rowFor(rows, u"p:me/app"_s)->menu(), u"VS Code로 열기"_s));
+    }
 
+    // The fake editor writes its arguments and then its process id, so the
+    // test can wait for it to end.
     QDir().mkpath(home.path() + u"/.local/bin"_s);
     test::writeFile(home.path() + u"/.local/bin/code"_s,
                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                        log.toUtf8() + "\"\n",
+                        log.toUtf8() + "\"\necho $$ > \"" + log.toUtf8() + ".pid\"\n",
                     0755);
     ASSERT_TRUE(choose(rowFor(rows, u"p:me/app"_s)->menu(), u"VS Code로 열기"_s));
-    ASSERT_TRUE(test::waitFor([&] { return QFile(log).size() > 0; }));
+    ASSERT_TRUE(test::waitFor([&] { return QFile(log + u".pid"_s).size() > 0; }));
+    QFile pid(log + u".pid"_s);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QString proc = u"/proc/"_s + QString::fromUtf8(pid.readAll()).trimmed();
+    // Once it is reaped its process object is only waiting to be deleted.
+    EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(proc); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), dir + u'\n');
