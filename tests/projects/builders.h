@@ -24,7 +24,7 @@ inline double agoEpoch(qint64 secs) {
     return double(now().addSecs(-secs).toSecsSinceEpoch());
 }
 
-struct ItemSpec {
+struct ItemFields {
     QString repo;
     QString kind = QStringLiteral("PR");
     QStringList flags = {};
@@ -35,7 +35,7 @@ struct ItemSpec {
     Opt<QString> dir = {};
 };
 
-inline Item item(const ItemSpec& s) {
+inline Item item(const ItemFields& s) {
     Item i;
     i.key = s.repo + QStringLiteral("#") + s.kind;
     i.kind = s.kind;
@@ -49,7 +49,7 @@ inline Item item(const ItemSpec& s) {
     return i;
 }
 
-struct SessionSpec {
+struct SessionFields {
     Opt<QString> repo;
     QString cwd = QStringLiteral("/home/u/src/x");
     QString status = QStringLiteral("idle");
@@ -58,7 +58,7 @@ struct SessionSpec {
     Opt<qint64> ahead = {};
 };
 
-inline Session session(const SessionSpec& s) {
+inline Session session(const SessionFields& s) {
     Session x;
     x.cwd = s.cwd;
     x.status = s.status;
