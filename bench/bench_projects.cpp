@@ -9,6 +9,9 @@
 #include "projects/stats.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -24,107 +27,107 @@ const QStringList kFlags = {u"open"_s,      u"reply"_s, u"waiting"_s,
 
 class Gen {
 public:
-    explicit Gen(int scale) : repos_(60 * scale) {}
+    explicit Gen(int scale) : repos_(60 * scale), folders_(30 * scale) {}
     std::mt19937 rng{20240620};
     int pick(int n) { return int(rng() % unsigned(n)); }
     QString repo() { return u"team/project-%1"_s.arg(pick(repos_)); }
+    QString folder() { return u"/home/u/src/local-%1"_s.arg(pick(folders_)); }
+    double ago(int maxSecs) { return double(kNow.toSecsSinceEpoch() - pick(maxSecs)); }
     // Within the last three weeks, half of them with fractional seconds.
     QString time() {
         const QDateTime t = kNow.addSecs(-qint64(pick(21 * 86400)));
         return t.toString(pick(2) ? Qt::ISODate : Qt::ISODateWithMs);
     }
-    Item item() {
-        Item i;
-        i.kind = kKinds[pick(int(kKinds.size()))];
-        i.repo = repo();
-        i.key = i.repo + u'#' + QString::number(pick(100000));
-        i.who = u"member%1"_s.arg(pick(40));
-        i.time = time();
-        i.new_ = pick(3) == 0;
-        i.quiet = pick(10) == 0;
-        if (pick(4) == 0) i.dir = u"/home/u/src/"_s + i.repo;
-        QList<QString> flags;
+    QJsonObject item(int n) {
+        const QString r = repo();
+        QJsonObject o{{u"key"_s, r + u'#' + QString::number(n)},
+                      {u"kind"_s, kKinds[pick(int(kKinds.size()))]},
+                      {u"repo"_s, r},
+                      {u"who"_s, u"member%1"_s.arg(pick(40))},
+                      {u"title"_s, u"Change %1"_s.arg(n)},
+                      {u"url"_s, u"https://github.com/"_s + r + u"/pull/"_s + QString::number(n)},
+                      {u"time"_s, time()},
+                      {u"new"_s, pick(3) == 0},
+                      {u"quiet"_s, pick(10) == 0}};
+        if (pick(4) == 0) o.insert(u"dir"_s, u"/home/u/src/"_s + r);
+        QJsonArray flags;
         for (const QString& f : kFlags)
-            if (pick(3) == 0) flags << f;
-        i.flags = flags;
-        return i;
+            if (pick(3) == 0) flags.append(f);
+        o.insert(u"flags"_s, flags);
+        return o;
     }
 
 private:
-    int repos_;
+    int repos_, folders_;
 };
 
+// The state files as the collectors write them, decoded as the window does:
 // 5000 feed items (3000 unread, 1000 sent, 1000 team), 200 sessions, 2000
 // commits and 100 agents, each times `scale`.
 Snapshots sample(int scale) {
     Gen g(scale);
-    Snapshots s;
-    s.feed = Feed{};
-    s.feed->sent = QList<Item>{};
+    int n = 0;
+    QJsonArray unread, sent, team, sessions, commits, agents;
     for (int i = 0; i < 3000 * scale; ++i)
-        s.feed->unread.append(g.item());
+        unread.append(g.item(n++));
     for (int i = 0; i < 1000 * scale; ++i)
-        s.feed->sent->append(g.item());
+        sent.append(g.item(n++));
     for (int i = 0; i < 1000 * scale; ++i)
-        s.feed->team.append(g.item());
-    s.ops = Ops{};
+        team.append(g.item(n++));
     for (int i = 0; i < 200 * scale; ++i) {
-        Session x;
-        x.pid = i;
-        x.cwd = u"/home/u/src/local-%1"_s.arg(g.pick(30 * scale));
-        if (g.pick(2)) x.repo = g.repo();
-        x.status = g.pick(3) ? u"idle"_s : u"busy"_s;
-        x.updated = double(kNow.toSecsSinceEpoch() - g.pick(86400));
-        if (g.pick(2)) x.dirty = g.pick(8);
-        if (g.pick(2)) x.ahead = g.pick(3);
-        s.ops->sessions.append(x);
+        QJsonObject o{{u"pid"_s, i},
+                      {u"name"_s, u"session %1"_s.arg(i)},
+                      {u"cwd"_s, g.folder()},
+                      {u"status"_s, g.pick(3) ? u"idle"_s : u"busy"_s},
+                      {u"updated"_s, g.ago(86400)}};
+        if (g.pick(2)) o.insert(u"repo"_s, g.repo());
+        if (g.pick(2)) o.insert(u"dirty"_s, g.pick(8));
+        if (g.pick(2)) o.insert(u"ahead"_s, g.pick(3));
+        sessions.append(o);
     }
     for (int i = 0; i < 2000 * scale; ++i) {
-        Commit c;
-        c.sha = QString::number(i, 16);
-        c.dir = u"/home/u/src/x"_s;
-        c.time = g.time();
-        if (g.pick(8)) c.repo = g.repo();
-        c.state = g.pick(3) ? u"pushed"_s : u"local"_s;
-        s.ops->commits.append(c);
+        QJsonObject o{{u"sha"_s, QString::number(i, 16)},
+                      {u"msg"_s, u"Commit %1"_s.arg(i)},
+                      {u"dir"_s, g.folder()},
+                      {u"time"_s, g.time()},
+                      {u"state"_s, g.pick(3) ? u"pushed"_s : u"local"_s}};
+        if (g.pick(8)) o.insert(u"repo"_s, g.repo());
+        commits.append(o);
     }
-    s.agents = AgentsFile{};
     for (int i = 0; i < 100 * scale; ++i) {
-        AgentInfo a;
-        a.id = QString::number(i);
-        a.status = g.pick(3) ? u"busy"_s : u"ended"_s;
-        if (g.pick(4)) a.repo = g.repo();
-        a.week = double(g.pick(3000000));
-        a.today = double(g.pick(200000));
-        a.last = double(kNow.toSecsSinceEpoch() - g.pick(86400 * 7));
-        s.agents->agents.append(a);
+        QJsonObject o{
+            {u"id"_s, QString::number(i)},        {u"harness"_s, u"claude"_s},
+            {u"name"_s, u"agent %1"_s.arg(i)},    {u"status"_s, g.pick(3) ? u"busy"_s : u"ended"_s},
+            {u"week"_s, double(g.pick(3000000))}, {u"today"_s, double(g.pick(200000))},
+            {u"last"_s, g.ago(7 * 86400)}};
+        if (g.pick(4)) o.insert(u"repo"_s, g.repo());
+        agents.append(o);
     }
+    auto bytes = [](const QJsonObject& o) {
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    };
+    Snapshots s;
+    s.feed = decodeFeed(bytes({{u"unread"_s, unread}, {u"sent"_s, sent}, {u"team"_s, team}})).value;
+    s.ops = decodeOps(bytes({{u"sessions"_s, sessions}, {u"commits"_s, commits}})).value;
+    s.agents = decodeAgents(bytes({{u"agents"_s, agents}})).value;
+    if (!s.feed || !s.ops || !s.agents) qFatal("sample state files do not decode");
     return s;
 }
 
-// The notification tab's rows as the feed builds them: project, flags and facets.
+// A tab of one row per feed item, as the feed builds them: the project,
+// the flags and two facets.
 QList<RowRef> rowsOf(const Snapshots& s) {
     QList<RowRef> rows;
-    for (const Item& i : s.feed->unread) {
-        auto r = std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind,
-                                       i.title.value_or(QString()));
-        for (const QString& f : i.flags.value_or(QList<QString>()))
-            r->flags.insert(f);
-        r->facets.insert(u"kind"_s, i.kind);
-        r->facets.insert(u"who"_s, i.who.value_or(QString()));
-        rows.append(r);
-    }
-    for (const Item& i : *s.feed->sent) {
-        auto r =
-            std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind, QString());
-        r->facets.insert(u"kind"_s, i.kind);
-        rows.append(r);
-    }
-    for (const Item& i : s.feed->team) {
-        auto r =
-            std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind, QString());
-        r->facets.insert(u"who"_s, i.who.value_or(QString()));
-        rows.append(r);
+    for (const QList<Item>* list : {&s.feed->unread, &*s.feed->sent, &s.feed->team}) {
+        for (const Item& i : *list) {
+            auto r = std::make_shared<Row>(i.key, i.repo, Leading::Letter{u"X"_s, {}}, i.kind,
+                                           i.title.value_or(QString()));
+            for (const QString& f : i.flags.value_or(QList<QString>()))
+                r->flags.insert(f);
+            r->facets.insert(u"kind"_s, i.kind);
+            r->facets.insert(u"who"_s, i.who.value_or(QString()));
+            rows.append(r);
+        }
     }
     return rows;
 }

@@ -123,8 +123,12 @@ Opt<QDateTime> parseDate(const Opt<QString>& s) {
     }
     const QDate date(year, month, day);
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    const QDateTime utc(date, QTime(hour, minute, second, ms), Qt::UTC);
-    return utc.addSecs(-offset);
+    // The instant by arithmetic: building it from a date and a time costs
+    // more than reading the text.
+    constexpr qint64 epochDay = 2440588; // Julian day of 1970-01-01
+    const qint64 secs =
+        (date.toJulianDay() - epochDay) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    return QDateTime::fromMSecsSinceEpoch(secs * 1000 + ms, Qt::UTC);
 }
 
 QDateTime dateFromEpoch(double seconds) {
