@@ -136,7 +136,12 @@ bool XDisplay::activate(quint32 window) const {
         send(root_, current, {*desk, XCB_CURRENT_TIME});
     // Source 2: a request on the user's behalf, which window managers honour.
     send(window, active, {2, XCB_CURRENT_TIME, 0});
-    return xcb_flush(c_) > 0 && !xcb_connection_has_error(c_);
+    // Wait until the server has taken the messages: it drops the last
+    // requests of a client that hangs up right after sending them, so a
+    // flush alone loses the activation whenever the connection closes next.
+    Reply<xcb_get_input_focus_reply_t> r(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    return r && !xcb_connection_has_error(c_);
 }
 
 std::optional<quint32> XDisplay::activeWindow() const {

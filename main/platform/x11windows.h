@@ -39,7 +39,8 @@ public:
     // there is no window manager that keeps one.
     QList<ClientWindow> clientWindows() const;
     // Asks the window manager to activate the window, switching to its
-    // desktop first. False when the request could not be sent.
+    // desktop first; returns once the server has the request. False when it
+    // could not be sent.
     bool activate(quint32 window) const;
     std::optional<quint32> activeWindow() const;
 

@@ -21,8 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display number and writes it to descriptor 3. It must not
+# reset when its last client leaves: a connection made meanwhile fails, and the
+# probes below come and go while openbox is still connecting.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
@@ -56,12 +59,23 @@ xterm -fn fixed -T other -e sleep 600 >/dev/null 2>&1 &
 other=$!
 pids+=("$other")
 wait_active "$other" || { echo "the second xterm never became active" >&2; exit 1; }
+other_window="$(xdotool getactivewindow)"
 
-"$check" "$session" || { echo "no window found for the session (exit $?)" >&2; exit 1; }
-wait_active "$target" || {
-  echo "the session's xterm is not active: active pid $(active_pid), expected $target" >&2
-  exit 1
-}
+# A request the server drops (one sent just before the connection closes) is
+# lost only now and then, so the session's xterm is brought forward from
+# behind the other one a few times over.
+for round in 1 2 3 4; do
+  if [ "$round" -gt 1 ]; then
+    xdotool windowactivate "$other_window"
+    wait_active "$other" || { echo "the second xterm did not take the focus back" >&2; exit 1; }
+  fi
+  "$check" "$session" || { echo "no window found for the session (exit $?)" >&2; exit 1; }
+  wait_active "$target" || {
+    echo "the session's xterm is not active in round $round: active pid $(active_pid)," \
+      "expected $target" >&2
+    exit 1
+  }
+done
 echo "focused the session's terminal"
 
 # A process in no terminal: nothing is found and the focus stays.
@@ -73,6 +87,13 @@ set +e
 code=$?
 set -e
 [ "$code" = 1 ] || { echo "a process outside any terminal gave exit $code" >&2; exit 1; }
+# Openbox handles requests in order: once it has added a desktop, anything the
+# check might have asked for has been handled too.
+desktops=$(($(xdotool get_num_desktops) + 1))
+xdotool set_num_desktops "$desktops"
+added() { [ "$(xdotool get_num_desktops 2>/dev/null)" = "$desktops" ]; }
+for _ in $(seq 1 100); do added && break; sleep 0.1; done
+added || { echo "openbox did not add a desktop" >&2; exit 1; }
 [ "$(active_pid)" = "$target" ] || { echo "the focus moved without a window found" >&2; exit 1; }
 
 # An id beyond 32 bits is no window's owner, and no crash.
