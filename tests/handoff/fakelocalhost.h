@@ -1,0 +1,142 @@
+#pragma once
+
+#include "handoff/localhost.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <memory>
+#include <ostream>
+
+// Readable failures for the texts the tests compare.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(u" | ").toStdString() << ']';
+}
+
+// A window stand-in for the local rows, menus and the pull-request form:
+// it records what it is asked to do.
+namespace quill::test {
+
+class FakeLocalHost final : public QObject, public LocalHost, public SheetHost {
+public:
+    FakeLocalHost() {
+        panel = new WidgetPanel(QRectF(200, 80, 448, 600));
+        root = new Flipped(QRectF(0, 0, 448, 600), panel);
+    }
+    ~FakeLocalHost() override { delete panel; }
+
+    // A test can end the window's life without ending the record.
+    QObject* hostObject() override { return guard ? guard.data() : nullptr; }
+    SheetHost* sheetHost() override { return this; }
+    void showIfHidden() override { calls << QStringLiteral("show"); }
+    QList<Session> liveSessions() const override { return live; }
+    Opt<QString> project() const override { return current; }
+    void flash(const QString& text) override { flashes << text; }
+    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void showAgent(const AgentInfo& a) override { calls << QStringLiteral("showAgent ") + a.id; }
+    void focusSession(const Session& s) override {
+        calls << QStringLiteral("focus ") + s.id.value_or(QStringLiteral("-"));
+    }
+    struct Task {
+        QJsonObject payload;
+        Opt<Session> session;
+        QString heading;
+        QString prefill;
+        std::function<void(bool)> done;
+    };
+    void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
+                  const QString& prefill, std::function<void(bool)> done) override {
+        tasks.append({payload, session, heading, prefill, std::move(done)});
+    }
+    void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
+                   const QString& name) override {
+        calls << QStringLiteral("composePR %1 %2 %3 %4")
+                     .arg(dir, repo, branch.value_or(QStringLiteral("-")), name);
+    }
+    TabState state(int tab) const override { return states.value(tab); }
+    void setState(const TabState& s, int tab) override {
+        states[tab] = s;
+        calls << QStringLiteral("setState %1").arg(tab);
+    }
+    void switchTab(int tab) override { calls << QStringLiteral("switchTab %1").arg(tab); }
+    void selectProject(const Opt<QString>& p) override {
+        calls << QStringLiteral("selectProject ") + p.value_or(QStringLiteral("-"));
+    }
+    void openProjectWindow(const QString& p) override {
+        calls << QStringLiteral("openProjectWindow ") + p;
+    }
+    void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
+    void runInTerminal(const QString& command) override { terminals << command; }
+    void popUpAt(const Menu& menu, const QPoint& at) override {
+        popped = menu;
+        calls << QStringLiteral("popUpAt %1,%2").arg(at.x()).arg(at.y());
+    }
+
+    QWidget* hostPanel() override { return panel; }
+    QWidget* hostRoot() override { return root; }
+    bool& holdOpenFlag() override { return holdOpen; }
+    void armHide() override {}
+
+    QPointer<QObject> guard = this;
+    QList<Session> live;
+    Opt<QString> current;
+    QMap<int, TabState> states;
+
+    QStringList calls;
+    QStringList flashes;
+    QStringList terminals;
+    QList<Task> tasks;
+    Menu popped;
+
+    WidgetPanel* panel = nullptr;
+    Flipped* root = nullptr;
+    bool holdOpen = false;
+};
+
+// Titles of a menu's entries: "---" for a separator, "# " before a header,
+// "(off) " before a disabled entry, "> " before a submenu.
+inline QStringList titles(const Menu& m) {
+    QStringList out;
+    for (const MenuEntry& e : m) {
+        if (e.separator)
+            out << QStringLiteral("---");
+        else if (e.header)
+            out << QStringLiteral("# ") + e.title;
+        else if (e.isSubmenu)
+            out << QStringLiteral("> ") + e.title;
+        else
+            out << (e.enabled ? QString() : QStringLiteral("(off) ")) + e.title;
+    }
+    return out;
+}
+
+inline const MenuEntry& entry(const Menu& menu, const QString& title) {
+    for (const MenuEntry& e : menu)
+        if (e.title == title) return e;
+    static const MenuEntry none;
+    return none;
+}
+
+// Runs a terminal's command line the way the terminal would, with `bin`
+// first on the path and a shell that ends at once; what it printed.
+inline QString runLine(const QString& line, const QString& bin) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/true"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAll());
+}
+
+} // namespace quill::test
