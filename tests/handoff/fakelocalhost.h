@@ -1,8 +1,10 @@
 #pragma once
 
 #include "handoff/localhost.h"
+#include "kit/card.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "render.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -137,6 +139,22 @@ inline QString runLine(const QString& line, const QString& bin) {
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAll());
+}
+
+// Draws the rows as a column of cards, light and dark; the rows with
+// pills are drawn hovered so that the pills show.
+inline void saveCards(const QString& name, const QList<RowRef>& rows) {
+    Flipped column(QRectF(0, 0, 448, 10));
+    double y = 6;
+    for (const RowRef& r : rows) {
+        const double h = CardView::layout(*r, 432).height;
+        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
+        if (!r->actions.isEmpty()) card->hover(true);
+        y += h + 2;
+    }
+    column.resize(448, int(y + 6));
+    for (bool dark : {false, true})
+        saveRender(&column, name, dark);
 }
 
 } // namespace quill::test
