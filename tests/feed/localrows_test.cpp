@@ -497,6 +497,31 @@ TEST_F(LocalRowsTest, CommitMenus) {
     EXPECT_EQ(host->calls.size(), 1);
 }
 
+TEST_F(LocalRowsTest, EveryTextIsTranslated) {
+    test::English en;
+    Session maker = session();
+    maker.id = u"s1-0123456789"_s;
+    maker.dirty = maker.ahead = maker.tasks = 1;
+    Session noId = session(u"idle"_s);
+    noId.id.reset();
+    view.live = {maker};
+    QStringList texts = test::shownTexts(*sessionRow(maker, view, host.get()));
+    texts << test::shownTexts(*sessionRow(noId, view, host.get()));
+    for (const Opt<QString>& state : {Opt<QString>(u"local"_s), Opt<QString>(u"gone"_s),
+                                      Opt<QString>(u"pushed"_s), Opt<QString>()}) {
+        Commit c = commit(state, u"https://github.com/acme/tool/commit/1"_s);
+        for (const Opt<QString>& name : {Opt<QString>(u"tool-fix"_s), Opt<QString>()}) {
+            c.session_name = name;
+            const RowRef r = commitRow(c, view, host.get());
+            texts << test::shownTexts(*r) << test::menuTexts(r->menu());
+        }
+        c.session.reset();
+        c.session_name.reset();
+        texts << test::shownTexts(*commitRow(c, view, host.get()));
+    }
+    EXPECT_EQ(test::untranslated(texts), QStringList{});
+}
+
 // The demo home's sessions and commits, as the agents tab without agent
 // data and the commits tab show them.
 TEST_F(LocalRowsTest, Renders) {

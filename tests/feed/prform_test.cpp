@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -364,6 +365,23 @@ TEST_F(PRFormTest, NothingOnceTheWindowIsGone) {
     EXPECT_EQ(openPRForm(work, u"acme/tool"_s, u"main"_s, u"feat"_s, u"t"_s, u"b"_s, u"n"_s,
                          host.get(), env),
               nullptr);
+}
+
+TEST(PRDecisions, EveryMessageIsTranslated) {
+    test::English en;
+    QStringList texts{T(createdText(address)), T(createdText(u""_s))};
+    for (const auto& [repo, branch, base] :
+         {std::tuple{u"acme/tool"_s, u""_s, u"main"_s},
+          std::tuple{u"acme/tool"_s, u"main"_s, u"main"_s}, std::tuple{u"x"_s, u"a"_s, u"b"_s}})
+        texts << T(*prRefusal(repo, branch, base));
+    for (const char* s :
+         {"PR 만들기", "바로 열기", "초안(draft)", "제목", "PR 제목", "기준 브랜치", "본문",
+          "변경 내용", "제목을 적어 줘", "push 하는 중…", "PR 만드는 중…",
+          "올리지 않은 커밋이 있으면 먼저 push 함 · 저장소의 PR 워크플로(Actions)가 "
+          "돌 수 있음"})
+        texts << T(QString::fromUtf8(s));
+    texts << T(u"push 실패: "_s + u"fatal: no"_s);
+    EXPECT_EQ(test::untranslated(texts), QStringList{});
 }
 
 TEST_F(PRFormTest, Renders) {

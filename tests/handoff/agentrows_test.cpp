@@ -354,6 +354,23 @@ TEST_F(AgentRowsTest, Callbacks) {
     EXPECT_EQ(host->terminals.size(), 1);
 }
 
+TEST_F(AgentRowsTest, EveryTextIsTranslated) {
+    test::English en;
+    QStringList texts;
+    for (const QString& status : {u"busy"_s, u"ended"_s, u"idle"_s}) {
+        AgentInfo a = agent(status);
+        a.today = status == u"busy"_s ? Opt<double>(1200) : std::nullopt;
+        a.week = 52000;
+        a.commits = a.tasks = a.dirty = a.ahead = a.pending = 1;
+        texts << test::shownTexts(*agentRow(a, view, host.get()));
+    }
+    view.live = {live(u"a1"_s)};
+    texts << test::shownTexts(*agentRow(agent(u"idle"_s), view, host.get()));
+    // The filter menu shows the facet translated.
+    texts << T(agentRow(agent(), view, host.get())->facets.value(u"model"_s));
+    EXPECT_EQ(test::untranslated(texts), QStringList{});
+}
+
 // The demo home's agents, as the agents tab shows them.
 TEST_F(AgentRowsTest, Renders) {
     QFile f(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/agents.json"));

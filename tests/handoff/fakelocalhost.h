@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/i18n.h"
 #include "handoff/localhost.h"
 #include "kit/card.h"
 #include "kit/controls.h"
@@ -139,6 +140,46 @@ inline QString runLine(const QString& line, const QString& bin) {
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAll());
+}
+
+// Texts a person sees in English mode that still hold Hangul.
+inline QStringList untranslated(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts)
+        for (QChar c : t)
+            if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) {
+                out << t;
+                break;
+            }
+    return out;
+}
+
+// The English mode with the program's own dictionary, while it lives.
+struct English {
+    English() { I18n::reset(true, std::nullopt); }
+    ~English() { I18n::reset(false, std::nullopt); }
+};
+
+// What a card shows of a row, as the card translates it.
+inline QStringList shownTexts(const Row& r) {
+    QStringList out{T(r.meta)};
+    if (r.body) out << T(*r.body);
+    for (const RowChip& c : r.chips)
+        out << T(c.text);
+    for (const RowAction& a : r.actions)
+        out << T(a.title);
+    return out;
+}
+
+// Every title of a menu and its submenus (menuItem translates already).
+inline QStringList menuTexts(const Menu& m) {
+    QStringList out;
+    for (const MenuEntry& e : m) {
+        if (e.separator) continue;
+        out << e.title;
+        out << menuTexts(e.submenu);
+    }
+    return out;
 }
 
 // Draws the rows as a column of cards, light and dark; the rows with

@@ -476,6 +476,32 @@ TEST_F(LocalMenusTest, NothingOnceTheWindowIsGone) {
     EXPECT_TRUE(agentMenu(a, view, nullptr).isEmpty());
 }
 
+TEST_F(LocalMenusTest, EveryTextIsTranslated) {
+    test::English en;
+    AgentInfo a = agent(u"a1"_s);
+    a.commits = 1;
+    Session s = session(u"s1"_s, u"web-fix"_s);
+    s.ahead = 1;
+    s.dirty = 1;
+    QStringList texts = test::menuTexts(agentMenu(a, view, host.get()));
+    view.live = {s, session(u"s2"_s, u"api"_s, u"idle"_s)};
+    a.id = u"s1"_s;
+    texts << test::menuTexts(agentMenu(a, view, host.get()));
+    texts << test::menuTexts(sessionRowMenu(s, view, host.get()));
+    texts << test::menuTexts(sessionRowMenu(session({}, u"x"_s), view, host.get()));
+    texts << test::menuTexts(
+        sessionMenu({}, u"acme/web"_s, {}, u"h"_s, {}, view.sessions(), host.get()));
+    texts << test::menuTexts(sessionMenu({}, u"acme/web"_s, {}, u"h"_s, {}, {}, host.get()));
+    Menu m;
+    addProjectItems(m, u"acme/web"_s, u"/w"_s, {u"acme/web"_s, {}, u"acme"_s}, host.get());
+    addProjectItems(m, u""_s, {}, {}, host.get());
+    texts << test::menuTexts(m);
+    resumeAgent(agent(u"a1"_s), view.harnesses, host.get());
+    for (const QString& f : host->flashes)
+        texts << T(f);
+    EXPECT_EQ(test::untranslated(texts), QStringList{});
+}
+
 // ---- renders
 
 TEST_F(LocalMenusTest, Renders) {
