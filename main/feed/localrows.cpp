@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,8 @@ RowRef sessionRow(const Session& s, const LocalView& view, LocalHost* host) {
                               busy ? Leading::Symbol{u"bolt.fill"_s, SysColor::Green}
                                    : Leading::Symbol{u"moon.zzz.fill"_s, SysColor::Gray},
                               tilde(s.cwd) + (branch ? u" · "_s + *s.branch : QString()), s.name);
-    if (s.updated && *s.updated > 0) row->date = dateFromEpoch(*s.updated);
+    if (s.updated && std::isfinite(*s.updated) && *s.updated > 0)
+        row->date = dateFromEpoch(*s.updated);
 
     const qint64 dirty = s.dirty.value_or(0), ahead = s.ahead.value_or(0),
                  tasks = s.tasks.value_or(0);

@@ -4,6 +4,8 @@
 #include "foundation/text.h"
 #include "handoff/target.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -31,7 +33,8 @@ RowRef agentRow(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     auto row =
         std::make_shared<Row>(u"a:"_s + a.id, project, Leading::Symbol{style.symbol, style.color},
                               meta.join(u" · "_s), a.name);
-    if (a.last && *a.last > 0) row->date = dateFromEpoch(*a.last);
+    // A time past any calendar is no time at all.
+    if (a.last && std::isfinite(*a.last) && *a.last > 0) row->date = dateFromEpoch(*a.last);
 
     if (a.status == u"busy"_s) {
         row->chips.append({u"작업 중"_s, SysColor::Green});

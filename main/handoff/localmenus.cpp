@@ -2,7 +2,6 @@
 
 #include "foundation/app.h"
 #include "foundation/i18n.h"
-#include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "handoff/target.h"
 #include "handoff/task.h"
@@ -151,7 +150,6 @@ Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObj
                               std::nullopt, onHost(host, [payload, s, heading, done](LocalHost* h) {
                                   h->sendTask(payload, s, heading, QString(), done);
                               }));
-        e.tooltip.reset();
         e.symbol = related ? u"star.fill"_s : busy ? u"bolt.fill"_s : u"moon.zzz"_s;
         m.append(e);
     }

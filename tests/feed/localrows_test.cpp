@@ -195,6 +195,16 @@ TEST_F(LocalRowsTest, SessionFieldsAndFallbacks) {
          false,
          u"세션 ID 모름"_s,
          0},
+        {"an endless time",
+         u"s1"_s,
+         {},
+         u"main"_s,
+         std::numeric_limits<double>::infinity(),
+         u"tool"_s,
+         u"/Users/u/src/tool · main"_s,
+         false,
+         u"작업 중"_s,
+         1},
         {"not a number",
          u"s1"_s,
          {},
@@ -366,7 +376,9 @@ TEST_F(LocalRowsTest, CommitPillRule) {
         const RowRef r = commitRow(commit(c.state, c.url), v, host.get());
         EXPECT_EQ(chips(*r), c.chips) << c.what;
         ASSERT_EQ(r->actions.size(), c.pill.isEmpty() ? 0 : 1) << c.what;
-        if (!c.pill.isEmpty()) EXPECT_EQ(r->actions[0].title, c.pill) << c.what;
+        if (!c.pill.isEmpty()) {
+            EXPECT_EQ(r->actions[0].title, c.pill) << c.what;
+        }
     }
 
     LocalView v = view;
