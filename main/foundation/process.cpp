@@ -98,10 +98,15 @@ bool runLimited(const QString& exe, const QStringList& args, int limitMs,
     return true;
 }
 
-bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
-            std::function<void(bool, QString)> done) {
+namespace {
+
+bool collect(const QString& exe, const QStringList& args, const Opt<QString>& cwd, bool withErrors,
+             std::function<void(bool, QString)> done) {
     auto* p = new QProcess;
-    p->setProcessChannelMode(QProcess::MergedChannels);
+    if (withErrors)
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    else
+        p->setStandardErrorFile(QProcess::nullDevice());
     if (cwd) p->setWorkingDirectory(*cwd);
     if (!launch(*p, exe, args)) {
         QString why = p->errorString();
@@ -111,12 +116,24 @@ bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd
         return false;
     }
     QObject::connect(p, &QProcess::finished, p, [p, done](int code, QProcess::ExitStatus st) {
-        const QString text = utf8OrEmpty(p->readAll()).trimmed();
+        const QString text = utf8OrEmpty(p->readAllStandardOutput()).trimmed();
         const bool ok = st == QProcess::NormalExit && code == 0;
         p->deleteLater();
         done(ok, text);
     });
     return true;
+}
+
+} // namespace
+
+bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+            std::function<void(bool, QString)> done) {
+    return collect(exe, args, cwd, true, std::move(done));
+}
+
+bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+               std::function<void(bool, QString)> done) {
+    return collect(exe, args, cwd, false, std::move(done));
 }
 
 QString capture(const QString& exe, const QStringList& args) {

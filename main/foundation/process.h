@@ -23,6 +23,10 @@ bool run(const QString& exe, const QStringList& args, bool wait = false,
 // then gets false and the start error, as always on the main thread).
 bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
             std::function<void(bool, QString)> done);
+// The same with standard error discarded, for look-ups whose answer is the
+// output itself: a warning never becomes part of it.
+bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+               std::function<void(bool, QString)> done);
 // How a child run with a time limit ended.
 enum class RunEnd { Exited, TimedOut };
 // Output discarded; the child is killed once `limitMs` have passed. `done`

@@ -56,6 +56,35 @@ TEST_F(ProcessTest, RunOutResults) {
     }
 }
 
+TEST_F(ProcessTest, RunStdoutLeavesStandardErrorOut) {
+    struct Case {
+        QByteArray body;
+        bool ok;
+        QString text;
+    } cases[] = {
+        {"echo 'warning: noise' >&2; echo ' main '\n", true, u"main"_s},
+        {"echo out; echo err >&2; exit 3\n", false, u"out"_s},
+        {"echo err >&2; exit 1\n", false, u""_s},
+        {"pwd\n", true, dir.path()},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString exe = script(u"o%1"_s.arg(i++), c.body);
+        Out out;
+        runStdout(exe, {}, dir.path(), [&](bool ok, QString text) { out = {true, ok, text}; });
+        ASSERT_TRUE(test::waitFor([&] { return out.called; })) << c.body.constData();
+        EXPECT_EQ(out.ok, c.ok) << c.body.constData();
+        EXPECT_EQ(out.text, c.text) << c.body.constData();
+    }
+    Out out;
+    EXPECT_FALSE(runStdout(dir.path() + u"/missing"_s, {}, {}, [&](bool ok, QString text) {
+        out = {true, ok, text};
+    }));
+    ASSERT_TRUE(test::waitFor([&] { return out.called; }));
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.text.isEmpty()) << "the start error";
+}
+
 TEST_F(ProcessTest, RunOutLaunchFailureAndWorkingFolder) {
     Out out = runOutSync(dir.path() + u"/missing"_s, {});
     EXPECT_FALSE(out.ok);
