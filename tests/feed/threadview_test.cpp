@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -374,7 +376,7 @@ TEST_F(ThreadViewTest, EnglishTexts) {
     EXPECT_EQ(T(host->flashes[0]), u"Loading tool #12…"_s);
     EXPECT_EQ(T(loadFailedText(u"HTTP 404"_s)), u"Couldn't load · HTTP 404"_s);
     EXPECT_EQ(T(u"대화 45 · 최근 40"_s), u"Conversation 45 · latest 40"_s);
-    EXPECT_EQ(T(u"#3 · bob · 3m ago 갱신 · 댓글 1"_s), u"#3 · bob · updated 3m ago · Comment 1"_s);
+    EXPECT_EQ(T(u"#3 · bob · 3m ago 갱신 · 댓글 1"_s), u"#3 · bob · updated 3m ago · 1 comment"_s);
     for (const QString& t :
          {openThreadsLoadingText(u"me/tool"_s, u"me"_s), u"#3 ·  ·  갱신"_s, u"열린 PR 2"_s,
           u"열린 이슈 0"_s, u"열린 PR·이슈 없음"_s, u"열린 PR·이슈 · 누르면 본문·댓글·리뷰"_s,
@@ -393,6 +395,12 @@ TEST_F(ThreadViewTest, Renders) {
         ASSERT_TRUE(s);
         for (bool dark : {false, true})
             EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), u"thread-"_s + lang, dark)));
+        // The end of the conversation: reviews and code comments.
+        if (auto* area = s->body()->findChild<QScrollArea*>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            EXPECT_TRUE(
+                QFile::exists(test::saveRender(s->panel(), u"thread-end-"_s + lang, false)));
+        }
         s->close(false);
         flushDeletes();
         showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
