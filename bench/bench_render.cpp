@@ -31,6 +31,20 @@ public:
         return {};
     }
     void composeComment(const Item&) override {}
+    void composeComment(const QString&, const QString&, const Opt<QString>&, const Opt<QString>&,
+                        const Opt<Item>&) override {}
+    void composeReview(const QString&, const QString&, const Opt<QString>&,
+                       const Opt<Item>&) override {}
+    SheetHost* sheetHost() override { return nullptr; }
+    void showIfHidden() override {}
+    void flash(const QString&) override {}
+    void collect(const QString&) override {}
+    void openFolder(const QString&) override {}
+    Opt<MenuEntry> assignMenu(const QString&, const Opt<QString>&) override { return {}; }
+    void addProjectItems(Menu&, const QString&, const Opt<QString>&) override {}
+    int currentTab() const override { return 0; }
+    TabState state(int) const override { return {}; }
+    void setState(const TabState&, int) override {}
     void popUp(const Menu&, QWidget*) override {}
     void showAsRead(CardView*) override {}
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/records.h"
 #include "kit/menu.h"
+#include "projects/tabstate.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,6 +16,7 @@ class QWidget;
 namespace quill {
 
 class CardView;
+class SheetHost;
 
 // What feed rows and fold views ask of their window. Closures hold the host
 // weakly (see HostRef) and do nothing once the window is gone.
@@ -42,6 +44,32 @@ public:
                              std::function<void()> after) = 0;
     // The reply form for the item, quoting its body.
     virtual void composeComment(const Item& item) = 0;
+    // The reply form for a thread address; `item` is marked read once sent.
+    virtual void composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
+                                const Opt<QString>& quote, const Opt<Item>& item) = 0;
+    // The review form for a pull-request address.
+    virtual void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
+                               const Opt<Item>& item) = 0;
+
+    // What dialogs open over.
+    virtual SheetHost* sheetHost() = 0;
+    // Shows the window when its panel is not visible.
+    virtual void showIfHidden() = 0;
+    virtual void flash(const QString& text) = 0;
+    // Starts a collector run of that kind unless one is running.
+    virtual void collect(const QString& kind) = 0;
+    // Only ever called with an existing folder.
+    virtual void openFolder(const QString& dir) = 0;
+
+    // The entry that assigns the issue or pull request to a team member;
+    // none when the address names none or nobody qualifies.
+    virtual Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title) = 0;
+    // Appends the project's own entries (window, folder, pin ...).
+    virtual void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) = 0;
+    // The tab shown and the stored filter state of a tab; storing does not redraw.
+    virtual int currentTab() const = 0;
+    virtual TabState state(int tab) const = 0;
+    virtual void setState(const TabState& state, int tab) = 0;
 
     // Pops a menu up under a pill, nothing preselected.
     virtual void popUp(const Menu& menu, QWidget* anchor) = 0;

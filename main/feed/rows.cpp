@@ -1,10 +1,13 @@
 #include "rows.h"
 
+#include "feed/itemmenus.h"
 #include "feed/threadref.h"
 #include "foundation/defaults.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "handoff/menu.h"
+#include "projects/projectrows.h"
 
 #include <QJsonValue>
 #include <algorithm>
@@ -137,6 +140,21 @@ QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned)
     return out;
 }
 
+// A sent item's click never marks it read; the thread view does once built.
+void openSent(const Item& item, FeedHost* host) {
+    if (item.url.startsWith(u'/')) {
+        // A local path: only a folder is opened, never a file that a file
+        // manager would run.
+        if (host && openableFolder(item.url)) host->openFolder(item.url);
+        return;
+    }
+    if (!host) return;
+    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
+        host->showThread(item.url, item);
+    else
+        openWeb(item.url);
+}
+
 } // namespace
 
 RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
@@ -179,7 +197,7 @@ RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
     return row;
 }
 
-RowRef sentRow(const Item& item) {
+RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
     const QList<QList<QString>> status = item.status.value_or(QList<QList<QString>>());
     Opt<QString> state;
     if (!status.isEmpty() && !status.first().isEmpty()) state = status.first().first();
@@ -203,6 +221,23 @@ RowRef sentRow(const Item& item) {
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
     row->haystack = lowered(searchText(item) + u' ' + labels.join(u' '));
+
+    const Context ctx =
+        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
+    row->open = [ctx](CardView*, QMouseEvent*) { openSent(ctx->item, ctx->host.get()); };
+    row->menu = [ctx]() -> Menu {
+        return sentMenu(ctx->item, ctx->me, ctx->host.get(),
+                        [ctx] { openSent(ctx->item, ctx->host.get()); });
+    };
+    if (item.kind != u"AI 지시"_s)
+        row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+                                 FeedHost* host = ctx->host.get();
+                                 if (!host) return;
+                                 const Item& i = ctx->item;
+                                 host->popUp(host->sessionMenu(i.dir, i.repo, encodeItem(i),
+                                                               itemHeading(i, ctx->me), {}),
+                                             pill);
+                             }});
     return row;
 }
 
@@ -305,7 +340,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
     for (const QString& key : order) {
         const QList<Item>& items = groups[key];
         const Item& head = threads.heads[key];
-        RowRef row = sentRow(head);
+        RowRef row = sentRow(head, view, host);
         row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
         QList<RowRef> children;
         for (const Item& item : items)
@@ -344,7 +379,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
     auto childrenOf = [&](const QString& key) {
         QList<RowRef> kids;
         for (const Item& own : followUps.value(key)) {
-            RowRef r = sentRow(own);
+            RowRef r = sentRow(own, view, host);
             r->flags.insert(u"self"_s);
             r->chips.clear();
             kids.append(r);
@@ -373,7 +408,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
             followUps[*key].append(item);
             continue;
         }
-        RowRef row = sentRow(item);
+        RowRef row = sentRow(item, view, host);
         if (const Opt<QString> head = headOf(item)) {
             const QList<RowRef> kids = childrenOf(*head);
             if (!kids.isEmpty()) attach(*row, kids);

@@ -39,8 +39,9 @@ struct OtherRows {
 };
 
 RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host);
-// The row's fields only; what a click, its pill and its menu do comes later.
-RowRef sentRow(const Item& item);
+// One of the user's own items. Its click opens the thread or the page and
+// marks nothing read.
+RowRef sentRow(const Item& item, const FeedView& view = {}, FeedHost* host = nullptr);
 
 // Thread key to the head item of each of the user's threads.
 struct ThreadMap {

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "feed/host.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 
 namespace quill::test {
 
-// Records what rows and fold views ask of their window.
-class FakeHost final : public QObject, public FeedHost {
+// Records what rows, menus and dialogs ask of their window; dialogs open
+// over a panel of its own.
+class FakeHost final : public QObject, public FeedHost, public SheetHost {
 public:
+    ~FakeHost() override { delete panel; }
+
     QStringList calls;
     QJsonObject payload;
     QString heading;
@@ -53,6 +59,61 @@ public:
         calls << QStringLiteral("popUp ") + (menu.isEmpty() ? QString() : menu.first().title);
     }
     void showAsRead(CardView*) override { calls << QStringLiteral("showAsRead"); }
+
+    void composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
+                        const Opt<QString>& quote, const Opt<Item>& item) override {
+        calls << QStringLiteral("composeComment ") + url + u' ' + repo + QStringLiteral(" title=") +
+                     title.value_or(QStringLiteral("-")) + QStringLiteral(" quote=") +
+                     quote.value_or(QStringLiteral("-")) +
+                     (item ? QStringLiteral(" item ") + item->key : QString());
+    }
+    void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
+                       const Opt<Item>& item) override {
+        calls << QStringLiteral("composeReview ") + url + u' ' + repo + QStringLiteral(" title=") +
+                     title.value_or(QStringLiteral("-")) +
+                     (item ? QStringLiteral(" item ") + item->key : QString());
+    }
+    SheetHost* sheetHost() override { return this; }
+    void showIfHidden() override { calls << QStringLiteral("show"); }
+    void flash(const QString& text) override { flashes << text; }
+    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
+    Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>&) override {
+        calls << QStringLiteral("assignMenu ") + url;
+        return assign;
+    }
+    void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override {
+        menu.append(menuItem(QStringLiteral("project ") + project + u' ' +
+                             dir.value_or(QStringLiteral("-"))));
+    }
+    int currentTab() const override { return tab; }
+    TabState state(int t) const override { return states.value(t); }
+    void setState(const TabState& s, int t) override { states.insert(t, s); }
+
+    QWidget* hostPanel() override { return ensurePanel(); }
+    QWidget* hostRoot() override {
+        ensurePanel();
+        return root;
+    }
+    bool& holdOpenFlag() override { return holdOpen; }
+    void armHide() override {}
+
+    QStringList flashes;
+    Opt<MenuEntry> assign;
+    int tab = 0;
+    QMap<int, TabState> states;
+    WidgetPanel* panel = nullptr;
+    Flipped* root = nullptr;
+    bool holdOpen = false;
+
+private:
+    WidgetPanel* ensurePanel() {
+        if (!panel) {
+            panel = new WidgetPanel(QRectF(200, 80, 448, 600));
+            root = new Flipped(QRectF(0, 0, 448, 600), panel);
+        }
+        return panel;
+    }
 };
 
 } // namespace quill::test

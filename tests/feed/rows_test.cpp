@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "support.h"
 
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -424,8 +425,6 @@ TEST_F(RowsTest, SentRowFieldsAndStatusChips) {
     const auto* sym = std::get_if<Leading::Symbol>(&r->leading.value);
     ASSERT_TRUE(sym);
     EXPECT_EQ(sym->name, u"arrow.triangle.merge"_s);
-    EXPECT_FALSE(r->open);
-    EXPECT_TRUE(r->actions.isEmpty());
 }
 
 TEST_F(RowsTest, SentRowVariants) {
@@ -466,6 +465,80 @@ TEST_F(RowsTest, SentRowVariants) {
         EXPECT_EQ(r->haystack, c.haystack) << c.name;
         EXPECT_TRUE(r->chips.isEmpty()) << c.name;
     }
+}
+
+// A sent item's click opens, by the preference, and never marks it read.
+TEST_F(RowsTest, SentRowClick) {
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString folder = local.path(), file = local.path() + u"/run.desktop"_s;
+    test::writeFile(file, "[Desktop Entry]\nExec=touch /tmp/x\n", 0755);
+    struct Case {
+        const char* name;
+        QString url;
+        Opt<qint64> openMode;
+        QStringList calls;
+        QStringList opened;
+    } cases[] = {
+        {"a thread opens in the widget",
+         pr12,
+         std::nullopt,
+         {u"showThread "_s + pr12 + u" item"_s},
+         {}},
+        {"or in the browser", pr12, 1, {}, {pr12}},
+        {"a page that is no thread",
+         u"https://github.com/me/tool/releases/tag/v1"_s,
+         0,
+         {},
+         {u"https://github.com/me/tool/releases/tag/v1"_s}},
+        {"a local folder, whatever the mode", folder, 1, {u"openFolder "_s + folder}, {}},
+        {"a local file opens nothing", file, 0, {}, {}},
+        {"a missing path opens nothing", folder + u"/gone"_s, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        if (c.openMode)
+            defaults().set(u"openMode"_s, *c.openMode);
+        else
+            defaults().remove(u"openMode"_s);
+        host->calls.clear();
+        opened.clear();
+        const Item item{.key = u"s"_s, .kind = u"PR"_s, .repo = u"me/tool"_s, .url = c.url};
+        const RowRef r = sentRow(item, view, host.get());
+        ASSERT_TRUE(r->open) << c.name;
+        r->open(nullptr, nullptr);
+        EXPECT_EQ(host->calls, c.calls) << c.name;
+        EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_FALSE(r->dim) << c.name;
+    }
+    // Once the window is gone a click does nothing.
+    defaults().remove(u"openMode"_s);
+    const RowRef r = sentRow(Item{.key = u"s"_s, .kind = u"PR"_s, .url = pr12}, view, host.get());
+    host.reset();
+    opened.clear();
+    r->open(nullptr, nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(RowsTest, SentRowPill) {
+    const Item item{.key = u"s"_s,
+                    .kind = u"PR"_s,
+                    .repo = u"me/tool"_s,
+                    .title = u"Parser"_s,
+                    .url = pr12,
+                    .dir = u"/w/tool"_s};
+    const RowRef r = sentRow(item, view, host.get());
+    ASSERT_EQ(r->actions.size(), 1);
+    EXPECT_EQ(r->actions[0].title, u"AI"_s);
+    EXPECT_EQ(r->actions[0].symbol, u"sparkles"_s);
+    r->actions[0].run(nullptr);
+    EXPECT_EQ(host->calls, (QStringList{u"sessionMenu /w/tool me/tool"_s, u"popUp session"_s}));
+    EXPECT_EQ(host->heading, u"PR · tool\nParser"_s);
+    EXPECT_EQ(host->payload.value(u"url"_s).toString(), pr12);
+    EXPECT_FALSE(host->after);
+
+    Item task = item;
+    task.kind = u"AI 지시"_s;
+    EXPECT_TRUE(sentRow(task, view, host.get())->actions.isEmpty());
 }
 
 TEST_F(RowsTest, SentChipColours) {
