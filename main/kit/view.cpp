@@ -164,7 +164,11 @@ QStringList Label::shownLines() const {
         return {fm.elidedText(one, Qt::ElideRight, w)};
     }
     QStringList out;
-    QTextLayout layout(text_, font());
+    // A text layout breaks at the Unicode line separator, not at a line feed;
+    // the swap keeps every position, so the parts still come from text_.
+    QString laid = text_;
+    laid.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font());
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);

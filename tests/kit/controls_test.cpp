@@ -176,6 +176,14 @@ TEST(ButtonRow, WrapsBeforeAViewThatWouldCrossTheEdge) {
     }
 }
 
+TEST(ButtonRow, KeepsATallerButtonWhole) {
+    // Filled buttons are 30 high; the row reaches the last one's bottom.
+    std::unique_ptr<Flipped> one(buttonRow({box(100, 30)}, 220));
+    EXPECT_EQ(frameOf(one.get()).height(), 30);
+    std::unique_ptr<Flipped> two(buttonRow({box(150, 30), box(150, 30)}, 220));
+    EXPECT_EQ(frameOf(two.get()).height(), 66);
+}
+
 TEST(Chip, WidthFollowsTheLabel) {
     const Tint color(SysColor::Orange);
     std::unique_ptr<Flipped> plain(chipView(u"검토 요청"_s, color));
@@ -209,6 +217,17 @@ TEST(Chip, NeverGrowsPastMaxWidth) {
     auto* label = chip->findChild<Label*>();
     EXPECT_EQ(label->width(), 80 - 17 - 5);
     EXPECT_TRUE(label->shownLines().at(0).endsWith(u'…'));
+}
+
+TEST(Label, LineFeedsBreakLines) {
+    std::unique_ptr<Label> label(makeLabel(u"app · 지금 쓰기\nweb · 지금 읽기"_s, 12,
+                                           Weight::Regular, Tint(SysColor::Label), 4));
+    label->resize(376, 80);
+    EXPECT_EQ(label->shownLines(), (QStringList{u"app · 지금 쓰기"_s, u"web · 지금 읽기"_s}));
+    // On the last line the rest is joined.
+    label->setLines(2);
+    label->setText(u"a\nb\nc"_s);
+    EXPECT_EQ(label->shownLines(), (QStringList{u"a"_s, u"b c"_s}));
 }
 
 TEST(Chip, HeightScalesWithTheFont) {
