@@ -61,7 +61,7 @@ FormSheet* inviteForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
         QPointer<FormSheet> f(form);
         ghJSON(accountArgs(L), [ref, f, L, R, P](const Opt<QJsonDocument>& found, const QString&) {
             // A form closed while the account was looked up sends nothing.
-            if (!stillOpen(f)) return;
+            if (!mayWrite(ref, f)) return;
             if (!found) {
                 f->fail(L + u" 계정을 찾을 수 없음"_s);
                 return;

@@ -59,10 +59,12 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
         {u"title"_s, u"할 일"_s, QString(), u"예: 결제 웹훅 재시도 넣기"_s, std::nullopt});
     fields.append({u"due"_s, u"기한 (선택)"_s, QString(), u"예: 2026-12-20"_s, std::nullopt});
 
-    auto submit = [ref, login, first = start.person](FormSheet* form, const FormSheet::Values& v) {
+    // A given login is valid, so never empty: empty means the pop-up names the person.
+    const QString fixed = login.value_or(QString());
+    auto submit = [ref, fixed, first = start.person](FormSheet* form, const FormSheet::Values& v) {
         TeamHost* h = ref.get();
         if (!h) return;
-        const QString W = login ? *login : v.value(u"who"_s, first);
+        const QString W = fixed.isEmpty() ? v.value(u"who"_s, first) : fixed;
         const QString R = v.value(u"repo"_s), what = v.value(u"title"_s), D = v.value(u"due"_s);
         const QString me = h->me();
         // The person's repositories as the feed has them now, not at opening.

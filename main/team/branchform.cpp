@@ -16,7 +16,7 @@ void requestReview(const TeamRef& ref, const QPointer<FormSheet>& f, const QStri
                    const QString& repo, const QString& branch) {
     ghJSON(pullLookupArgs(repo, branch), [=](const Opt<QJsonDocument>& value, const QString& err) {
         // A form closed during the lookup asks nobody.
-        if (!stillOpen(f)) return;
+        if (!mayWrite(ref, f)) return;
         const PullLookup pr = readPullLookup(value, err, branch);
         if (!pr.number) {
             f->fail(pr.failure);

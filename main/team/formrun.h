@@ -15,6 +15,15 @@ inline bool stillOpen(const QPointer<FormSheet>& form) {
     return form && Sheet::current() == form.data();
 }
 
+// After a read step: the write follows only while the form is open and its
+// window exists. A form left without its window closes.
+inline bool mayWrite(const TeamRef& ref, const QPointer<FormSheet>& form) {
+    if (!stillOpen(form)) return false;
+    if (ref) return true;
+    form->close(false);
+    return false;
+}
+
 // The end of a write. A success closes the form when it is still open and,
 // while the window exists, says so and starts the collector run; a failure
 // shows in the form only while it is open.

@@ -221,6 +221,20 @@ TEST_F(AccessForms, WindowGoneWhileWriting) {
     ASSERT_TRUE(test::waitFor([&] { return Sheet::current() == nullptr; }));
 }
 
+TEST_F(AccessForms, WindowGoneWhileChecking) {
+    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "");
+    auto* gone = new test::FakeTeamHost;
+    QPointer<FormSheet> f = inviteForm(gone, u"octocat"_s, std::nullopt);
+    f->submit();
+    delete gone;
+    ASSERT_TRUE(gh.waitCalls(1));
+    // The form goes without sending the invitation.
+    ASSERT_TRUE(test::waitFor([&] { return Sheet::current() == nullptr; }));
+    test::settle();
+    EXPECT_EQ(gh.calls().size(), 1);
+}
+
 TEST_F(AccessForms, Permission) {
     QPointer<FormSheet> f = permForm(&host, u"jun"_s);
     ASSERT_NE(f, nullptr);
