@@ -80,7 +80,8 @@ struct ChartInput {
     // The signed-in login: its own repositories are named without owner.
     QString me{};
     QDateTime now{};
-    QTimeZone tz{};
+    // The days are the calendar days of this zone.
+    QTimeZone tz = QTimeZone::systemTimeZone();
     // Day labels in English.
     bool english = false;
     // The "showCharts" preference (on when never set).

@@ -2,6 +2,7 @@
 
 #include "foundation/i18n.h"
 #include "kit/charts.h"
+#include "team/gridview.h"
 #include "team/workcardview.h"
 
 namespace quill {
@@ -65,6 +66,14 @@ QList<PanelSource> chartPanels(int tab, const Snapshots& snap, const ChartInput&
         out.append({T(chartTitle(d)), T(chartNote(d)),
                     [d, host](double width) -> QWidget* { return chartCard(d, width, host); }});
     }
+    return out;
+}
+
+QList<PanelSource> topPanels(int tab, const Snapshots& snap, const ChartInput& charts,
+                             const GridInput& grid, TeamGridHost* host) {
+    QList<PanelSource> out;
+    if (tab == 2) out.append(memberPanel(snap, grid, host));
+    out += chartPanels(tab, snap, charts, host);
     return out;
 }
 

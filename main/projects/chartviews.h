@@ -2,6 +2,7 @@
 
 #include "feed/docview.h"
 #include "projects/charts.h"
+#include "team/grid.h"
 
 #include <QList>
 
@@ -23,5 +24,10 @@ QList<ChartCard*> charts(int tab, double width, const Snapshots& snap, const Cha
 // made only while its panel is open.
 QList<PanelSource> chartPanels(int tab, const Snapshots& snap, const ChartInput& in,
                                TeamGridHost* host);
+
+// Everything the render shows above a tab's rows, in order: on the Team
+// tab the member grid (whether or not charts are on), then the tab's charts.
+QList<PanelSource> topPanels(int tab, const Snapshots& snap, const ChartInput& charts,
+                             const GridInput& grid, TeamGridHost* host);
 
 } // namespace quill

@@ -66,9 +66,10 @@ TEST(ChartRenders, DemoTabs) {
                 EXPECT_FALSE(korean(card->note())) << qPrintable(card->note());
                 for (const ChartSeries& s : card->series())
                     EXPECT_FALSE(korean(s.name)) << qPrintable(s.name);
-                if (const auto* bar = qobject_cast<BarChart*>(card.get()))
+                if (const auto* bar = qobject_cast<BarChart*>(card.get())) {
                     for (const QString& l : bar->labels())
                         EXPECT_FALSE(korean(l)) << qPrintable(l);
+                }
             }
         }
     }

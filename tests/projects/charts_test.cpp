@@ -545,5 +545,33 @@ TEST(Charts, FoldKeysFollowTheLanguage) {
     EXPECT_EQ(keys[1], (QStringList{u"1|My PRs and issues"_s, u"1|What I sent · 7 days"_s}));
 }
 
+TEST(Charts, TopPanelsOfEachTab) {
+    test::TempHome home;
+    const Snapshots s = withSent({sentItem(u"PR"_s)});
+    GridInput grid;
+    grid.me = u"me"_s;
+    grid.now = test::now();
+    struct Case {
+        int tab;
+        bool show;
+        QStringList titles;
+    } cases[] = {
+        {0, true, {}},
+        {1, true, {u"내 PR·이슈 진행"_s, u"내가 보낸 것 · 7일"_s}},
+        {2, true, {u"구성원"_s, u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
+        // The member grid does not belong to the charts.
+        {2, false, {u"구성원"_s}},
+        {4, false, {}},
+    };
+    for (const Case& c : cases) {
+        ChartInput in = input();
+        in.showCharts = c.show;
+        QStringList titles;
+        for (const PanelSource& p : topPanels(c.tab, s, in, grid, nullptr))
+            titles << p.title;
+        EXPECT_EQ(titles, c.titles) << c.tab << c.show;
+    }
+}
+
 } // namespace
 } // namespace quill

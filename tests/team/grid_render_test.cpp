@@ -1,7 +1,7 @@
 #include "../projects/demo.h"
-#include "gridhost_fake.h"
 #include "feed/docview.h"
 #include "foundation/i18n.h"
+#include "gridhost_fake.h"
 #include "kit/charts.h"
 #include "kit/view.h"
 #include "projects/chartviews.h"
@@ -53,8 +53,8 @@ TEST(TeamRenders, DemoTeamTab) {
             charts.now = grid.now;
             charts.tz = QTimeZone::utc();
             charts.english = english;
-            QList<PanelSource> panels{memberPanel(snap, grid, &teamHost)};
-            panels += chartPanels(2, snap, charts, &teamHost);
+            const QList<PanelSource> panels = topPanels(2, snap, charts, grid, &teamHost);
+            ASSERT_EQ(panels.size(), 3);
             for (double width : {300.0, 420.0, 640.0}) {
                 DocInput doc;
                 doc.tab = 2;
@@ -73,7 +73,9 @@ TEST(TeamRenders, DemoTeamTab) {
                     const bool data = l->parentWidget() &&
                                       qobject_cast<ProfileTile*>(l->parentWidget()) &&
                                       l == qobject_cast<ProfileTile*>(l->parentWidget())->nameL();
-                    if (!data) EXPECT_FALSE(korean(l->text())) << qPrintable(l->text());
+                    if (!data) {
+                        EXPECT_FALSE(korean(l->text())) << qPrintable(l->text());
+                    }
                 }
                 for (ChartCard* c : d.view->findChildren<ChartCard*>()) {
                     EXPECT_FALSE(korean(c->title())) << qPrintable(c->title());

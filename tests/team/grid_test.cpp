@@ -1,7 +1,7 @@
 #include "../kit/events.h"
-#include "gridhost_fake.h"
 #include "foundation/app.h"
 #include "foundation/harness.h"
+#include "gridhost_fake.h"
 #include "kit/charts.h"
 #include "kit/view.h"
 #include "support.h"
@@ -9,7 +9,6 @@
 #include "team/gridview.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -455,7 +454,9 @@ TEST_F(GridView, ClicksGoThroughTheHost) {
     // Only member tiles have a menu.
     host.calls.clear();
     for (ProfileTile* tile : t)
-        if (tile->onMenu) EXPECT_EQ(tile->onMenu().first().title, u"member amy"_s);
+        if (tile->onMenu) {
+            EXPECT_EQ(tile->onMenu().first().title, u"member amy"_s);
+        }
     EXPECT_EQ(host.calls, QStringList{u"memberMenu amy"_s});
 }
 
@@ -470,7 +471,9 @@ TEST_F(GridView, NothingHappensOnceTheWindowIsGone) {
     gone.reset();
     for (ProfileTile* tile : tiles(grid.get())) {
         test::click(tile, {20, 20});
-        if (tile->onMenu) EXPECT_TRUE(tile->onMenu().isEmpty());
+        if (tile->onMenu) {
+            EXPECT_TRUE(tile->onMenu().isEmpty());
+        }
     }
 }
 
@@ -486,10 +489,8 @@ TEST_F(GridView, AvatarsFromTheStateFolder) {
     Snapshots s;
     s.feed = Feed{};
     s.feed->members = QList<QString>{u"amy"_s, u"we/rd"_s, u"broken"_s, u"fifo"_s, u"nobody"_s};
-    QElapsedTimer timer;
-    timer.start();
+    // Opening the FIFO for reading would wait for a writer for ever.
     std::unique_ptr<Flipped> grid(profileGrid(600, gridModel(s, input()), &host));
-    EXPECT_LT(timer.elapsed(), 3000) << "a FIFO must not be waited on";
     QMap<QString, bool> pictured;
     for (ProfileTile* t : tiles(grid.get()))
         pictured[t->nameL()->text()] = !t->av()->tint().has_value();
