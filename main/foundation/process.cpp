@@ -231,18 +231,9 @@ int openOwned(const QString& path) {
     }
     return fd;
 }
-} // namespace
 
-bool ownedFile(const QString& path) {
-    const int fd = openOwned(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
-    const int fd = openOwned(path);
-    if (fd < 0) return std::nullopt;
+// Reads the open descriptor to its end and closes it.
+Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
     QByteArray out;
     char buf[16384];
     // One byte past the limit tells a file that is too large; the size is
@@ -265,6 +256,33 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
     ::close(fd);
     if (maxBytes >= 0 && out.size() > maxBytes) return std::nullopt;
     return out;
+}
+} // namespace
+
+bool ownedFile(const QString& path) {
+    const int fd = openOwned(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
+    const int fd = openOwned(path);
+    if (fd < 0) return std::nullopt;
+    return readAndClose(fd, maxBytes);
+}
+
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
+    // Non-blocking, so opening a FIFO returns at once instead of waiting
+    // for a writer; the descriptor's own type is checked before any read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readAndClose(fd, maxBytes);
 }
 
 Opt<QDateTime> mtime(const QString& path) {

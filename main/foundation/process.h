@@ -65,6 +65,9 @@ bool validBranch(const QString& text);
 // with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
+// A regular file (a link is followed), whoever owns it; a FIFO, device or
+// folder is not opened for reading, so it cannot stall the caller.
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes = -1);
 
 Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);
