@@ -1,24 +1,133 @@
 #include "threadref.h"
 
-#include <QRegularExpression>
+#include "foundation/app.h"
+
+#include <QStringMatcher>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
 
+namespace {
+
+// The address at one occurrence of the host: host "/" owner "/" name "/"
+// ("pull" | "issues") "/" digits. Owner and name are any text without a
+// slash; the digits run as far as they go.
+struct Parsed {
+    QStringView repo;
+    QStringView digits;
+    bool isPR = false;
+};
+
+Opt<Parsed> parseAt(QStringView s, qsizetype at) {
+    qsizetype i = at;
+    auto segment = [&](QStringView& out) {
+        qsizetype slash = i;
+        while (slash < s.size() && s[slash] != u'/')
+            ++slash;
+        if (slash == s.size() || slash == i) return false; // none, or empty
+        out = s.sliced(i, slash - i);
+        i = slash + 1;
+        return true;
+    };
+    QStringView owner, name, kind;
+    if (!segment(owner) || !segment(name) || !segment(kind)) return std::nullopt;
+    if (kind != u"pull" && kind != u"issues") return std::nullopt;
+    qsizetype end = i;
+    while (end < s.size() && s[end] >= u'0' && s[end] <= u'9')
+        ++end;
+    if (end == i) return std::nullopt;
+    return Parsed{s.sliced(at, owner.size() + 1 + name.size()), s.sliced(i, end - i),
+                  kind == u"pull"};
+}
+
+bool repoOK(QStringView repo) {
+    // Two non-empty names of ASCII letters, digits, "_", "." and "-" around
+    // one slash, to the very end (no final line feed either), without "..".
+    auto allowed = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'.' || u == u'-';
+    };
+    qsizetype slashes = 0;
+    for (qsizetype i = 0; i < repo.size(); ++i) {
+        if (repo[i] == u'/') {
+            if (++slashes > 1 || i == 0 || i == repo.size() - 1) return false;
+            continue;
+        }
+        if (!allowed(repo[i])) return false;
+        if (repo[i] == u'.' && i > 0 && repo[i - 1] == u'.') return false;
+    }
+    return slashes == 1;
+}
+
+// Decimal digits as a 64-bit number; none beyond its range.
+Opt<qint64> number(QStringView digits) {
+    qint64 n = 0;
+    for (QChar c : digits)
+        if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, c.unicode() - u'0', &n))
+            return std::nullopt;
+    return n;
+}
+
+struct Found {
+    QStringView repo;
+    qint64 number = 0;
+    bool isPR = false;
+};
+
+// The first place where the host, a slash and a whole address follow;
+// whatever comes after the number (a fragment, /files) is ignored. Letter
+// case matters throughout. Every row asks this, so no regular expression
+// and no copies: it is the feed's hottest text test.
+Opt<Found> find(const QString& address) {
+    static const QString prefix = githubHost() + u'/';
+    static const QStringMatcher matcher(prefix);
+    const QStringView s(address);
+    for (qsizetype at = matcher.indexIn(s); at >= 0; at = matcher.indexIn(s, at + 1)) {
+        const Opt<Parsed> p = parseAt(s, at + prefix.size());
+        if (!p) continue;
+        const Opt<qint64> n = number(p->digits);
+        if (!n || !repoOK(p->repo)) return std::nullopt;
+        return Found{p->repo, *n, p->isPR};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Opt<ThreadRef> threadRef(const QString& address) {
-    static const QRegularExpression re(u"github\\.com/([^/]+/[^/]+)/(pull|issues)/([0-9]+)"_s);
-    const QRegularExpressionMatch m = re.match(address);
-    if (!m.hasMatch()) return std::nullopt;
-    bool ok = false;
-    const qint64 number = m.captured(3).toLongLong(&ok, 10);
-    if (!ok || !threadRefRepoOK(m.captured(1))) return std::nullopt;
-    return ThreadRef{m.captured(1), number, m.captured(2) == u"pull"_s};
+    const Opt<Found> f = find(address);
+    if (!f) return std::nullopt;
+    return ThreadRef{f->repo.toString(), f->number, f->isPR};
+}
+
+bool hasThreadRef(const QString& address) {
+    return find(address).has_value();
 }
 
 bool threadRefRepoOK(const QString& repo) {
-    static const QRegularExpression re(u"\\A[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+\\z"_s);
-    return re.match(repo).hasMatch() && !repo.contains(u".."_s);
+    return repoOK(repo);
+}
+
+Opt<QString> threadKey(const QString& url) {
+    const Opt<Found> f = find(url);
+    if (!f) return std::nullopt;
+    // The guard let only ASCII through, so lower-casing is a shift.
+    char16_t digits[20];
+    qsizetype nd = 0;
+    for (quint64 n = quint64(f->number);; n /= 10) {
+        digits[nd++] = char16_t(u'0' + n % 10);
+        if (n < 10) break;
+    }
+    QString key(f->repo.size() + 1 + nd, Qt::Uninitialized);
+    QChar* d = key.data();
+    for (QChar c : f->repo)
+        *d++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    *d++ = u'#';
+    while (nd > 0)
+        *d++ = digits[--nd];
+    return key;
 }
 
 } // namespace quill

@@ -18,9 +18,15 @@ struct ThreadRef {
 
 // The first GitHub pull-request or issue address in the text; none when
 // there is none, when the number does not fit 64 bits, or when the
-// repository fails threadRefRepoOK.
+// repository fails threadRefRepoOK. The repository keeps its letter case.
 Opt<ThreadRef> threadRef(const QString& address);
+// The same test without building the result.
+bool hasThreadRef(const QString& address);
 // owner/name of letters, digits, "_", "." and "-" only, without "..".
 bool threadRefRepoOK(const QString& repo);
+
+// The one key by which the feed tells that two items belong to the same
+// thread: the repository lower-cased, "#", the number.
+Opt<QString> threadKey(const QString& url);
 
 } // namespace quill

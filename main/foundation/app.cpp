@@ -109,4 +109,8 @@ void setupChildEnvironment(const QString& homeDir) {
     qputenv("PYTHONDONTWRITEBYTECODE", "1");
 }
 
+QString githubHost() {
+    return u"github.com"_s;
+}
+
 } // namespace quill

@@ -45,6 +45,9 @@ inline constexpr double toIconW = 190;
 
 const QStringList& tabNames();
 
+// The host name of GitHub's web pages and of the gh sign-in.
+QString githubHost();
+
 struct PermChoice {
     QString label;
     QString perm;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,40 +56,84 @@ std::function<void(const QString&)>& clipboardWriter() {
 
 } // namespace
 
-void run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
+bool run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
     auto* p = new QProcess;
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     if (!launch(*p, exe, args)) {
         delete p;
         if (done) done();
-        return;
+        return false;
     }
     QObject::connect(p, &QProcess::finished, p, [p, done] {
         p->deleteLater();
         if (done) onMain(done);
     });
     if (wait) p->waitForFinished(-1);
+    return true;
 }
 
-void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
-            std::function<void(bool, QString)> done) {
+bool runLimited(const QString& exe, const QStringList& args, int limitMs,
+                std::function<void(RunEnd)> done) {
     auto* p = new QProcess;
-    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    if (!launch(*p, exe, args)) {
+        delete p;
+        return false;
+    }
+    auto* limit = new QTimer(p);
+    limit->setSingleShot(true);
+    auto late = std::make_shared<bool>(false);
+    QObject::connect(limit, &QTimer::timeout, p, [p, late] {
+        *late = true;
+        p->kill();
+    });
+    // A killed child still ends through finished, so done runs exactly once.
+    QObject::connect(p, &QProcess::finished, p, [p, done, late] {
+        p->deleteLater();
+        if (done) done(*late ? RunEnd::TimedOut : RunEnd::Exited);
+    });
+    limit->start(std::max(0, limitMs));
+    return true;
+}
+
+namespace {
+
+bool collect(const QString& exe, const QStringList& args, const Opt<QString>& cwd, bool withErrors,
+             std::function<void(bool, QString)> done) {
+    auto* p = new QProcess;
+    if (withErrors)
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    else
+        p->setStandardErrorFile(QProcess::nullDevice());
     if (cwd) p->setWorkingDirectory(*cwd);
     if (!launch(*p, exe, args)) {
         QString why = p->errorString();
         if (!QDir::isAbsolutePath(exe)) why = u"not an absolute path: "_s + exe;
         delete p;
         onMain([done, why] { done(false, why.trimmed()); });
-        return;
+        return false;
     }
     QObject::connect(p, &QProcess::finished, p, [p, done](int code, QProcess::ExitStatus st) {
-        const QString text = utf8OrEmpty(p->readAll()).trimmed();
+        const QString text = utf8OrEmpty(p->readAllStandardOutput()).trimmed();
         const bool ok = st == QProcess::NormalExit && code == 0;
         p->deleteLater();
         done(ok, text);
     });
+    return true;
+}
+
+} // namespace
+
+bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+            std::function<void(bool, QString)> done) {
+    return collect(exe, args, cwd, true, std::move(done));
+}
+
+bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+               std::function<void(bool, QString)> done) {
+    return collect(exe, args, cwd, false, std::move(done));
 }
 
 QString capture(const QString& exe, const QStringList& args) {
@@ -186,18 +231,9 @@ int openOwned(const QString& path) {
     }
     return fd;
 }
-} // namespace
 
-bool ownedFile(const QString& path) {
-    const int fd = openOwned(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
-    const int fd = openOwned(path);
-    if (fd < 0) return std::nullopt;
+// Reads the open descriptor to its end and closes it.
+Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
     QByteArray out;
     char buf[16384];
     // One byte past the limit tells a file that is too large; the size is
@@ -220,6 +256,33 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
     ::close(fd);
     if (maxBytes >= 0 && out.size() > maxBytes) return std::nullopt;
     return out;
+}
+} // namespace
+
+bool ownedFile(const QString& path) {
+    const int fd = openOwned(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
+    const int fd = openOwned(path);
+    if (fd < 0) return std::nullopt;
+    return readAndClose(fd, maxBytes);
+}
+
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
+    // Non-blocking, so opening a FIFO returns at once instead of waiting
+    // for a writer; the descriptor's own type is checked before any read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readAndClose(fd, maxBytes);
 }
 
 Opt<QDateTime> mtime(const QString& path) {

@@ -15,13 +15,25 @@
 namespace quill {
 
 // Fire and forget; output discarded. `done` runs on the main thread when the
-// child ends, or at once when it cannot start.
-void run(const QString& exe, const QStringList& args, bool wait = false,
+// child ends, or at once when it cannot start. False when it could not start.
+bool run(const QString& exe, const QStringList& args, bool wait = false,
          std::function<void()> done = {});
 // Collects standard output and error together; `done(ok, trimmed text)` on
-// the main thread; ok is exit status 0.
-void runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+// the main thread; ok is exit status 0. False when it could not start (done
+// then gets false and the start error, as always on the main thread).
+bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
             std::function<void(bool, QString)> done);
+// The same with standard error discarded, for look-ups whose answer is the
+// output itself: a warning never becomes part of it.
+bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
+               std::function<void(bool, QString)> done);
+// How a child run with a time limit ended.
+enum class RunEnd { Exited, TimedOut };
+// Output discarded; the child is killed once `limitMs` have passed. `done`
+// runs on the main thread when it ended, whatever its status. False, and no
+// call of done, when it could not start.
+bool runLimited(const QString& exe, const QStringList& args, int limitMs,
+                std::function<void(RunEnd)> done);
 // Synchronous; standard output trimmed, "" on any failure.
 QString capture(const QString& exe, const QStringList& args);
 // `gh api ARGS`; the value is the parsed object or array when the command
@@ -53,6 +65,9 @@ bool validBranch(const QString& text);
 // with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
+// A regular file (a link is followed), whoever owns it; a FIFO, device or
+// folder is not opened for reading, so it cannot stall the caller.
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes = -1);
 
 Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);

@@ -95,26 +95,50 @@ bool blank(QChar c) {
 Opt<QDateTime> parseDate(const Opt<QString>& s) {
     if (!s || s->isEmpty()) return std::nullopt;
     // Internet date-time only: Qt's own ISO reader also takes date-only and
-    // zone-less stamps, which the collectors never write.
-    static const QRegularExpression re(
-        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))\\z"_s);
-    const auto m = re.match(*s);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(digits(m.capturedView(1)), digits(m.capturedView(2)),
-                     digits(m.capturedView(3)));
-    const int hour = digits(m.capturedView(4)), minute = digits(m.capturedView(5)),
-              second = digits(m.capturedView(6));
+    // zone-less stamps, which the collectors never write. Read by hand, as
+    // every feed row has a stamp: YYYY-MM-DDTHH:MM:SS[.frac](Z|+HH:MM|-HH:MM),
+    // ASCII digits only, nothing after the zone.
+    QStringView t(*s);
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto field = [&](qsizetype at, qsizetype n) -> int {
+        if (at + n > t.size()) return -1;
+        const QStringView v = t.sliced(at, n);
+        for (QChar c : v)
+            if (!isDigit(c)) return -1;
+        return digits(v);
+    };
+    auto is = [&](qsizetype at, char16_t c) { return at < t.size() && t[at] == c; };
+    const int year = field(0, 4), month = field(5, 2), dayOfMonth = field(8, 2),
+              hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0 ||
+        !is(4, u'-') || !is(7, u'-') || !is(10, u'T') || !is(13, u':') || !is(16, u':'))
+        return std::nullopt;
+    qsizetype at = 19;
     int ms = 0;
-    if (const QStringView frac = m.capturedView(7); !frac.isEmpty())
+    if (is(at, u'.')) {
+        qsizetype end = at + 1;
+        while (end < t.size() && isDigit(t[end]))
+            ++end;
+        if (end == at + 1) return std::nullopt;
+        const QStringView frac = t.sliced(at + 1, end - at - 1);
         ms = digits((frac.left(3).toString() + u"00"_s).left(3));
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    int offset = 0;
-    if (m.hasCaptured(8)) {
-        const int oh = digits(m.capturedView(9)), om = digits(m.capturedView(10));
-        if (oh > 23 || om > 59) return std::nullopt;
-        offset = (oh * 3600 + om * 60) * (m.capturedView(8) == u"-" ? -1 : 1);
+        at = end;
     }
+    int offset = 0;
+    if (is(at, u'Z')) {
+        ++at;
+    } else if (is(at, u'+') || is(at, u'-')) {
+        const int oh = field(at + 1, 2), om = field(at + 4, 2);
+        if (oh < 0 || om < 0 || !is(at + 3, u':')) return std::nullopt;
+        if (oh > 23 || om > 59) return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (t[at] == u'-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != t.size()) return std::nullopt;
+    const QDate date(year, month, dayOfMonth);
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     const QDateTime utc(date, QTime(hour, minute, second, ms), Qt::UTC);
     return utc.addSecs(-offset);
 }
@@ -200,23 +224,79 @@ QString cleanMD(const Opt<QString>& s, qsizetype limit) {
 }
 
 QString cleanBody(const QString& s) {
+    // One buffer, changed in place. The marks go in their own passes and in
+    // this order, as removing one can expose the next ("**#** x" loses its
+    // "# " only once the "**" are gone); each pass is left to right and
+    // never looks back across what it removed. Removing never brings in a
+    // character that was not there, so a mark whose first character is
+    // absent needs no pass.
     QString t = s;
-    t.replace(u'\n', u' ');
-    for (const QString& mark : {u"**"_s, u"`"_s, u"## "_s, u"# "_s, u"> "_s})
-        t.remove(mark);
-    // One pass where a repeated replace of two blanks by one was quadratic:
-    // every run of U+0020 becomes one; tabs and other spaces stay.
     QChar* d = t.data();
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < t.size(); ++r)
-        if (d[r] != u' ' || w == 0 || d[w - 1] != u' ') d[w++] = d[r];
-    t.truncate(w);
-    qsizetype from = 0, to = t.size();
-    while (from < to && blank(t.at(from)))
+    qsizetype n = t.size();
+    bool star = false, tick = false, hash = false, quote = false, space = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (d[i].unicode()) {
+        case u'\n':
+            d[i] = u' ';
+            space = true;
+            break;
+        case u'*':
+            star = true;
+            break;
+        case u'`':
+            tick = true;
+            break;
+        case u'#':
+            hash = true;
+            break;
+        case u'>':
+            quote = true;
+            break;
+        case u' ':
+            space = true;
+            break;
+        }
+    }
+    const std::pair<const char16_t*, bool> marks[] = {
+        {u"**", star}, {u"`", tick}, {u"## ", hash}, {u"# ", hash}, {u"> ", quote}};
+    for (const auto& [mark, present] : marks) {
+        if (!present) continue;
+        const QStringView m(mark);
+        auto at = [&](qsizetype r) {
+            return d[r] == m[0] && r + m.size() <= n && QStringView(d + r, m.size()) == m;
+        };
+        // Nothing moves before the first mark.
+        qsizetype r = 0;
+        while (r < n && !at(r))
+            ++r;
+        qsizetype w = r;
+        while (r < n) {
+            if (at(r)) {
+                r += m.size();
+                continue;
+            }
+            d[w++] = d[r++];
+        }
+        n = w;
+    }
+    // Every run of spaces becomes one.
+    if (space) {
+        qsizetype r = 1;
+        while (r < n && !(d[r] == u' ' && d[r - 1] == u' '))
+            ++r;
+        qsizetype w = r;
+        for (; r < n; ++r)
+            if (!(d[r] == u' ' && d[w - 1] == u' ')) d[w++] = d[r];
+        n = std::min(w, n);
+    }
+    qsizetype from = 0, to = n;
+    while (from < to && blank(d[from]))
         ++from;
-    while (to > from && blank(t.at(to - 1)))
+    while (to > from && blank(d[to - 1]))
         --to;
-    return t.mid(from, to - from);
+    t.truncate(to);
+    t.remove(0, from);
+    return t;
 }
 
 QString permName(const Opt<QString>& key) {

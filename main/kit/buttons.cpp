@@ -3,6 +3,7 @@
 #include "foundation/prefs.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +52,7 @@ Flipped* chipView(const QString& text, Tint color, bool dot, double maxWidth) {
 
 Flipped* buttonRow(const QList<QWidget*>& views, double width) {
     auto* row = new Flipped(QRectF(0, 0, width, 28));
-    double x = 0, y = 0;
+    double x = 0, y = 0, bottom = 28;
     for (QWidget* v : views) {
         const QRectF f = frameOf(v);
         if (x > 0 && x + f.width() > width) {
@@ -62,8 +63,11 @@ Flipped* buttonRow(const QList<QWidget*>& views, double width) {
         setFrame(v, QRectF(x, y, f.width(), f.height()));
         v->show();
         x += f.width() + 8;
+        bottom = std::max(bottom, y + f.height());
     }
-    setFrame(row, QRectF(0, 0, width, y + 28));
+    // A filled button stands 30 points in its 28-point line: the row keeps
+    // its bottom edge visible.
+    setFrame(row, QRectF(0, 0, width, std::max(y + 28, bottom)));
     return row;
 }
 

@@ -447,7 +447,7 @@ void ProgressCard::paintEvent(QPaintEvent*) {
 
 // ---- ProfileTile
 
-ProfileTile::ProfileTile(const QRectF& frame, const Opt<QString>& avatar, const QString& symbol,
+ProfileTile::ProfileTile(const QRectF& frame, const Opt<QImage>& image, const QString& symbol,
                          Tint color, const QString& name, const QString& sub, Tint subColor,
                          bool dim)
     : Flipped(frame) {
@@ -458,7 +458,7 @@ ProfileTile::ProfileTile(const QRectF& frame, const Opt<QString>& avatar, const 
     av_ = new ImageView(QRectF(10, 10, 32, 32), this);
     av_->setCornerRadius(16);
     av_->setClips(true);
-    if (const Opt<QImage> image = avatarImage(avatar)) {
+    if (image && !image->isNull()) {
         av_->setImage(*image);
         av_->setScaleUp(true);
     } else {

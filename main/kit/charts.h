@@ -3,6 +3,7 @@
 #include "kit/menu.h"
 #include "kit/view.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -248,8 +249,8 @@ private:
 class ProfileTile final : public Flipped {
     Q_OBJECT
 public:
-    // Without a loadable avatar file the symbol is shown on a tint of `color`.
-    ProfileTile(const QRectF& frame, const Opt<QString>& avatar, const QString& symbol, Tint color,
+    // Without an image (or with a null one) the symbol is shown on a tint of `color`.
+    ProfileTile(const QRectF& frame, const Opt<QImage>& image, const QString& symbol, Tint color,
                 const QString& name, const QString& sub,
                 Tint subColor = Tint(SysColor::SecondaryLabel), bool dim = false);
 

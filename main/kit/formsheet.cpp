@@ -189,7 +189,9 @@ void SegmentedControl::mousePressEvent(QMouseEvent* e) {
     if (!primaryButton(e)) return;
     e->accept();
     const int i = segmentAt(e->position().x(), width(), count());
-    if (i >= 0) setSelected(i);
+    if (i < 0) return;
+    setSelected(i);
+    emit picked(i);
 }
 
 // ---- FormSheet

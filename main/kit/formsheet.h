@@ -31,6 +31,10 @@ public:
     // The segment under x in a control `width` wide, or -1.
     static int segmentAt(double x, double width, int count);
 
+signals:
+    // A click on a segment, also on the one already selected.
+    void picked(int index);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -1,6 +1,7 @@
 #include "menuview.h"
 
 #include "foundation/i18n.h"
+#include "kit/menuview.h"
 #include "kit/style.h"
 
 #include <QIcon>

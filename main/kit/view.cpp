@@ -164,7 +164,10 @@ QStringList Label::shownLines() const {
         return {fm.elidedText(one, Qt::ElideRight, w)};
     }
     QStringList out;
-    QTextLayout layout(text_, font());
+    // A line feed starts a new line, as the sizing by textHeight assumes;
+    // the layout breaks only at a line separator.
+    const QString laid = QString(text_).replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font());
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -173,14 +176,14 @@ QStringList Label::shownLines() const {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(w);
-        const QString part = text_.mid(line.textStart(), line.textLength());
+        const QString part = laid.mid(line.textStart(), line.textLength());
         if (out.size() == lines_ - 1) {
             // The last visible line holds the rest, truncated.
-            QString rest = text_.mid(line.textStart()).replace(u'\n', u' ');
+            QString rest = laid.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
             out << fm.elidedText(rest.trimmed(), Qt::ElideRight, w);
             break;
         }
-        out << QString(part).remove(u'\n').trimmed();
+        out << QString(part).remove(QChar::LineSeparator).trimmed();
     }
     layout.endLayout();
     return out;

@@ -3,10 +3,14 @@
 #include "foundation/records.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
-// The filter state of each tab of a window.
+// The filter state of each tab of a window, the tables of what each tab can
+// filter and sort by, and the window's project scope.
 namespace quill {
 
 // The filter state of one tab, kept per window.
@@ -18,15 +22,58 @@ struct TabState {
     bool operator==(const TabState&) const = default;
 };
 
+// A quick-filter flag (id) or a facet (key) with its Korean menu label.
+struct FilterDef {
+    QString id;
+    QString label;
+
+    bool operator==(const FilterDef&) const = default;
+};
+
+// Tab numbers 0 to 4 have their own rows; every other number gets the
+// projects tab's flag, no facet and the common sort list.
+const QList<FilterDef>& flagDefs(int tab);
+const QList<FilterDef>& facetDefs(int tab);
+const QStringList& sortDefs(int tab);
+// The label of a flag id of the tab, when the table lists it.
+Opt<QString> flagLabel(int tab, const QString& id);
+
 // Tab 0 starts filtered to what is addressed to the user.
 TabState defaultState(int tab);
+// Whether the flag is the tab's default one ("mine" on tab 0, none elsewhere).
+bool flagIsDefault(int tab, const Opt<QString>& flag);
 
 // Stored form: {"facets": {...}, "flag": "...", "sort": n}, "flag" only when set.
 // Anything else (not JSON, a member missing or of the wrong type) is none.
 Opt<TabState> decodeTabState(const QByteArray& bytes);
 QByteArray encodeTabState(const TabState& state);
 
-// The name a tab's state is stored under, before the window's prefix.
+// Turns a setting's name into the window's preference key ("p:repo.name"
+// in a project window, the name itself in the primary one).
+using KeyFn = std::function<QString(const QString&)>;
 QString tabStateKey(int tab);
+// The stored state of the tab, or its default when none is stored or it
+// cannot be read.
+TabState readTabState(int tab, const KeyFn& k);
+void writeTabState(const TabState& state, int tab, const KeyFn& k);
+
+// The global project selection ("project"), a text or none.
+Opt<QString> storedProject();
+// A project window's own project wins over the global selection.
+Opt<QString> project(const Opt<QString>& fixedProject, const Opt<QString>& stored);
+// Stores (or with none removes) the global selection; a project window
+// cannot change its project, so there it does nothing.
+void setProject(const Opt<QString>& fixedProject, const Opt<QString>& value);
+
+// Whether the header's reset button shows. A blank search counts, since the
+// user typed it; a project window's own project does not, since it cannot
+// be reset; the projects tab ignores the selection.
+bool isFiltered(int tab, const TabState& state, const QString& search,
+                const Opt<QString>& fixedProject, const Opt<QString>& stored);
+// The tab's state after a reset: its default flag, no facet, the sort kept.
+TabState resetState(int tab, const TabState& current);
+// Stores the reset state and, outside a project window, clears the global
+// selection. The caller empties the search box and redraws.
+void resetFilters(int tab, const KeyFn& k, const Opt<QString>& fixedProject);
 
 } // namespace quill

@@ -1,40 +1,83 @@
 #include "feed/threadref.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
+
+void PrintTo(const ThreadRef& r, std::ostream* os) {
+    *os << r.repo.toStdString() << " #" << r.number << (r.isPR ? " pull" : " issue");
+}
+
 namespace {
 
-TEST(ThreadRefs, AddressesAndRepositories) {
+TEST(ThreadRefTest, Addresses) {
     struct Case {
-        const char* address;
+        QString address;
         Opt<ThreadRef> want;
     } cases[] = {
-        {"https://github.com/o/r/pull/12#discussion_r1", ThreadRef{u"o/r"_s, 12, true}},
-        {"https://github.com/o/r/issues/7/", ThreadRef{u"o/r"_s, 7, false}},
-        {"http://github.com/Team/App/pull/3", ThreadRef{u"Team/App"_s, 3, true}},
-        {"https://github.com/o/r/pulls/12", std::nullopt},
-        {"https://github.com/o/../pull/1", std::nullopt},
-        {"https://github.com/o/r+x/pull/1", std::nullopt},
-        {"https://github.com/o/r/pull/99999999999999999999", std::nullopt},
-        {"https://GitHub.com/o/r/pull/1", std::nullopt},
-        {"https://example.com/o/r/pull/1", std::nullopt},
-        {"https://github.com/o/r\n/pull/1", std::nullopt},
+        {u"https://github.com/o/r/pull/12#discussion_r1"_s, ThreadRef{u"o/r"_s, 12, true}},
+        {u"https://github.com/o/r/issues/7/"_s, ThreadRef{u"o/r"_s, 7, false}},
+        // The scheme plays no part; neither does what follows the number.
+        {u"http://github.com/o/r/pull/3/files"_s, ThreadRef{u"o/r"_s, 3, true}},
+        {u"see github.com/o/r/issues/9 please"_s, ThreadRef{u"o/r"_s, 9, false}},
+        {u"https://github.com/Owner/Repo/pull/0042"_s, ThreadRef{u"Owner/Repo"_s, 42, true}},
+        {u"https://github.com/o/r/pull/9223372036854775807"_s,
+         ThreadRef{u"o/r"_s, 9223372036854775807LL, true}},
+        {u"https://github.com/o/r/pull/9223372036854775808"_s, std::nullopt},
+        {u"https://github.com/o/r/pulls/12"_s, std::nullopt},
+        {u"https://github.com/o/r/commit/abc"_s, std::nullopt},
+        {u"https://github.com/o/r/Pull/12"_s, std::nullopt},
+        {u"https://GITHUB.COM/o/r/pull/12"_s, std::nullopt},
+        {u"https://githubXcom/o/r/pull/12"_s, std::nullopt},
+        {u"https://github.com/o/../pull/1"_s, std::nullopt},
+        {u"https://github.com/o/r..x/pull/1"_s, std::nullopt},
+        {u"https://github.com/o/r b/pull/1"_s, std::nullopt},
+        {u"https://github.com/o/ř/pull/1"_s, std::nullopt},
+        // A line feed inside the repository part is no repository.
+        {u"https://github.com/o/r\n/pull/1"_s, std::nullopt},
+        {u"https://github.com/o/r/pull/"_s, std::nullopt},
+        // Digits of other scripts are not a number.
+        {u"https://github.com/o/r/pull/١٢"_s, std::nullopt},
+        {u"https://github.com/a/b/c/pull/1"_s, std::nullopt},
+        {u""_s, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(threadRef(c.address), c.want) << qPrintable(c.address);
+        EXPECT_EQ(hasThreadRef(c.address), c.want.has_value()) << qPrintable(c.address);
+    }
+}
+
+TEST(ThreadRefTest, RepositoryGuard) {
+    struct Case {
+        QString repo;
+        bool ok;
+    } cases[] = {
+        {u"o/r"_s, true},     {u"My-Org/repo_1.x"_s, true},
+        {u"o/r\n"_s, false},  {u"o/r/x"_s, false},
+        {u"o/"_s, false},     {u"/r"_s, false},
+        {u"o..x/r"_s, false}, {u"o/.."_s, false},
+        {u"o/r "_s, false},   {u"o/r\u00e9"_s, false},
+        {u""_s, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(threadRef(QString::fromUtf8(c.address)), c.want) << c.address;
+        EXPECT_EQ(threadRefRepoOK(c.repo), c.ok) << qPrintable(c.repo);
+}
 
-    struct Repo {
-        const char* repo;
-        bool ok;
-    } repos[] = {
-        {"o/r", true},    {"Team_1/a.b-c", true}, {"o/r\n", false}, {"o\n/r", false},
-        {"\no/r", false}, {"o/r/x", false},       {"o/..", false},  {"o/", false},
+TEST(ThreadRefTest, KeysLowerTheRepositoryAndDropLeadingZeros) {
+    struct Case {
+        QString url;
+        Opt<QString> key;
+    } cases[] = {
+        {u"https://github.com/Owner/Repo/pull/0042/files"_s, u"owner/repo#42"_s},
+        {u"https://github.com/owner/repo/issues/42#issuecomment-1"_s, u"owner/repo#42"_s},
+        {u"https://github.com/owner/repo/commit/42"_s, std::nullopt},
+        {u"/Users/me/src/repo"_s, std::nullopt},
     };
-    for (const Repo& r : repos)
-        EXPECT_EQ(threadRefRepoOK(QString::fromUtf8(r.repo)), r.ok) << r.repo;
+    for (const Case& c : cases)
+        EXPECT_EQ(threadKey(c.url), c.key) << qPrintable(c.url);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,6 +57,35 @@ TEST_F(ProcessTest, RunOutResults) {
     }
 }
 
+TEST_F(ProcessTest, RunStdoutLeavesStandardErrorOut) {
+    struct Case {
+        QByteArray body;
+        bool ok;
+        QString text;
+    } cases[] = {
+        {"echo 'warning: noise' >&2; echo ' main '\n", true, u"main"_s},
+        {"echo out; echo err >&2; exit 3\n", false, u"out"_s},
+        {"echo err >&2; exit 1\n", false, u""_s},
+        {"pwd\n", true, dir.path()},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString exe = script(u"o%1"_s.arg(i++), c.body);
+        Out out;
+        runStdout(exe, {}, dir.path(), [&](bool ok, QString text) { out = {true, ok, text}; });
+        ASSERT_TRUE(test::waitFor([&] { return out.called; })) << c.body.constData();
+        EXPECT_EQ(out.ok, c.ok) << c.body.constData();
+        EXPECT_EQ(out.text, c.text) << c.body.constData();
+    }
+    Out out;
+    EXPECT_FALSE(runStdout(dir.path() + u"/missing"_s, {}, {}, [&](bool ok, QString text) {
+        out = {true, ok, text};
+    }));
+    ASSERT_TRUE(test::waitFor([&] { return out.called; }));
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.text.isEmpty()) << "the start error";
+}
+
 TEST_F(ProcessTest, RunOutLaunchFailureAndWorkingFolder) {
     Out out = runOutSync(dir.path() + u"/missing"_s, {});
     EXPECT_FALSE(out.ok);
@@ -68,6 +98,50 @@ TEST_F(ProcessTest, RunOutLaunchFailureAndWorkingFolder) {
     EXPECT_EQ(QDir(out.text).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
+TEST_F(ProcessTest, RunOutTellsAtOnceWhetherItStarted) {
+    bool called = false;
+    EXPECT_FALSE(runOut(dir.path() + u"/missing"_s, {}, {}, [&](bool, QString) { called = true; }));
+    EXPECT_FALSE(called) << "the start error still arrives on the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return called; }));
+    called = false;
+    EXPECT_TRUE(runOut(u"/bin/true"_s, {}, {}, [&](bool, QString) { called = true; }));
+    EXPECT_TRUE(test::waitFor([&] { return called; }));
+}
+
+// An exit status is no failure; only the time limit is, and it kills the child.
+TEST_F(ProcessTest, RunLimited) {
+    struct Case {
+        QByteArray body;
+        int limitMs;
+        RunEnd end;
+    } cases[] = {
+        {"exit 0\n", 5000, RunEnd::Exited},
+        {"echo out; exit 7\n", 5000, RunEnd::Exited},
+        {"exec sleep 30\n", 200, RunEnd::TimedOut},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString exe = script(u"l%1"_s.arg(i++), c.body);
+        int calls = 0;
+        RunEnd end{};
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(runLimited(exe, {}, c.limitMs, [&](RunEnd e) {
+            ++calls;
+            end = e;
+        }));
+        EXPECT_TRUE(test::waitFor([&] { return calls > 0; }, 10000)) << c.body.constData();
+        EXPECT_EQ(end, c.end) << c.body.constData();
+        EXPECT_LT(clock.elapsed(), 10000) << "a killed child does not run its course";
+        test::waitFor([] { return false; }, 100);
+        EXPECT_EQ(calls, 1) << c.body.constData();
+    }
+    bool called = false;
+    EXPECT_FALSE(runLimited(dir.path() + u"/missing"_s, {}, 100, [&](RunEnd) { called = true; }));
+    test::waitFor([] { return false; }, 50);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
     const QString exe = script(u"c"_s, "echo ' hi '; echo noise >&2; exit 4\n");
     EXPECT_EQ(capture(exe, {}), u"hi"_s);
@@ -76,13 +150,13 @@ TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
 
 TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
     bool failed = false;
-    run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; });
+    EXPECT_FALSE(run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; }));
     EXPECT_TRUE(failed) << "a failed launch reports before run returns";
 
     const QString marker = dir.path() + u"/marker"_s;
     const QString exe = script(u"r"_s, "echo \"$1\" > \"$2\"\n");
     bool done = false;
-    run(exe, {u"x y"_s, marker}, true, [&] { done = true; });
+    EXPECT_TRUE(run(exe, {u"x y"_s, marker}, true, [&] { done = true; }));
     EXPECT_TRUE(QFile::exists(marker)) << "wait blocks until the child ends";
     EXPECT_FALSE(done) << "done is queued on the main thread";
     EXPECT_TRUE(test::waitFor([&] { return done; }));

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
 #include <time.h>
@@ -142,6 +144,50 @@ TEST(ParseDate, TakesInternetDateTimeOnly) {
     for (const auto& s : bad) {
         SCOPED_TRACE(s.value_or(u"(absent)"_s).toStdString());
         EXPECT_FALSE(parseDate(s).has_value());
+    }
+}
+
+// The stamp reader against the pattern it stands for, on mutated stamps.
+TEST(ParseDate, AgreesWithThePattern) {
+    static const QRegularExpression re(
+        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
+        u"(?:\\.([0-9]+))?(?:Z|([+-])([0-9]{2}):([0-9]{2}))\\z"_s);
+    const QString seeds[] = {u"2024-05-01T10:00:00Z"_s, u"2024-05-01T19:00:00.250+09:00"_s,
+                             u"1999-12-31T23:59:59.9-04:30"_s};
+    const QString alphabet = u"0123456789-T:.Z+z \n9"_s;
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        QString t = seeds[i % 3];
+        for (int k = rng.bounded(4); k > 0; --k) {
+            const qsizetype at = rng.bounded(t.size() + 1);
+            switch (rng.bounded(3)) {
+            case 0:
+                t.insert(at, alphabet[rng.bounded(alphabet.size())]);
+                break;
+            case 1:
+                if (at < t.size()) t.remove(at, 1);
+                break;
+            default:
+                if (at < t.size()) t[at] = alphabet[rng.bounded(alphabet.size())];
+            }
+        }
+        // What the pattern's captures name, when a real moment.
+        Opt<qint64> want;
+        if (const auto m = re.match(t); m.hasMatch()) {
+            const auto n = [&](int i) { return m.captured(i).toInt(); };
+            const QString frac = m.captured(7);
+            const int ms = frac.isEmpty() ? 0 : (frac.left(3) + u"00"_s).left(3).toInt();
+            const QDate date(n(1), n(2), n(3));
+            const int sign = m.captured(8) == u"-" ? -1 : 1;
+            const bool zoneOK = !m.hasCaptured(8) || (n(9) <= 23 && n(10) <= 59);
+            if (date.isValid() && n(4) <= 23 && n(5) <= 59 && n(6) <= 59 && zoneOK)
+                want = QDateTime(date, QTime(n(4), n(5), n(6), ms), Qt::UTC)
+                           .addSecs(-sign * (n(9) * 3600 + n(10) * 60))
+                           .toMSecsSinceEpoch();
+        }
+        const Opt<QDateTime> got = parseDate(t);
+        EXPECT_EQ(got ? Opt<qint64>(got->toMSecsSinceEpoch()) : std::nullopt, want)
+            << t.toStdString();
     }
 }
 
@@ -428,6 +474,33 @@ TEST(CleanBody, SameAsTheRepeatedReplace) {
                 in += alphabet.at(k % alphabet.size());
             ASSERT_EQ(cleanBody(in), test::cleanBodyByReplace(in)) << in.toStdString();
         }
+    }
+}
+
+// The one-pass cleaning against the plain sequence of replacements.
+TEST(CleanBody, AgreesWithSequentialPasses) {
+    auto reference = [](const QString& s) {
+        QString t = s;
+        t.replace(u'\n', u' ');
+        for (const QString& mark : {u"**"_s, u"`"_s, u"## "_s, u"# "_s, u"> "_s})
+            t.remove(mark);
+        while (t.contains(u"  "_s))
+            t.replace(u"  "_s, u" "_s);
+        auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+        qsizetype from = 0, to = t.size();
+        while (from < to && blank(t.at(from)))
+            ++from;
+        while (to > from && blank(t.at(to - 1)))
+            --to;
+        return t.mid(from, to - from);
+    };
+    const QString alphabet = u"*`#> \n\t\r a한\u3000"_s;
+    QRandomGenerator rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        QString s;
+        for (int k = rng.bounded(16); k > 0; --k)
+            s += alphabet[rng.bounded(alphabet.size())];
+        EXPECT_EQ(cleanBody(s), reference(s)) << s.toStdString();
     }
 }
 

@@ -52,6 +52,14 @@ TEST(ButtonRow, WrapsBeforeAViewThatWouldCrossTheEdge) {
     }
 }
 
+TEST(ButtonRow, KeepsATallerButtonWhole) {
+    // Filled buttons are 30 high; the row reaches the last one's bottom.
+    std::unique_ptr<Flipped> one(buttonRow({box(100, 30)}, 220));
+    EXPECT_EQ(frameOf(one.get()).height(), 30);
+    std::unique_ptr<Flipped> two(buttonRow({box(150, 30), box(150, 30)}, 220));
+    EXPECT_EQ(frameOf(two.get()).height(), 66);
+}
+
 TEST(Chip, WidthFollowsTheLabel) {
     const Tint color(SysColor::Orange);
     std::unique_ptr<Flipped> plain(chipView(u"검토 요청"_s, color));

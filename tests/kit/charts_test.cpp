@@ -479,9 +479,9 @@ TEST_F(TileFixture, LayoutWithoutAvatar) {
     EXPECT_EQ(tile.subL()->lines(), 1);
 }
 
-TEST_F(TileFixture, AvatarFileReplacesTheSymbol) {
+TEST_F(TileFixture, AvatarImageReplacesTheSymbol) {
     const QString path = pngPath();
-    ProfileTile tile(QRectF(0, 0, 180, 52), path, u"person.fill"_s, Tint(SysColor::Purple),
+    ProfileTile tile(QRectF(0, 0, 180, 52), QImage(path), u"person.fill"_s, Tint(SysColor::Purple),
                      u"mina"_s, u"구성원"_s, Tint(SysColor::Green), true);
     ImageView* av = tile.av();
     EXPECT_EQ(av->image().size(), QSize(48, 48));
@@ -490,8 +490,8 @@ TEST_F(TileFixture, AvatarFileReplacesTheSymbol) {
     EXPECT_EQ(tile.subL()->color(), Tint(SysColor::Green));
     EXPECT_EQ(tile.alpha(), 0.62);
 
-    // A path without a file falls back to the symbol.
-    ProfileTile missing(QRectF(0, 0, 180, 52), dir.filePath(u"nobody.png"_s), u"cpu"_s,
+    // An image that did not load falls back to the symbol.
+    ProfileTile missing(QRectF(0, 0, 180, 52), QImage(dir.filePath(u"nobody.png"_s)), u"cpu"_s,
                         Tint(SysColor::Teal), u"bot"_s, u"에이전트"_s);
     EXPECT_EQ(missing.av()->tint(), Tint(SysColor::Teal));
 }
@@ -641,8 +641,9 @@ std::unique_ptr<Flipped> chartSheet(const QString& avatar) {
                             {u"막힘"_s, 0, Tint(SysColor::Red)}}));
 
     const double tw = (W - 8) / 2;
-    auto* a = new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), avatar, u"person.fill"_s,
-                              Tint(SysColor::Blue), u"mina"_s, u"구성원 · 이슈 3건"_s);
+    auto* a =
+        new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), QImage(avatar), u"person.fill"_s,
+                        Tint(SysColor::Blue), u"mina"_s, u"구성원 · 이슈 3건"_s);
     auto* b = new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), std::nullopt,
                               u"cpu.fill"_s, Tint(SysColor::Purple), u"리뷰 도우미"_s,
                               u"에이전트 · 대기 중"_s, Tint(SysColor::Green));
@@ -657,7 +658,7 @@ std::unique_ptr<Flipped> chartSheet(const QString& avatar) {
     dim->setParent(s);
     setFrame(dim, QRectF(pad, y, tw, dim->height()));
     auto* hovered =
-        new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), avatar, u"person.fill"_s,
+        new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), QImage(avatar), u"person.fill"_s,
                         Tint(SysColor::Blue), u"joon-seo"_s, u"구성원 · 이슈 1건"_s);
     hovered->setParent(s);
     setFrame(hovered, QRectF(pad + tw + 8, y, tw, hovered->height()));

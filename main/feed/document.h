@@ -1,0 +1,129 @@
+#pragma once
+
+#include "feed/sections.h"
+#include "foundation/snapshots.h"
+#include "kit/row.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+// The scrolling document of one tab as pieces and rectangles: top panels,
+// section headers, cards, threads and the empty view, worked out before
+// any view exists.
+namespace quill {
+
+// A card's height at a width; the views pass the card layout's.
+using CardHeight = std::function<double(const Row& row, double width)>;
+// A card not created yet: its rectangle in the document and its row.
+using PendingCard = QPair<QRectF, RowRef>;
+
+// A panel above the rows: the team's member grid or a chart card.
+struct PanelInput {
+    QString title{};
+    QString note{};
+    // The open view's height; not read while the panel is folded.
+    double height = 0;
+};
+
+// The team tab's member panel: its title, and its note, the distinct
+// members of the feed and the user ("1명" without a feed).
+QString memberPanelTitle();
+QString memberPanelNote(const Snapshots& snap);
+
+struct DocInput {
+    int tab = 0;
+    QList<Section> sections{};
+    QList<PanelInput> panels{};
+    QSet<QString> folds{};
+    // The scroll view's content width; the document is never under 200.
+    double width = 200;
+    // The font scale.
+    double fs = 1.0;
+    // Rows that passed the filters, and the tab's rows before them.
+    qsizetype shown = 0;
+    qsizetype total = 0;
+    CardHeight cardHeight{};
+};
+
+struct DocPiece {
+    enum class Kind { Panel, FoldBar, SectionHeader, ThreadStrip, ThreadLine, EmptyView };
+    Kind kind = Kind::Panel;
+    QRectF rect{};
+    // The panel's or the section's index in the input.
+    qsizetype index = -1;
+    // The fold key a click toggles; empty for lines and the empty view.
+    QString key{};
+    // A strip's label, or the empty view's text.
+    QString text{};
+    // The empty view's symbol.
+    QString symbol{};
+    // A section header's state.
+    bool folded = false;
+    // A thread strip that shows every reply.
+    bool expanded = false;
+    // A section header's row count.
+    qsizetype count = 0;
+};
+
+struct DocPlan {
+    double width = 200;
+    QList<DocPiece> pieces{};
+    // In document order.
+    QList<PendingCard> cards{};
+    // Top of the last selected card, when one is laid out.
+    Opt<double> selectedY{};
+    double contentHeight = 0;
+    // Every section's fold key in order, for a click that folds them all.
+    QStringList sectionKeys{};
+};
+
+DocPlan planDocument(const DocInput& in);
+
+// Never shorter than the viewport, so a short document does not scroll.
+double documentHeight(const DocPlan& plan, double viewportH);
+// The offset after a render: the old one clamped to the new bottom, or the
+// top; a selected card wins and shows 60 points below the top edge.
+double scrollTarget(bool keepScroll, double oldOffset, double docH, double viewportH,
+                    const Opt<double>& selectedY);
+
+// The stretch of the document whose cards exist: the visible area grown by
+// the viewport's height, at least 400, above and below.
+struct Band {
+    double top = 0;
+    double bottom = 0;
+};
+Band cardBand(double visibleTop, double viewportH);
+// Vertical overlap only; touching counts.
+bool inBand(const QRectF& rect, const Band& band);
+// Removes the cards in the band from `pending`, keeping the rest in order,
+// and returns them.
+QList<PendingCard> takeInBand(QList<PendingCard>& pending, const Band& band);
+
+// Header and footer.
+QString headerSymbol(int tab);
+// A project window's own project, else the one chosen in the primary window.
+Opt<QString> windowProject(const Opt<QString>& fixedProject, const Opt<QString>& chosen);
+QString headerTitle(int tab, const Opt<QString>& project, const QString& me);
+// The project's colour, else the accent colour.
+Tint headerTint(const Opt<QString>& project);
+struct HeaderButtons {
+    bool readAll = false;
+    bool env = false;
+    bool reset = false;
+    bool operator==(const HeaderButtons&) const = default;
+};
+HeaderButtons headerButtons(int tab, bool filtered);
+// How old the tab's snapshot is, or "-".
+QString ageText(int tab, const Snapshots& snap, const QDateTime& now);
+// A project window counts only its own rows and those of every project.
+qsizetype footerTotal(const QList<RowRef>& rows, const Opt<QString>& fixedProject);
+QString footerText(qsizetype shown, qsizetype total, const QString& age);
+// A flash message keeps the footer until it runs out.
+bool footerFree(const QDateTime& now, const QDateTime& flashUntil);
+
+} // namespace quill

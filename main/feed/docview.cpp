@@ -1,0 +1,120 @@
+#include "docview.h"
+
+#include "feed/folds.h"
+#include "feed/foldviews.h"
+#include "kit/card.h"
+#include "kit/controls.h"
+#include "kit/menuview.h"
+
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
+
+namespace quill {
+
+CardHeight cardLayoutHeight() {
+    return [](const Row& row, double width) { return CardView::layout(row, width).height; };
+}
+
+Document buildDocument(DocInput in, const QList<PanelSource>& panels, double viewportH,
+                       FeedHost* host) {
+    const double W = std::max(200.0, in.width);
+    // A folded panel never builds its view.
+    QList<QWidget*> views;
+    in.panels.clear();
+    for (const PanelSource& p : panels) {
+        const bool folded = in.folds.contains(panelFoldKey(in.tab, p.title));
+        QWidget* v = folded || !p.make ? nullptr : p.make(W - 16);
+        views.append(v);
+        in.panels.append({p.title, p.note, v ? double(v->height()) : 0.0});
+    }
+    Document doc;
+    doc.plan = planDocument(in);
+    auto* view = new Flipped(QRectF(0, 0, W, documentHeight(doc.plan, viewportH)));
+    // The panel's fill shows through the document.
+    view->setAutoFillBackground(false);
+    doc.view = view;
+
+    using Kind = DocPiece::Kind;
+    for (const DocPiece& p : doc.plan.pieces) {
+        const QPointF at = p.rect.topLeft();
+        switch (p.kind) {
+        case Kind::Panel:
+            if (QWidget* v = views.value(p.index)) {
+                v->setParent(view);
+                v->move(at.toPoint());
+                v->show();
+                addFoldHit(v, p.key, host);
+            }
+            break;
+        case Kind::FoldBar: {
+            const PanelSource& src = panels[p.index];
+            Flipped* bar = foldBar(src.title, src.note, p.key, p.rect.width(), host, view);
+            bar->move(at.toPoint());
+            break;
+        }
+        case Kind::SectionHeader: {
+            const Section& s = in.sections[p.index];
+            Flipped* header =
+                sectionHeader(s.title, s.subtitle, p.count, p.rect.width(), p.folded, view);
+            header->move(at.toPoint());
+            addSectionHit(header, p.key, doc.plan.sectionKeys, p.folded, host);
+            break;
+        }
+        case Kind::ThreadStrip:
+            threadStrip(p.rect, p.text, p.expanded, p.key, host, view);
+            break;
+        case Kind::ThreadLine: {
+            auto* line = new Flipped(p.rect, view);
+            line->setCornerRadius(1);
+            line->setBackground(Tint(SysColor::Separator));
+            break;
+        }
+        case Kind::EmptyView: {
+            Flipped* empty = emptyView(p.text, p.symbol, p.rect.width(), view);
+            empty->move(at.toPoint());
+            break;
+        }
+        }
+    }
+    // Views made but not placed (none, unless a plan drops a panel) go with the document.
+    for (QWidget* v : views)
+        if (v && !v->parent()) v->setParent(view);
+    return doc;
+}
+
+void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const double old = bar->value();
+    scroll->setWidget(doc.view);
+    const double H = scroll->viewport()->height();
+    bar->setValue(
+        int(std::lround(scrollTarget(keepScroll, old, doc.view->height(), H, doc.plan.selectedY))));
+}
+
+qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop,
+                    double viewportH) {
+    if (!doc || pending.isEmpty()) return 0;
+    const QList<PendingCard> make = takeInBand(pending, cardBand(visibleTop, viewportH));
+    for (const PendingCard& c : make) {
+        auto* card = new CardView(c.first, c.second, doc);
+        card->show();
+    }
+    return make.size();
+}
+
+void popUpBelow(const Menu& menu, QWidget* anchor) {
+    if (!anchor || menu.isEmpty()) return;
+    QMenu* m = buildMenu(menu, anchor);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 3)));
+}
+
+void showCardAsRead(CardView* card) {
+    if (!card) return;
+    card->setAlpha(0.45);
+    delete card->dotView.data();
+}
+
+} // namespace quill

@@ -1,0 +1,493 @@
+#include "rows.h"
+
+#include "feed/itemmenus.h"
+#include "feed/threadref.h"
+#include "foundation/defaults.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "foundation/text.h"
+#include "handoff/menu.h"
+#include "projects/projectrows.h"
+
+#include <QJsonValue>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+bool byMe(const Item& item, const QString& me) {
+    return item.who && *item.who == me;
+}
+
+bool isThreadKind(const QString& kind) {
+    return kind == u"PR" || kind == u"이슈";
+}
+
+// Strictly earlier; a missing or unreadable time is later than every real one.
+bool earlier(const Opt<QString>& a, const Opt<QString>& b) {
+    const Opt<QDateTime> da = parseDate(a);
+    if (!da) return false;
+    const Opt<QDateTime> db = parseDate(b);
+    return !db || *da < *db;
+}
+
+// The item's searchable fields that are present, joined with single spaces.
+QString searchText(const Item& item) {
+    const QString* parts[] = {item.title ? &*item.title : nullptr,
+                              item.body ? &*item.body : nullptr, &item.repo,
+                              item.who ? &*item.who : nullptr, &item.kind};
+    qsizetype size = 0;
+    for (const QString* p : parts)
+        if (p) size += p->size() + 1;
+    QString out;
+    out.reserve(size);
+    bool first = true;
+    for (const QString* p : parts) {
+        if (!p) continue;
+        if (!first) out += u' ';
+        out += *p;
+        first = false;
+    }
+    return out;
+}
+
+// Lower-cased as QString::toLower does. Search texts are mostly ASCII and
+// Hangul, which has no case, so those are done here and anything else is
+// left to the full mapping.
+QString lowered(QString s) {
+    auto caseless = [](char16_t u) {
+        return (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) ||
+               (u >= 0x3000 && u <= 0x318F) || (u >= 0x4E00 && u <= 0x9FFF) ||
+               (u >= 0x2000 && u <= 0x206F);
+    };
+    QChar* d = s.data();
+    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+        const char16_t u = d[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            d[i] = QChar(u + 32);
+        else if (u >= 0x80 && !caseless(u))
+            return std::move(s).toLower();
+    }
+    return s;
+}
+
+// The first n user-perceived characters. Stamps are plain ASCII, where
+// every character is one, unless a combining mark follows.
+QString firstChars(const QString& s, qsizetype n) {
+    const qsizetype check = std::min(s.size(), n + 1);
+    for (qsizetype i = 0; i < check; ++i)
+        if (s[i].unicode() < 0x20 || s[i].unicode() > 0x7e) return graphemeLeft(s, n);
+    return s.left(n);
+}
+
+bool pinned(const FeedView& view, const QString& key) {
+    return std::any_of(view.pins.cbegin(), view.pins.cend(),
+                       [&](const Item& i) { return i.key == key; });
+}
+
+void openItem(const Item& item, FeedHost* host, CardView* card) {
+    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
+        host->showThread(item.url, item);
+    else
+        openWeb(item.url);
+    // Only a stored false keeps the item unread.
+    const QJsonValue mark = defaults().object(u"markOnOpen"_s);
+    if (mark.isBool() && !mark.toBool()) return;
+    host->markRead(item);
+    if (card) host->showAsRead(card);
+}
+
+// What a row's callbacks share: their own copy of the item, the window held
+// weakly, and the login. One copy per row, not one per callback.
+struct ItemContext {
+    Item item;
+    HostRef host;
+    QString me;
+};
+using Context = std::shared_ptr<const ItemContext>;
+
+QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned) {
+    QList<RowAction> out;
+    out.reserve(4);
+    out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QWidget* pill) {
+                    if (FeedHost* host = ctx->host.get())
+                        host->popUp(host->handoffMenu(ctx->item), pill);
+                }});
+    if (hasThread)
+        out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QWidget*) {
+                        if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item);
+                    }});
+    out.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+                    FeedHost* host = ctx->host.get();
+                    if (!host) return;
+                    const Item& item = ctx->item;
+                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx->me) +
+                                            u'\n' + item.title.value_or(QString());
+                    auto after = [ctx] {
+                        if (FeedHost* x = ctx->host.get()) x->markRead(ctx->item);
+                    };
+                    host->popUp(
+                        host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
+                        pill);
+                }});
+    out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QWidget*) {
+                    PinStore::toggle(ctx->item);
+                    if (FeedHost* host = ctx->host.get()) host->render(true);
+                }});
+    return out;
+}
+
+// A sent item's click never marks it read; the thread view does once built.
+void openSent(const Item& item, FeedHost* host) {
+    if (item.url.startsWith(u'/')) {
+        // A local path: only a folder is opened, never a file that a file
+        // manager would run.
+        if (host && openableFolder(item.url)) host->openFolder(item.url);
+        return;
+    }
+    if (!host) return;
+    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
+        host->showThread(item.url, item);
+    else
+        openWeb(item.url);
+}
+
+} // namespace
+
+RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
+    const KindStyle style = kindStyle(item.kind, item.title, std::nullopt);
+    const QString meta = item.who ? *item.who + u" · "_s + item.kind : item.kind;
+    auto row = std::make_shared<Row>(item.key, item.repo,
+                                     Leading::Avatar{item.avatar, style.symbol, style.color}, meta,
+                                     item.title.value_or(QString()));
+    row->date = parseDate(item.time);
+    if (item.body) row->body = cleanBody(*item.body);
+
+    const bool team = item.team.value_or(false), quiet = item.quiet.value_or(false);
+    if (team) row->chips.append({u"팀원"_s, SysColor::Green});
+    if (byMe(item, view.me))
+        row->chips.append({u"내 활동"_s, SysColor::Gray});
+    else if (quiet)
+        row->chips.append({u"봇"_s, SysColor::Gray});
+
+    row->unread = item.new_.value_or(false);
+    row->dim = view.read.contains(item.key);
+    row->selected = view.selected && *view.selected == item.key;
+    row->facets = {{u"kind"_s, item.kind}, {u"who"_s, item.who.value_or(u"알 수 없음"_s)}};
+    const bool isPinned = pinned(view, item.key);
+    if (row->unread) row->flags.insert(u"new"_s);
+    if (team) row->flags.insert(u"team"_s);
+    if (isPinned) row->flags.insert(u"pinned"_s);
+    if (!quiet) row->flags.insert(u"mine"_s);
+    row->haystack = lowered(searchText(item));
+
+    const Context ctx =
+        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
+    row->open = [ctx](CardView* card, QMouseEvent*) {
+        if (FeedHost* x = ctx->host.get()) openItem(ctx->item, x, card);
+    };
+    row->menu = [ctx]() -> Menu {
+        if (FeedHost* x = ctx->host.get()) return x->notifMenu(ctx->item);
+        return {};
+    };
+    row->actions = notifActions(ctx, hasThreadRef(item.url), isPinned);
+    return row;
+}
+
+RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
+    const QList<QList<QString>> status = item.status.value_or(QList<QList<QString>>());
+    Opt<QString> state;
+    if (!status.isEmpty() && !status.first().isEmpty()) state = status.first().first();
+
+    const KindStyle style = kindStyle(item.kind, item.title, state);
+    Leading leading = item.avatar ? Leading(Leading::Avatar{item.avatar, style.symbol, style.color})
+                                  : Leading(Leading::Symbol{style.symbol, style.color});
+    const QString meta = item.who ? item.kind + u" · "_s + *item.who : item.kind;
+    auto row = std::make_shared<Row>(item.key, item.repo, std::move(leading), meta,
+                                     item.title.value_or(QString()));
+    row->date = parseDate(item.time);
+    row->body = item.body;
+    QStringList labels;
+    for (const QList<QString>& entry : status) {
+        labels.append(entry.value(0));
+        if (entry.size() >= 2 && !entry.first().isEmpty())
+            row->chips.append({entry.first(), named(entry.at(1))});
+    }
+    for (const QString& f : item.flags.value_or(QList<QString>()))
+        row->flags.insert(f);
+    row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
+    row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
+    row->haystack = lowered(searchText(item) + u' ' + labels.join(u' '));
+
+    const Context ctx =
+        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
+    row->open = [ctx](CardView*, QMouseEvent*) { openSent(ctx->item, ctx->host.get()); };
+    row->menu = [ctx]() -> Menu {
+        return sentMenu(ctx->item, ctx->me, ctx->host.get(),
+                        [ctx] { openSent(ctx->item, ctx->host.get()); });
+    };
+    if (item.kind != u"AI 지시"_s)
+        row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+                                 FeedHost* host = ctx->host.get();
+                                 if (!host) return;
+                                 const Item& i = ctx->item;
+                                 host->popUp(host->sessionMenu(i.dir, i.repo, encodeItem(i),
+                                                               itemHeading(i, ctx->me), {}),
+                                             pill);
+                             }});
+    return row;
+}
+
+ThreadMap myThreads(const FeedView& view) {
+    ThreadMap map;
+    const Feed* feed = view.feed();
+    if (!feed || !feed->sent) return map;
+    for (const Item& item : *feed->sent) {
+        // A local path never heads a thread, whatever it spells.
+        if (item.url.startsWith(u'/')) continue;
+        const Opt<QString> key = threadKey(item.url);
+        if (!key) continue;
+        const auto found = map.heads.find(*key);
+        if (found == map.heads.end()) {
+            map.heads.insert(*key, item);
+            map.order.append(*key);
+            continue;
+        }
+        const bool isThread = isThreadKind(item.kind), heldThread = isThreadKind(found->kind);
+        if (isThread != heldThread) {
+            if (isThread) *found = item;
+        } else if (earlier(item.time, found->time)) {
+            *found = item;
+        }
+    }
+    return map;
+}
+
+QHash<QString, QList<Item>> received(const ThreadMap& threads, const FeedView& view) {
+    QHash<QString, QList<Item>> out;
+    const Feed* feed = view.feed();
+    if (!feed) return out;
+    // Keys and author-minute signatures share one set, so an item listed in
+    // both lists, or twice in one minute, counts once.
+    QSet<QString> seen;
+    for (const QList<Item>* list : {&feed->unread, &feed->team}) {
+        for (const Item& item : *list) {
+            if (byMe(item, view.me)) continue;
+            const Opt<QString> key = threadKey(item.url);
+            if (!key || !threads.heads.contains(*key)) continue;
+            if (seen.contains(item.key)) continue;
+            seen.insert(item.key);
+            const QString sig =
+                item.who.value_or(QString()) + u'|' + firstChars(item.time.value_or(QString()), 16);
+            if (seen.contains(sig)) continue;
+            seen.insert(sig);
+            out[*key].append(item);
+        }
+    }
+    return out;
+}
+
+void attach(Row& parent, QList<RowRef> children) {
+    // Undated first, then oldest first; ties keep their order.
+    std::stable_sort(children.begin(), children.end(), [](const RowRef& a, const RowRef& b) {
+        if (!b->date) return false;
+        if (!a->date) return true;
+        return *a->date < *b->date;
+    });
+    qsizetype replies = 0;
+    bool unread = false, pin = false, selected = false;
+    QStringList hay;
+    for (const RowRef& c : children) {
+        c->showProject = false;
+        if (!c->flags.contains(u"self"_s)) ++replies;
+        unread = unread || c->unread;
+        pin = pin || c->flags.contains(u"pinned"_s);
+        selected = selected || c->selected;
+        hay.append(c->haystack);
+    }
+    parent.children = children;
+    if (replies > 0) parent.chips.prepend({u"답 "_s + QString::number(replies), SysColor::Blue});
+    if (unread) {
+        parent.unread = true;
+        parent.flags.insert(u"new"_s);
+    }
+    if (pin) parent.flags.insert(u"pinned"_s);
+    if (selected) parent.flags.insert(u"openThread"_s);
+    // A search that finds a reply finds its thread.
+    parent.haystack += u' ' + hay.join(u' ');
+}
+
+QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
+    QList<RowRef> out;
+    const Feed* feed = view.feed();
+    if (!feed) return out;
+    const ThreadMap threads = myThreads(view);
+    QHash<QString, QList<Item>> groups;
+    QStringList order;
+    for (const Item& item : feed->unread) {
+        const Opt<QString> key = threadKey(item.url);
+        // The user's own activity on their thread stays a row of its own.
+        if (key && threads.heads.contains(*key) && !byMe(item, view.me)) {
+            if (!groups.contains(*key)) order.append(*key);
+            groups[*key].append(item);
+        } else {
+            out.append(notifRow(item, view, host));
+        }
+    }
+    for (const QString& key : order) {
+        const QList<Item>& items = groups[key];
+        const Item& head = threads.heads[key];
+        RowRef row = sentRow(head, view, host);
+        row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
+        QList<RowRef> children;
+        for (const Item& item : items)
+            children.append(notifRow(item, view, host));
+        attach(*row, children);
+        Opt<QDateTime> latest;
+        for (const RowRef& c : row->children)
+            if (c->date && (!latest || *c->date > *latest)) latest = c->date;
+        if (latest) row->date = latest;
+        row->flags.insert(u"mine"_s);
+        if (std::any_of(items.cbegin(), items.cend(),
+                        [](const Item& i) { return i.team.value_or(false); }))
+            row->flags.insert(u"team"_s);
+        // The last in feed order, not the newest.
+        const Item& last = items.last();
+        row->facets = {{u"kind"_s, last.kind}, {u"who"_s, last.who.value_or(u"알 수 없음"_s)}};
+        out.append(row);
+    }
+    return out;
+}
+
+QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
+    QList<RowRef> out;
+    const Feed* feed = view.feed();
+    if (!feed || !feed->sent) return out;
+    const QList<Item>& sent = *feed->sent;
+    const ThreadMap threads = myThreads(view);
+    QSet<QString> headKeys;
+    for (const Item& head : threads.heads)
+        headKeys.insert(head.key);
+    const QHash<QString, QList<Item>> replies = received(threads, view);
+    QHash<QString, QList<Item>> followUps;
+
+    // A thread's reply rows are built once; the second pass reuses them.
+    QHash<QString, QList<RowRef>> replyRows;
+    auto childrenOf = [&](const QString& key) {
+        QList<RowRef> kids;
+        for (const Item& own : followUps.value(key)) {
+            RowRef r = sentRow(own, view, host);
+            r->flags.insert(u"self"_s);
+            r->chips.clear();
+            kids.append(r);
+        }
+        auto built = replyRows.find(key);
+        if (built == replyRows.end()) {
+            QList<RowRef> rows;
+            for (const Item& reply : replies.value(key))
+                rows.append(notifRow(reply, view, host));
+            built = replyRows.insert(key, rows);
+        }
+        kids += *built;
+        return kids;
+    };
+    auto headOf = [&](const Item& item) -> Opt<QString> {
+        const Opt<QString> key = threadKey(item.url);
+        if (!key) return std::nullopt;
+        const auto it = threads.heads.constFind(*key);
+        if (it == threads.heads.constEnd() || it->key != item.key) return std::nullopt;
+        return key;
+    };
+
+    for (const Item& item : sent) {
+        const Opt<QString> key = threadKey(item.url);
+        if (key && threads.heads.contains(*key) && !headKeys.contains(item.key)) {
+            followUps[*key].append(item);
+            continue;
+        }
+        RowRef row = sentRow(item, view, host);
+        if (const Opt<QString> head = headOf(item)) {
+            const QList<RowRef> kids = childrenOf(*head);
+            if (!kids.isEmpty()) attach(*row, kids);
+        }
+        out.append(row);
+    }
+
+    // Follow-ups listed after their head join it now.
+    QHash<QString, qsizetype> firstAt;
+    for (qsizetype i = sent.size(); i-- > 0;)
+        firstAt.insert(sent[i].key, i);
+    for (const RowRef& row : out) {
+        const auto at = firstAt.constFind(row->key);
+        if (at == firstAt.constEnd()) continue;
+        const Opt<QString> key = headOf(sent[*at]);
+        if (!key || !followUps.contains(*key)) continue;
+        const qsizetype own =
+            std::count_if(row->children.cbegin(), row->children.cend(),
+                          [](const RowRef& c) { return c->flags.contains(u"self"_s); });
+        if (own >= followUps[*key].size()) continue;
+        row->chips.removeIf([](const RowChip& c) { return c.text.startsWith(u"답 "_s); });
+        attach(*row, childrenOf(*key));
+    }
+    return out;
+}
+
+QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others) {
+    QList<RowRef> out;
+    const Feed* feed = view.feed();
+    const Snapshots empty;
+    const Snapshots& snap = view.snap ? *view.snap : empty;
+    auto each = [&out](const auto& list, const auto& build) {
+        if (!build) return;
+        for (const auto& record : list)
+            if (RowRef r = build(record)) out.append(r);
+    };
+    switch (tab) {
+    case 0: {
+        out = threadedNotifs(view, host);
+        QSet<QString> unreadKeys;
+        if (feed)
+            for (const Item& i : feed->unread)
+                unreadKeys.insert(i.key);
+        for (const Item& pin : view.pins) {
+            if (unreadKeys.contains(pin.key)) continue;
+            RowRef r = notifRow(pin, view, host);
+            r->unread = false;
+            r->flags.remove(u"new"_s);
+            r->flags.insert(u"mine"_s);
+            out.append(r);
+        }
+        break;
+    }
+    case 1:
+        out = threadedSent(view, host);
+        break;
+    case 2:
+        if (feed)
+            for (const Item& item : feed->team) {
+                RowRef r = notifRow(item, view, host);
+                r->flags.insert(u"activity"_s);
+                out.append(r);
+            }
+        break;
+    case 3:
+        // A loaded agents file decides, even when it lists nobody.
+        if (snap.agents)
+            each(snap.agents->agents, others.agent);
+        else if (snap.ops)
+            each(snap.ops->sessions, others.session);
+        break;
+    case 4:
+        if (snap.ops) each(snap.ops->commits, others.commit);
+        break;
+    default:
+        if (others.projects) out = others.projects();
+        break;
+    }
+    return out;
+}
+
+} // namespace quill

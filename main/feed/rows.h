@@ -1,0 +1,64 @@
+#pragma once
+
+#include "feed/host.h"
+#include "foundation/snapshots.h"
+#include "kit/row.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+// The rows of each tab: feed items as cards, and the replies on the user's
+// own pull requests and issues threaded under them.
+namespace quill {
+
+// Everything the row builders read besides the item itself.
+struct FeedView {
+    const Snapshots* snap = nullptr;
+    // The signed-in login; empty until a feed names one.
+    QString me{};
+    // Keys marked read during this run.
+    QSet<QString> read{};
+    // Pinned items, most recently pinned first.
+    QList<Item> pins{};
+    // The row a notification click highlighted.
+    Opt<QString> selected{};
+
+    const Feed* feed() const { return snap && snap->feed ? &*snap->feed : nullptr; }
+};
+
+// Builders of the rows that other folders own. A missing builder gives no
+// rows, so a tab without one shows its empty view.
+struct OtherRows {
+    std::function<RowRef(const AgentInfo&)> agent{};
+    std::function<RowRef(const Session&)> session{};
+    std::function<RowRef(const Commit&)> commit{};
+    std::function<QList<RowRef>()> projects{};
+};
+
+RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host);
+// One of the user's own items. Its click opens the thread or the page and
+// marks nothing read.
+RowRef sentRow(const Item& item, const FeedView& view = {}, FeedHost* host = nullptr);
+
+// Thread key to the head item of each of the user's threads.
+struct ThreadMap {
+    QHash<QString, Item> heads;
+    // Keys in the order their thread was first met.
+    QStringList order;
+};
+ThreadMap myThreads(const FeedView& view);
+// Thread key to other people's items on the given threads, in feed order,
+// each reply once.
+QHash<QString, QList<Item>> received(const ThreadMap& threads, const FeedView& view);
+// Makes `children` the parent's replies and lets the parent carry them.
+void attach(Row& parent, QList<RowRef> children);
+
+QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host);
+QList<RowRef> threadedSent(const FeedView& view, FeedHost* host);
+// The unfiltered rows of a tab, in build order.
+QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
+
+} // namespace quill

@@ -1,0 +1,237 @@
+#include "delivery.h"
+
+#include "foundation/app.h"
+#include "foundation/i18n.h"
+#include "foundation/process.h"
+#include "foundation/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+QJsonObject payload(const Item& item) {
+    return encodeItem(item);
+}
+
+QJsonObject handoffPayload(const Item& item, const Scenario& scenario, const HandoffTarget& target,
+                           const QList<HarnessDef>& harnesses) {
+    QJsonObject p = payload(item);
+    p.insert(u"instruction"_s, T(scenario.second));
+    p.insert(u"scenario"_s, T(scenario.first));
+    p.remove(u"session"_s);
+    const Opt<HarnessDef> def = harnessIn(harnesses, target.harness);
+    if (target.kind == 0) {
+        p.insert(u"deliver"_s, u"live"_s);
+        if (target.pid) p.insert(u"pid"_s, *target.pid);
+        if (target.sid) p.insert(u"session"_s, *target.sid);
+        p.insert(u"session_name"_s, target.name);
+        p.insert(u"harness"_s, target.harness);
+        p.insert(u"busy"_s, target.busy);
+        if (target.cwd) p.insert(u"dir"_s, *target.cwd);
+    } else if (target.kind == 1) {
+        // A resumed session opens in its own folder or none, never the item's.
+        if (target.cwd)
+            p.insert(u"dir"_s, *target.cwd);
+        else
+            p.remove(u"dir"_s);
+        if (target.sid) p.insert(u"resume"_s, *target.sid);
+        p.insert(u"harness"_s, target.harness);
+        if (def && def->resume) p.insert(u"cmd_resume"_s, *def->resume);
+    } else {
+        p.insert(u"harness"_s, target.harness);
+        if (def) p.insert(u"cmd_new"_s, def->new_);
+        if (target.cwd) p.insert(u"dir"_s, *target.cwd);
+    }
+    return p;
+}
+
+QString payloadFolderPath(const QString& runtimeDir, const QString& tempDir, uint uid) {
+    if (!runtimeDir.isEmpty() && QDir::isAbsolutePath(runtimeDir))
+        return QDir::cleanPath(runtimeDir) + u"/quillmere"_s;
+    return QDir::cleanPath(tempDir) + u"/quillmere-"_s + QString::number(uid);
+}
+
+QString payloadFileName() {
+    return u"hollisk-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           u".json"_s;
+}
+
+namespace {
+
+// The folder as an open descriptor, checked on that descriptor so that a
+// link or another user's folder swapped in is never written into.
+int openPrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    const bool made = ::mkdir(path.constData(), 0700) == 0;
+    if (!made && errno != EEXIST) return -1;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ok && made)
+        // Ours from this very call: the umask may have narrowed it.
+        ok = ::fchmod(fd, 0700) == 0;
+    else if (ok)
+        ok = (st.st_mode & 07777) == 0700;
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+Opt<QString> writePayloadIn(const QString& folder, const QJsonObject& payload) {
+    const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    if (bytes.isEmpty()) return std::nullopt;
+    const int dir = openPrivateFolder(folder);
+    if (dir < 0) return std::nullopt;
+    const QString name = payloadFileName();
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::openat(dir, encoded.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ::close(dir);
+        return std::nullopt;
+    }
+    bool ok = writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    // A half-written request is worse than none.
+    if (!ok) ::unlinkat(dir, encoded.constData(), 0);
+    ::close(dir);
+    if (!ok) return std::nullopt;
+    return QDir::cleanPath(folder) + u'/' + name;
+}
+
+Opt<QString> writePayload(const QJsonObject& payload) {
+    const QString folder = payloadFolderPath(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                             QDir::tempPath(), uint(::getuid()));
+    return writePayloadIn(folder, payload);
+}
+
+QStringList handoffScriptArgs(const QString& tools, const QString& payloadPath) {
+    return {tools + u"/hollisk.py"_s, payloadPath};
+}
+
+QString passingText(const QString& name, const QString& title) {
+    return u"「"_s + name + u"」 세션에 넘기는 중 · "_s + title;
+}
+
+QString resumedText(const QString& name, const QString& title) {
+    return u"「"_s + name + u"」 세션을 터미널에서 이어 열고 넘김 · "_s + title;
+}
+
+QString openedText(const QString& harnessName, const QString& title) {
+    return u"새 "_s + harnessName + u" 세션을 열어 넘김 · "_s + title;
+}
+
+QString failedText(const QString& output) {
+    return u"넘기지 못함 · "_s + graphemeLeft(output, 90);
+}
+
+QString writeFailedText() {
+    return u"넘기지 못함 · 요청 파일을 쓰지 못함"_s;
+}
+
+QString startFailedText() {
+    return u"넘기지 못함 · 스크립트를 시작하지 못함"_s;
+}
+
+QString answerText(const QString& output, const QString& name, const QString& title) {
+    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    const QString last = lines.isEmpty() ? QString() : lines.last();
+    const QJsonDocument doc = QJsonDocument::fromJson(last.toUtf8());
+    if (doc.isObject()) {
+        const QJsonValue how = doc.object().value(u"how"_s);
+        if (how.isString()) {
+            const QString h = how.toString();
+            if (h == u"typed"_s) return u"「"_s + name + u"」 세션에 바로 넘김 · "_s + title;
+            if (h == u"inbox"_s)
+                return u"「"_s + name + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s + title;
+            if (h == u"clip"_s)
+                return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 ⌘V·Enter"_s;
+        }
+    }
+    return failedText(output);
+}
+
+Session sessionOf(const HandoffTarget& t) {
+    Session s;
+    s.id = t.sid;
+    s.pid = t.pid.value_or(0);
+    s.name = t.name;
+    s.cwd = t.cwd.value_or(QString());
+    s.branch = t.branch;
+    return s;
+}
+
+DeliveryEnv DeliveryEnv::current() {
+    return {toolsDir, allHarnesses(), python3Path};
+}
+
+Opt<QString> launchTask(const QJsonObject& payload, const DeliveryEnv& env) {
+    const Opt<QString> path = writePayload(payload);
+    if (!path) return writeFailedText();
+    if (!run(env.python, handoffScriptArgs(env.tools, *path))) return startFailedText();
+    return std::nullopt;
+}
+
+void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& target,
+             HandoffHost* host, const DeliveryEnv& env) {
+    const QJsonObject p = handoffPayload(item, scenario, target, env.harnesses);
+    const QString title = scenario.first;
+    if (target.kind != 0) {
+        if (const Opt<QString> why = launchTask(p, env)) {
+            host->flash(*why);
+            return;
+        }
+        host->flash(target.kind == 1
+                        ? resumedText(target.name, title)
+                        : openedText(harnessNameIn(env.harnesses, target.harness), title));
+        host->markRead(item);
+        host->render(true);
+        return;
+    }
+
+    const Opt<QString> path = writePayload(p);
+    if (!path) {
+        host->flash(writeFailedText());
+        return;
+    }
+    host->flash(passingText(target.name, title));
+    const QPointer<QObject> alive(host->hostObject());
+    const bool started = runOut(env.python, handoffScriptArgs(env.tools, *path), std::nullopt,
+                                [alive, host, target, title](bool, const QString& output) {
+                                    if (!alive) return;
+                                    host->flash(answerText(output, target.name, title));
+                                    if (target.pid) host->focusSession(sessionOf(target));
+                                });
+    // The answer reports the start error; the item stays unread.
+    if (!started) return;
+    host->markRead(item);
+    host->render(true);
+}
+
+} // namespace quill

@@ -1,0 +1,139 @@
+#include "focus.h"
+
+#include "platform/x11windows.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+Opt<qint64> parsePid(const QString& text) {
+    static const QRegularExpression re(u"\\A[+-]?[0-9]+\\z"_s);
+    if (!re.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QString statParent(const QByteArray& stat) {
+    // "pid (comm) state ppid ...": the command may hold blanks and parentheses.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return {};
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 2) return {};
+    return QString::fromLatin1(fields[1]);
+}
+
+QString procParentText(qint64 pid) {
+    // Only plain positive ids name a process folder (never "self").
+    if (pid <= 0) return {};
+    QFile f(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return statParent(f.read(4096));
+}
+
+Opt<qint64> ownerOnWalk(qint64 pid, const std::function<bool(qint64)>& owns,
+                        const std::function<QString(qint64)>& parentText) {
+    qint64 x = pid;
+    int steps = 0;
+    for (;;) {
+        if (owns(x)) return x;
+        const QString text = parentText(x);
+        if (text.isEmpty()) return std::nullopt;
+        if (++steps >= 15) return std::nullopt;
+        const Opt<qint64> parent = parsePid(text);
+        if (!parent || *parent < 2) return std::nullopt;
+        x = *parent;
+    }
+}
+
+Opt<QString> devicePath(const QString& ttyName) {
+    static const QRegularExpression re(u"\\Attys?[0-9]+\\z"_s);
+    if (!re.match(ttyName).hasMatch()) return std::nullopt;
+    return u"/dev/"_s + ttyName;
+}
+
+QString terminalFocusScript(const QString& device) {
+    return QStringList{u"tell application \"Terminal\""_s,
+                       u"  repeat with w in windows"_s,
+                       u"    repeat with t in tabs of w"_s,
+                       u"      if tty of t is \""_s + device + u"\" then"_s,
+                       u"        set selected of t to true"_s,
+                       u"        set index of w to 1"_s,
+                       u"      end if"_s,
+                       u"    end repeat"_s,
+                       u"  end repeat"_s,
+                       u"  activate"_s,
+                       u"end tell"_s}
+        .join(u'\n');
+}
+
+QString iTermFocusScript(const QString& device) {
+    return QStringList{u"tell application \"iTerm2\""_s,
+                       u"  repeat with w in windows"_s,
+                       u"    repeat with t in tabs of w"_s,
+                       u"      repeat with x in sessions of t"_s,
+                       u"        if tty of x is \""_s + device + u"\" then"_s,
+                       u"          select w"_s,
+                       u"          select t"_s,
+                       u"          select x"_s,
+                       u"        end if"_s,
+                       u"      end repeat"_s,
+                       u"    end repeat"_s,
+                       u"  end repeat"_s,
+                       u"  activate"_s,
+                       u"end tell"_s}
+        .join(u'\n');
+}
+
+Opt<QStringList> focusScriptArgs(const QString& bundleId, const QString& ttyName) {
+    const Opt<QString> device = devicePath(ttyName);
+    if (!device) return std::nullopt;
+    if (bundleId == u"com.apple.Terminal"_s)
+        return QStringList{u"-e"_s, terminalFocusScript(*device)};
+    if (bundleId == u"com.googlecode.iterm2"_s)
+        return QStringList{u"-e"_s, iTermFocusScript(*device)};
+    return std::nullopt;
+}
+
+FocusBackend systemFocusBackend() {
+    return {platform::topLevelWindowsByPid, platform::activateTopLevel, procParentText};
+}
+
+bool focusProcess(qint64 pid, const FocusBackend& backend) {
+    const QHash<qint64, quint32> windows =
+        backend.windows ? backend.windows() : QHash<qint64, quint32>();
+    if (windows.isEmpty()) return false;
+    // Window owners are 32-bit process ids; a larger id owns nothing.
+    const auto owns = [&windows](qint64 p) {
+        return p > 0 && p <= std::numeric_limits<qint32>::max() && windows.contains(p);
+    };
+    const Opt<qint64> owner = ownerOnWalk(pid, owns, backend.parentText);
+    if (!owner) return false;
+    return backend.activate && backend.activate(windows.value(*owner));
+}
+
+void focusSession(const Session& session, HandoffHost* host, FocusBackend backend) {
+    const qint64 pid = session.pid;
+    QPointer<QObject> alive(host ? host->hostObject() : nullptr);
+    QThreadPool::globalInstance()->start(
+        [pid, host, alive = std::move(alive), backend = std::move(backend)]() mutable {
+            const bool found = focusProcess(pid, backend);
+            // The guard moves along to the main thread, where it is read.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [found, host, alive = std::move(alive)] {
+                    if (!found && alive) host->flash(focusNotFoundText);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+} // namespace quill

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/snapshots.h"
+#include "settings/agentshost.h"
+#include "settings/sections.h"
+
+#include <QJsonObject>
+#include <functional>
+
+// The agent environment, agent detail, custom harness and GitHub status
+// dialogs. Each shows its window first when it is hidden, replaces any open
+// dialog and returns the new one.
+namespace quill {
+
+class FormSheet;
+class InfoSheet;
+class SegmentedControl;
+class SheetHost;
+
+InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap);
+InfoSheet* showAgent(SheetHost* sheets, AgentsHost* host, const Snapshots& snap,
+                     const AgentInfo& agent, const QString& me);
+FormSheet* addHarness(SheetHost* sheets, AgentsHost* host);
+InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObject>& account,
+                       const QString& me);
+
+// The harness for new sessions of `key` ("" the default), one segment per
+// installed harness; a click stores the choice.
+SegmentedControl* harnessPicker(const QString& key);
+
+} // namespace quill

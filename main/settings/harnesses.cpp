@@ -1,0 +1,153 @@
+#include "harnesses.h"
+
+#include "foundation/process.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+QString harnessId(const QString& name) {
+    static const QRegularExpression re(u"[^a-z0-9]+"_s);
+    QString id = name.toLower();
+    id.replace(re, u"-"_s);
+    return id;
+}
+
+QList<HarnessDef> withHarness(const QList<HarnessDef>& list, const HarnessDef& def) {
+    QList<HarnessDef> out;
+    for (const HarnessDef& h : list)
+        if (h.id != def.id) out.append(h);
+    out.append(def);
+    return out;
+}
+
+HarnessForm harnessFromForm(const QMap<QString, QString>& values) {
+    const QString name = values.value(u"name"_s), bin = values.value(u"bin"_s);
+    if (name.isEmpty() || bin.isEmpty()) return {std::nullopt, u"이름과 실행 파일은 꼭 적어 줘"_s};
+    const QString cmd = values.value(u"new"_s), resume = values.value(u"resume"_s);
+    HarnessDef def{harnessId(name),
+                   name,
+                   bin,
+                   cmd.isEmpty() ? bin : cmd,
+                   resume.isEmpty() ? Opt<QString>() : Opt<QString>(resume),
+                   true};
+    return {def, QString()};
+}
+
+CustomFile readCustomFile(const QString& path) {
+    if (const Opt<QByteArray> bytes = readOwnedFile(path)) {
+        auto decoded = decodeHarnesses(*bytes);
+        if (!decoded.value) return {CustomFile::State::Undecodable, {}};
+        QList<HarnessDef> rows = std::move(*decoded.value);
+        for (HarnessDef& h : rows)
+            h.custom = true;
+        return {CustomFile::State::Read, rows};
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+        return {CustomFile::State::Missing, {}};
+    return {CustomFile::State::Untrusted, {}};
+}
+
+namespace {
+
+QString errnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo fi(path);
+    const QString dir = fi.absolutePath();
+    int fd = -1;
+    QByteArray tmp;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = QFile::encodeName(dir + u"/."_s + fi.fileName() + u'.' +
+                                QString::number(QRandomGenerator::global()->generate64(), 36));
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return errnoText(errno);
+    }
+    if (fd < 0) return errnoText(EEXIST);
+    // The umask may have taken bits away; the file is the owner's alone either way.
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return errnoText(err);
+    }
+    return std::nullopt;
+}
+
+Opt<QString> saveCustomHarness(const QString& path, const HarnessDef& def) {
+    const CustomFile current = readCustomFile(path);
+    switch (current.state) {
+    case CustomFile::State::Untrusted:
+        return u"harnesses.json 이 링크이거나 다른 사람도 고칠 수 있는 파일이라 그대로 둠 · "
+               u"직접 확인한 뒤 다시 추가"_s;
+    case CustomFile::State::Undecodable:
+        return u"harnesses.json 을 읽을 수 없어 그대로 둠 · 고치거나 지운 뒤 다시 추가"_s;
+    default:
+        break;
+    }
+    QJsonArray rows;
+    for (const HarnessDef& h : withHarness(current.rows, def))
+        rows.append(encodeHarness(h));
+    const QByteArray bytes = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    if (const Opt<QString> err = writePrivateFile(path, bytes))
+        return u"harnesses.json 을 저장하지 못함: "_s + *err;
+    return std::nullopt;
+}
+
+QString addedMessage(const QString& name, bool found) {
+    return name + (found ? u" 추가 · 새 세션 하네스로 고를 수 있음"_s
+                         : u" 추가 · 실행 파일을 아직 못 찾음"_s);
+}
+
+QString harnessPrefKey(const QString& key) {
+    return key.isEmpty() ? u"harness.default"_s : u"harness."_s + key;
+}
+
+int pickerIndex(const QList<HarnessChoice>& installed, const QString& current) {
+    if (installed.isEmpty()) return -1;
+    for (qsizetype i = 0; i < installed.size(); ++i)
+        if (installed[i].id == current) return int(i);
+    return 0;
+}
+
+} // namespace quill

@@ -1,0 +1,135 @@
+#include "gridview.h"
+
+#include "feed/document.h"
+#include "foundation/process.h"
+#include "kit/charts.h"
+#include "kit/row.h"
+#include "kit/view.h"
+#include "team/gridhost.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+// Far above any avatar the collector saves, far below what would hurt.
+constexpr qsizetype avatarBytes = 8 << 20;
+constexpr int avatarSide = 4096;
+
+std::function<void()> guarded(TeamGridHost* host, std::function<void(TeamGridHost*)> act) {
+    const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+    return [guard, host, act = std::move(act)] {
+        if (guard) act(host);
+    };
+}
+
+ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
+    const bool person =
+        t.kind == Tile::Kind::Me || t.kind == Tile::Kind::Member || t.kind == Tile::Kind::Invitee;
+    const Opt<QImage> image = person ? readAvatar(avatarFile(t.login)) : std::nullopt;
+    auto* v = new ProfileTile(QRectF(0, 0, tileWidth, tileH), image, t.symbol, t.color, t.name,
+                              t.sub, t.subColor, t.dim);
+    const QString login = t.login;
+    switch (t.kind) {
+    case Tile::Kind::Me:
+        // The login as it is at the click.
+        v->onClick = guarded(host, [](TeamGridHost* h) { h->showProfile(h->me()); });
+        break;
+    case Tile::Kind::Member: {
+        v->onClick = guarded(host, [login](TeamGridHost* h) { h->showProfile(login); });
+        const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+        v->onMenu = [guard, host, login]() -> Menu {
+            if (!guard) return {};
+            return host->memberMenu(login);
+        };
+        break;
+    }
+    case Tile::Kind::Invitee:
+        v->onClick = guarded(host, [login](TeamGridHost* h) { h->showProfile(login); });
+        break;
+    case Tile::Kind::Invite:
+        v->onClick =
+            guarded(host, [](TeamGridHost* h) { h->inviteForm(std::nullopt, h->project()); });
+        break;
+    case Tile::Kind::Agent:
+        if (t.agent)
+            v->onClick =
+                guarded(host, [agent = *t.agent](TeamGridHost* h) { h->showAgent(agent); });
+        break;
+    }
+    return v;
+}
+
+} // namespace
+
+Opt<QImage> readAvatar(const Opt<QString>& path) {
+    if (!path) return std::nullopt;
+    const Opt<QByteArray> bytes = readRegularFile(*path, avatarBytes);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    QByteArray data = *bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > avatarSide || size.height() > avatarSide))
+        return std::nullopt;
+    const QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
+           double tileWidth, double tileHeight) {
+    const double w = std::max(20.0, tileWidth - 52 - 10);
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        ProfileTile* t = tiles[i];
+        t->setParent(container);
+        setFrame(t, gridTileFrame(i, columns, y, tileWidth, tileHeight));
+        setFrame(t->nameL(), QRectF(52, 8, w, 17));
+        setFrame(t->subL(), QRectF(52, 26, w, 15));
+        t->show();
+    }
+    y += gridRunHeight(tiles.size(), columns, tileHeight);
+}
+
+Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host) {
+    auto* grid = new Flipped(QRectF(0, 0, width, 10));
+    const int columns = gridColumns(width);
+    const double tw = gridTileWidth(width, columns);
+
+    Label* header =
+        makeLabel(model.header, 11.5, Weight::Semibold, Tint(SysColor::SecondaryLabel), 1, grid);
+    setFrame(header, QRectF(6, 2, width - 12, 15));
+
+    double y = 24;
+    QList<ProfileTile*> people;
+    for (const Tile& t : model.people)
+        people.append(tileView(t, tw, host));
+    place(people, columns, y, grid, tw, tileH);
+
+    if (!model.agents.isEmpty()) {
+        Label* label = makeLabel(u"에이전트 "_s + QString::number(model.agents.size()), 10.5,
+                                 Weight::Medium, Tint(SysColor::TertiaryLabel), 1, grid);
+        setFrame(label, QRectF(6, y + 4, width - 12, 14));
+        y += 22;
+        QList<ProfileTile*> agents;
+        for (const Tile& t : model.agents)
+            agents.append(tileView(t, tw, host));
+        place(agents, columns, y, grid, tw, tileH);
+    }
+    setFrame(grid, QRectF(0, 0, width, y - 2));
+    return grid;
+}
+
+PanelSource memberPanel(const Snapshots& snap, const GridInput& in, TeamGridHost* host) {
+    return {memberPanelTitle(), memberPanelNote(snap), [snap, in, host](double width) -> QWidget* {
+                return profileGrid(width, gridModel(snap, in), host);
+            }};
+}
+
+} // namespace quill

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "feed/docview.h"
+#include "team/grid.h"
+
+#include <QImage>
+#include <QList>
+
+class QWidget;
+
+// The Team tab's grid as views: profile tiles under a header, the agents
+// under their own label.
+namespace quill {
+
+class Flipped;
+class ProfileTile;
+class TeamGridHost;
+
+// The avatar image at a path, read from disk every time (the grid is
+// rebuilt at each render, so a new picture shows at once). Only a regular
+// file is read, so a FIFO left there cannot stall the render; anything that
+// is not a readable image of sensible size gives none.
+Opt<QImage> readAvatar(const Opt<QString>& path);
+
+// Places the tiles in rows of `columns` from the offset y and moves y below
+// them; each tile's two lines get the text width of its width.
+void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
+           double tileWidth, double tileHeight);
+
+// The grid at a width; its height fits the tiles.
+Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host);
+
+// The grid as the Team tab's top panel "구성원"; built only while open.
+PanelSource memberPanel(const Snapshots& snap, const GridInput& in, TeamGridHost* host);
+
+} // namespace quill

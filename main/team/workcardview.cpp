@@ -1,0 +1,22 @@
+#include "workcardview.h"
+
+#include "kit/charts.h"
+#include "team/gridhost.h"
+
+#include <QPointer>
+
+namespace quill {
+
+WorkCard* workCard(double width, const WorkSummary& summary, TeamGridHost* host) {
+    QList<WorkCard::Line> lines;
+    for (const WorkLine& l : summary.lines)
+        lines.append({l.login, l.done, l.total});
+    auto* card = new WorkCard(width, lines, summary.note);
+    const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+    card->onPick = [guard, host](const QString& login) {
+        if (guard) host->showProfile(login);
+    };
+    return card;
+}
+
+} // namespace quill

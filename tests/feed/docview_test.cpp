@@ -1,0 +1,367 @@
+#include "feed/docview.h"
+
+#include "fakehost.h"
+#include "feed/foldviews.h"
+#include "foundation/prefs.h"
+#include "foundation/text.h"
+#include "kit/card.h"
+#include "kit/controls.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+template <class V = QWidget> QList<V*> kids(const QWidget* w) {
+    return w->findChildren<V*>(Qt::FindDirectChildrenOnly);
+}
+
+QRectF frame(const QWidget* w) {
+    return QRectF(w->geometry());
+}
+
+void click(QWidget* w, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, mods);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+bool showsSymbol(const ImageView* v, const QString& name, double size, Weight weight) {
+    return v->image() == symbolImage(name, size, weight);
+}
+
+RowRef row(const QString& key) {
+    return std::make_shared<Row>(key, u"me/tool"_s, Leading::Symbol{u"bell.fill"_s, SysColor::Blue},
+                                 u"댓글 · bob"_s, u"제목 "_s + key);
+}
+
+class DocViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { M = Metrics{}; }
+    void TearDown() override { M = Metrics{}; }
+    test::FakeHost host;
+};
+
+TEST_F(DocViewTest, FoldBarStandsInForAFoldedPanel) {
+    std::unique_ptr<Flipped> bar(foldBar(u"Chart"_s, u"12 total"_s, u"3|Chart"_s, 300, &host));
+    EXPECT_EQ(bar->size(), QSize(300, 30));
+    EXPECT_EQ(bar->cornerRadius(), 9);
+    const QList<ImageView*> images = kids<ImageView>(bar.get());
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(frame(images[0]), QRectF(12, 10, 10, 10));
+    EXPECT_TRUE(showsSymbol(images[0], u"chevron.right"_s, 8.5, Weight::Bold));
+    const QList<Label*> labels = kids<Label>(bar.get());
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), u"Chart"_s);
+    EXPECT_EQ(labels[0]->x(), 28);
+    EXPECT_EQ(labels[0]->width(), 180);
+    const Label* note = labels[1];
+    EXPECT_EQ(note->x() + note->width(), 300 - 14);
+    EXPECT_LE(note->width(), 105);
+
+    const QList<FoldHit*> hits = kids<FoldHit>(bar.get());
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(frame(hits[0]), QRectF(0, 0, 300, 30));
+    EXPECT_EQ(hits[0]->toolTip(), u"펼치기"_s);
+    click(hits[0], {150, 15});
+    EXPECT_EQ(host.calls, QStringList{u"toggleFold 3|Chart"_s});
+}
+
+TEST_F(DocViewTest, ALongNoteTakesAtMostAThirdOfTheBar) {
+    std::unique_ptr<Flipped> bar(foldBar(u"t"_s, QString(120, u'w'), u"k"_s, 300, &host));
+    const Label* note = kids<Label>(bar.get())[1];
+    EXPECT_EQ(note->width(), 105);
+    EXPECT_EQ(note->x(), 300 - 14 - 105);
+}
+
+TEST_F(DocViewTest, FoldStripCoversTheTopOfAnOpenPanel) {
+    struct Case {
+        int height;
+        double fs;
+        int hitH;
+    } cases[] = {{100, 1.0, 28}, {20, 1.0, 20}, {100, 1.5, 42}};
+    for (const Case& c : cases) {
+        M.fs = c.fs;
+        host.calls.clear();
+        auto panel = std::make_unique<QWidget>();
+        panel->resize(300, c.height);
+        addFoldHit(panel.get(), u"3|Chart"_s, &host);
+        const QList<FoldHit*> hits = kids<FoldHit>(panel.get());
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(frame(hits[0]), QRectF(0, 0, 300, c.hitH)) << c.height;
+        EXPECT_EQ(hits[0]->toolTip(), u"접기"_s);
+        const QList<ImageView*> images = kids<ImageView>(panel.get());
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(frame(images[0]), QRectF(280, 11, 10, 10));
+        EXPECT_TRUE(showsSymbol(images[0], u"chevron.down"_s, 8.5, Weight::Bold));
+        click(hits[0], {10, 5});
+        EXPECT_EQ(host.calls, QStringList{u"toggleFold 3|Chart"_s});
+    }
+}
+
+TEST_F(DocViewTest, SectionHeaders) {
+    struct Case {
+        const char* name;
+        Opt<QString> subtitle;
+        bool folded;
+        int titleX;
+        QString chevron;
+        QString tip;
+    } cases[] = {
+        {"open, no project", std::nullopt, false, 18, u"chevron.down"_s,
+         u"접기 (⌥ 누르고 누르면 모두)"_s},
+        {"folded project group", u"me/tool"_s, true, 32, u"chevron.right"_s,
+         u"펼치기 (⌥ 누르고 누르면 모두)"_s},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Flipped> h(sectionHeader(u"오늘"_s, c.subtitle, 7, 400, c.folded));
+        EXPECT_EQ(h->size(), QSize(400, 30)) << c.name;
+        const QList<ImageView*> images = kids<ImageView>(h.get());
+        ASSERT_EQ(images.size(), 1) << c.name;
+        EXPECT_EQ(frame(images[0]), QRectF(5, 12, 10, 10)) << c.name;
+        EXPECT_TRUE(showsSymbol(images[0], c.chevron, 8.5, Weight::Bold)) << c.name;
+        const QList<Label*> labels = kids<Label>(h.get());
+        ASSERT_EQ(labels.size(), 2) << c.name;
+        EXPECT_EQ(labels[0]->x(), c.titleX) << c.name;
+        EXPECT_EQ(labels[0]->width(), 400 - c.titleX - 60) << c.name;
+        EXPECT_EQ(labels[1]->text(), u"7"_s) << c.name;
+        EXPECT_EQ(frame(labels[1]).x(), 340) << c.name;
+        EXPECT_EQ(labels[1]->width(), 42) << c.name;
+        EXPECT_EQ(labels[1]->y(), labels[0]->y()) << c.name;
+        // The dot is the only plain view.
+        QList<Flipped*> dots;
+        for (Flipped* f : kids<Flipped>(h.get()))
+            if (!qobject_cast<ImageView*>(f)) dots << f;
+        ASSERT_EQ(dots.size(), c.subtitle ? 1 : 0) << c.name;
+        if (c.subtitle) {
+            EXPECT_EQ(frame(dots[0]), QRectF(18, 14, 8, 8));
+            EXPECT_EQ(dots[0]->background(), Tint(projectColor(*c.subtitle)));
+        }
+
+        FoldHit* hit =
+            addSectionHit(h.get(), u"0|s|오늘"_s, {u"0|s|오늘"_s, u"0|s|어제"_s}, c.folded, &host);
+        EXPECT_EQ(frame(hit), QRectF(0, 0, 400, 30)) << c.name;
+        EXPECT_EQ(hit->toolTip(), c.tip) << c.name;
+    }
+}
+
+TEST_F(DocViewTest, AltOrShiftOnAHeaderTogglesEverySection) {
+    std::unique_ptr<Flipped> h(sectionHeader(u"오늘"_s, std::nullopt, 1, 400, false));
+    FoldHit* hit =
+        addSectionHit(h.get(), u"0|s|오늘"_s, {u"0|s|오늘"_s, u"0|s|어제"_s}, false, &host);
+    click(hit, {100, 10});
+    click(hit, {100, 10}, Qt::AltModifier);
+    click(hit, {100, 10}, Qt::ShiftModifier);
+    click(hit, {100, 10}, Qt::ControlModifier);
+    const QString all = u"toggleFold 0|s|오늘 all=0|s|오늘,0|s|어제"_s;
+    EXPECT_EQ(host.calls,
+              (QStringList{u"toggleFold 0|s|오늘"_s, all, all, u"toggleFold 0|s|오늘"_s}));
+}
+
+TEST_F(DocViewTest, ThreadStrips) {
+    auto parent = std::make_unique<QWidget>();
+    FoldHit* collapsed = threadStrip(QRectF(36, 56, 356, 22), u"이전 답 1개 더 보기"_s, false,
+                                     u"1|t|p"_s, &host, parent.get());
+    FoldHit* expanded =
+        threadStrip(QRectF(36, 56, 356, 22), u"답 접기"_s, true, u"1|t|p"_s, &host, parent.get());
+    EXPECT_EQ(frame(collapsed), QRectF(36, 56, 356, 22));
+    const Label* c = kids<Label>(collapsed).first();
+    const Label* e = kids<Label>(expanded).first();
+    EXPECT_EQ(c->x(), 10);
+    EXPECT_EQ(c->y(), std::lround((22 - c->height()) / 2.0));
+    EXPECT_EQ(c->color(), accentColor());
+    EXPECT_EQ(e->color(), Tint(SysColor::SecondaryLabel));
+    EXPECT_TRUE(collapsed->toolTip().isEmpty());
+    click(collapsed, {20, 10});
+    EXPECT_EQ(host.calls, QStringList{u"toggleFold 1|t|p"_s});
+}
+
+TEST_F(DocViewTest, EmptyView) {
+    std::unique_ptr<Flipped> v(emptyView(u"새 알림 없음"_s, u"checkmark.circle"_s, 400));
+    EXPECT_EQ(v->size(), QSize(400, 110));
+    const QList<Flipped*> circles = kids<Flipped>(v.get());
+    ASSERT_EQ(circles.size(), 1);
+    EXPECT_EQ(frame(circles[0]), QRectF(174, 0, 52, 52));
+    EXPECT_EQ(circles[0]->cornerRadius(), 26);
+    const QList<ImageView*> icon = kids<ImageView>(circles[0]);
+    ASSERT_EQ(icon.size(), 1);
+    EXPECT_EQ(frame(icon[0]), QRectF(13, 13, 26, 26));
+    EXPECT_TRUE(showsSymbol(icon[0], u"checkmark.circle"_s, 22, Weight::Regular));
+    const QList<Label*> labels = kids<Label>(v.get());
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(frame(labels[0]), QRectF(0, 62, 400, 18));
+}
+
+TEST_F(DocViewTest, DocumentBuildsEveryPieceButTheCards) {
+    RowRef p = row(u"p"_s);
+    for (int i = 1; i <= 5; ++i)
+        p->children.append(row(u"p.c"_s + QString::number(i)));
+    DocInput in;
+    in.tab = 2;
+    in.sections = {{u"오늘"_s, std::nullopt, {row(u"a"_s), p}},
+                   {u"어제"_s, u"me/tool"_s, {row(u"b"_s)}}};
+    in.folds = {u"2|Chart"_s};
+    in.width = 400;
+    in.shown = 3;
+    in.total = 3;
+    in.cardHeight = cardLayoutHeight();
+    int made = 0, foldedMade = 0;
+    QList<PanelSource> panels{
+        {u"구성원"_s, u"3명"_s,
+         [&](double w) {
+             ++made;
+             auto* v = new QWidget;
+             v->resize(int(w), 90);
+             return v;
+         }},
+        {u"Chart"_s, u"7d"_s,
+         [&](double) {
+             ++foldedMade;
+             return new QWidget;
+         }},
+    };
+    const Document doc = buildDocument(in, panels, 600, &host);
+    std::unique_ptr<Flipped> owner(doc.view);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(foldedMade, 0);
+    EXPECT_EQ(doc.view->width(), 400);
+    EXPECT_EQ(doc.view->height(), std::max(600, int(std::ceil(doc.plan.contentHeight))));
+    EXPECT_TRUE(doc.view->findChildren<CardView*>().isEmpty());
+    EXPECT_EQ(doc.plan.cards.size(), 1 + 1 + 3 + 1);
+
+    // Every piece of the plan is a direct child at its rectangle.
+    QList<QRectF> children;
+    for (QWidget* w : kids(doc.view))
+        children << frame(w);
+    for (const DocPiece& piece : doc.plan.pieces)
+        EXPECT_TRUE(children.contains(piece.rect.toRect()))
+            << int(piece.kind) << " at " << piece.rect.y();
+    EXPECT_EQ(kids(doc.view).size(), doc.plan.pieces.size());
+    EXPECT_EQ(frame(kids(doc.view).first()), QRectF(8, 8, 384, 90));
+    // The open panel got its fold strip.
+    EXPECT_EQ(kids<FoldHit>(kids(doc.view).first()).size(), 1);
+
+    // A section header's click reaches the host with every section's key.
+    QWidget* header = nullptr;
+    for (QWidget* w : kids(doc.view))
+        if (frame(w) == doc.plan.pieces[2].rect) header = w;
+    ASSERT_TRUE(header);
+    click(kids<FoldHit>(header).first(), {50, 10}, Qt::AltModifier);
+    EXPECT_EQ(host.calls, QStringList{u"toggleFold 2|s|오늘 all=2|s|오늘,2|s|어제"_s});
+}
+
+TEST_F(DocViewTest, CardsAreCreatedOnlyNearTheVisibleArea) {
+    QList<RowRef> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append(row(QString::number(i)));
+    DocInput in;
+    in.tab = 1;
+    in.sections = {{QString(), std::nullopt, rows}};
+    in.shown = in.total = rows.size();
+    in.cardHeight = cardLayoutHeight();
+
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.resize(420, 900);
+    scroll.show();
+    const double H = scroll.viewport()->height();
+    in.width = scroll.viewport()->width();
+    Document doc = buildDocument(in, {}, H, &host);
+    showDocument(&scroll, doc, false);
+    QList<PendingCard> pending = doc.plan.cards;
+    const qsizetype total = pending.size();
+
+    auto created = [&] { return doc.view->findChildren<CardView*>().size(); };
+    auto expectBand = [&](double top) {
+        const Band band = cardBand(top, H);
+        for (const CardView* c : doc.view->findChildren<CardView*>())
+            EXPECT_TRUE(inBand(frame(c), band) || frame(c).top() < band.top) << frame(c).top();
+    };
+
+    fillCards(doc.view, pending, scroll.verticalScrollBar()->value(), H);
+    const qsizetype first = created();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, total);
+    EXPECT_EQ(first + pending.size(), total);
+    expectBand(0);
+    for (const PendingCard& c : pending)
+        EXPECT_GT(c.first.top(), H + std::max(H, 400.0));
+
+    scroll.verticalScrollBar()->setValue(4000);
+    const double top = scroll.verticalScrollBar()->value();
+    EXPECT_GT(fillCards(doc.view, pending, top, H), 0);
+    EXPECT_GT(created(), first);
+    EXPECT_EQ(created() + pending.size(), total);
+
+    // Scrolling back creates nothing twice; created cards stay.
+    const qsizetype before = created();
+    scroll.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(fillCards(doc.view, pending, 0, H), 0);
+    EXPECT_EQ(created(), before);
+}
+
+TEST_F(DocViewTest, ShowingADocumentKeepsOrResetsTheScroll) {
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.resize(420, 300);
+    scroll.show();
+    auto docOf = [&](double height, Opt<double> selected) {
+        Document d;
+        d.view = new Flipped(QRectF(0, 0, 420, height));
+        d.plan.selectedY = selected;
+        return d;
+    };
+    showDocument(&scroll, docOf(2000, std::nullopt), false);
+    scroll.verticalScrollBar()->setValue(1500);
+    showDocument(&scroll, docOf(2000, std::nullopt), true);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 1500);
+    showDocument(&scroll, docOf(1000, std::nullopt), true);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 700);
+    showDocument(&scroll, docOf(1000, 500.0), true);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 440);
+    showDocument(&scroll, docOf(1000, std::nullopt), false);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(DocViewTest, AClickedCardLooksReadAtOnce) {
+    RowRef r = row(u"k"_s);
+    r->unread = true;
+    CardView card(QRectF(0, 0, 300, 80), r);
+    ASSERT_TRUE(card.dotView);
+    showCardAsRead(&card);
+    EXPECT_EQ(card.alpha(), 0.45);
+    EXPECT_FALSE(card.dotView);
+    showCardAsRead(&card);
+    showCardAsRead(nullptr);
+}
+
+TEST_F(DocViewTest, MenusPopUpUnderTheirPill) {
+    QWidget window;
+    window.setGeometry(40, 40, 300, 200);
+    auto* pill = new QWidget(&window);
+    pill->setGeometry(20, 30, 60, 22);
+    window.show();
+    popUpBelow({}, pill);
+    EXPECT_TRUE(pill->findChildren<QMenu*>().isEmpty());
+    popUpBelow({menuItem(u"열기"_s)}, pill);
+    const QList<QMenu*> menus = pill->findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_TRUE(menus[0]->isVisible());
+    EXPECT_EQ(menus[0]->pos(), pill->mapToGlobal(QPoint(0, 25)));
+    EXPECT_FALSE(menus[0]->activeAction());
+    menus[0]->close();
+}
+
+} // namespace
+} // namespace quill

@@ -1,0 +1,216 @@
+#include "feed/forms.h"
+
+#include "fakegh.h"
+#include "fakehost.h"
+#include "foundation/i18n.h"
+#include "kit/buttons.h"
+#include "kit/formsheet.h"
+#include "render.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+// Runs the deletions a closed dialog left for the event loop.
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QString pr12 = u"https://github.com/me/tool/pull/12"_s;
+const QString issue7 = u"https://github.com/acme/web/issues/7"_s;
+
+Item prItem() {
+    return Item{.key = u"k12"_s,
+                .kind = u"리뷰 요청"_s,
+                .repo = u"me/tool"_s,
+                .who = u"bob"_s,
+                .title = u"Parser"_s,
+                .body = u"**Fixed** in `main`\n\n> quoted"_s,
+                .url = pr12};
+}
+
+QStringList shownTexts(Sheet* s) {
+    QStringList out;
+    for (Label* l : s->panel()->findChildren<Label*>())
+        out << l->text();
+    return out;
+}
+
+class FormsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        I18n::reset(false, std::nullopt);
+        if (Sheet* s = Sheet::current()) s->close(false);
+        flushDeletes();
+    }
+
+    // Types the text and sends, as Ctrl+Return would.
+    void send(FormSheet* f, const QString& text, int choice = -1) {
+        f->area()->setPlainText(text);
+        if (choice >= 0) f->seg()->setSelected(choice);
+        f->submit();
+    }
+    bool waitClosed(const QPointer<FormSheet>& f) {
+        return test::waitFor([&] { return !f || !f->panel()->isVisible(); }, 10000);
+    }
+
+    test::TempHome home;
+    test::FakeGh gh;
+    std::unique_ptr<test::FakeHost> host = std::make_unique<test::FakeHost>();
+};
+
+TEST_F(FormsTest, ReplyFormShowsTheThreadAndTheQuote) {
+    FormSheet* f = composeComment(host.get(), prItem(), u"me"_s);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(host->calls, QStringList{u"show"_s}) << "the window comes up first";
+    EXPECT_EQ(Sheet::current(), f);
+    const QStringList texts = shownTexts(f);
+    for (const QString& t :
+         {u"답글 달기"_s, u"tool #12 · GitHub에 바로 올라감"_s,
+          u"Parser\n\u201cFixed in main quoted\u201d — bob"_s, u"답글"_s,
+          u"보내면 내 계정으로 GitHub에 댓글이 올라감"_s, u"마크다운 사용 가능"_s})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_EQ(f->sendBtn()->label()->text(), u"답글 보내기"_s);
+    EXPECT_FALSE(f->seg());
+}
+
+TEST_F(FormsTest, NoFormForAnAddressThatCannotTakeIt) {
+    const Item commit{
+        .key = u"c"_s, .repo = u"me/tool"_s, .url = u"https://github.com/me/tool/commit/abc"_s};
+    EXPECT_FALSE(composeComment(host.get(), commit, u"me"_s));
+    EXPECT_FALSE(composeReview(host.get(), commit, u"me"_s));
+    EXPECT_FALSE(composeReview(host.get(), issue7, u"acme/web"_s, u"t"_s, std::nullopt, u"me"_s))
+        << "an issue takes no review";
+    EXPECT_EQ(Sheet::current(), nullptr);
+    EXPECT_TRUE(host->calls.isEmpty());
+}
+
+TEST_F(FormsTest, AReplyIsSentAndReported) {
+    QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
+    ASSERT_TRUE(f);
+    const QString path = u"repos/me/tool/issues/12/comments"_s;
+    gh.answer(path, "https://github.com/me/tool/pull/12#issuecomment-1\n");
+
+    send(f, u"  \n\t "_s);
+    EXPECT_EQ(f->note()->text(), u"답글 내용을 적어 줘"_s);
+    EXPECT_TRUE(f->note()->color().isSystem(SysColor::Red));
+
+    // A text beginning with "@" goes as text.
+    send(f, u"@bob 고쳤어요\n"_s);
+    EXPECT_FALSE(f->sendBtn()->isEnabled()) << "busy while gh runs";
+    EXPECT_EQ(f->note()->text(), u"보내는 중…"_s);
+    ASSERT_TRUE(waitClosed(f));
+    EXPECT_EQ(gh.calls(), (QList<QStringList>{{u"api"_s, path, u"-f"_s, u"body=@bob 고쳤어요"_s,
+                                               u"-q"_s, u".html_url"_s}}));
+    EXPECT_EQ(host->flashes, QStringList{u"답글을 올렸음 · tool #12"_s});
+    EXPECT_EQ(host->calls, (QStringList{u"show"_s, u"markRead k12"_s, u"collect gh"_s}));
+}
+
+TEST_F(FormsTest, AFailedReplyStaysOpenToSendAgain) {
+    QPointer<FormSheet> f = composeComment(host.get(), issue7, u"acme/web"_s, u"Bug"_s,
+                                           std::nullopt, std::nullopt, u"me"_s);
+    ASSERT_TRUE(f);
+    gh.answer(u"repos/acme/web/issues/7/comments"_s, "HTTP 403: Resource not accessible", 1);
+    send(f, u"thanks"_s);
+    ASSERT_TRUE(test::waitFor([&] { return f->sendBtn()->isEnabled(); }, 10000));
+    EXPECT_EQ(f->note()->text(), u"HTTP 403: Resource not accessible"_s);
+    EXPECT_EQ(Sheet::current(), f.data());
+    EXPECT_TRUE(host->flashes.isEmpty());
+    EXPECT_EQ(host->calls, QStringList{u"show"_s});
+
+    gh.answer(u"repos/acme/web/issues/7/comments"_s, "https://github.com/acme/web/issues/7#c");
+    f->submit();
+    ASSERT_TRUE(waitClosed(f));
+    EXPECT_EQ(host->flashes, QStringList{u"답글을 올렸음 · acme/web #7"_s});
+    EXPECT_EQ(host->calls, (QStringList{u"show"_s, u"collect gh"_s})) << "no item to mark";
+}
+
+TEST_F(FormsTest, ReviewForm) {
+    QPointer<FormSheet> f = composeReview(host.get(), prItem(), u"me"_s);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->seg());
+    EXPECT_EQ(f->seg()->labels(), (QStringList{u"의견"_s, u"승인"_s, u"수정 요청"_s}));
+    EXPECT_EQ(f->seg()->selected(), 0);
+    const QStringList texts = shownTexts(f);
+    for (const QString& t : {u"리뷰 남기기"_s, u"tool #12"_s, u"Parser"_s, u"리뷰 내용"_s,
+                             u"내 PR 에는 승인·수정 요청을 할 수 없음 (GitHub 규칙)"_s})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+
+    send(f, u""_s);
+    EXPECT_EQ(f->note()->text(), u"의견·수정 요청은 내용을 적어 줘"_s);
+    send(f, u" "_s, 2);
+    EXPECT_EQ(f->note()->text(), u"의견·수정 요청은 내용을 적어 줘"_s);
+    EXPECT_TRUE(gh.calls().isEmpty());
+
+    const QString path = u"repos/me/tool/pulls/12/reviews"_s;
+    gh.answer(path, "https://github.com/me/tool/pull/12#pullrequestreview-1");
+    send(f, u""_s, 1);
+    ASSERT_TRUE(waitClosed(f));
+    EXPECT_EQ(gh.calls(), (QList<QStringList>{{u"api"_s, path, u"-f"_s, u"event=APPROVE"_s, u"-q"_s,
+                                               u".html_url"_s}}));
+    EXPECT_EQ(host->flashes, QStringList{u"리뷰를 올렸음 · tool #12"_s});
+    EXPECT_EQ(host->calls, (QStringList{u"show"_s, u"markRead k12"_s, u"collect gh"_s}));
+}
+
+TEST_F(FormsTest, AWindowClosedMeanwhileGetsNoMessage) {
+    QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
+    ASSERT_TRUE(f);
+    gh.answer(u"repos/me/tool/issues/12/comments"_s, "ok", 0, 0.3);
+    send(f, u"hi"_s);
+    host.reset();
+    EXPECT_TRUE(test::waitFor([&] { return gh.answered() == 1; }, 10000));
+    test::waitFor([] { return false; }, 300);
+}
+
+TEST_F(FormsTest, EnglishTexts) {
+    I18n::reset(true, std::nullopt);
+    Item it = prItem();
+    it.title = u"Parser"_s;
+    it.body = u"Fixed"_s;
+    QPointer<FormSheet> f = composeComment(host.get(), it, u"me"_s);
+    ASSERT_TRUE(f);
+    send(f, u""_s);
+    QStringList texts = shownTexts(f);
+    f->close(false);
+    flushDeletes();
+    f = composeReview(host.get(), it, u"me"_s);
+    send(f, u""_s);
+    texts += shownTexts(f);
+    texts += f->seg()->labels();
+    for (const QString& t : texts)
+        EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();
+    for (const QString& t : {u"답글을 올렸음 · tool #12"_s, u"리뷰를 올렸음 · tool #12"_s})
+        EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();
+}
+
+TEST_F(FormsTest, Renders) {
+    for (bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        const QString lang = english ? u"en"_s : u"ko"_s;
+        QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
+        ASSERT_TRUE(f);
+        for (bool dark : {false, true})
+            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"reply-"_s + lang, dark)));
+        send(f, u""_s);
+        EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"reply-refused-"_s + lang, false)));
+        f->close(false);
+        flushDeletes();
+        f = composeReview(host.get(), prItem(), u"me"_s);
+        ASSERT_TRUE(f);
+        f->seg()->setSelected(1);
+        for (bool dark : {false, true})
+            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"review-"_s + lang, dark)));
+        f->close(false);
+        flushDeletes();
+    }
+}
+
+} // namespace
+} // namespace quill

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "printers.h"
+
+#include "foundation/i18n.h"
+#include "handoff/localhost.h"
+#include "kit/card.h"
+#include "kit/controls.h"
+#include "kit/sheet.h"
+#include "render.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <memory>
+#include <ostream>
+
+// A window stand-in for the local rows, menus and the pull-request form:
+// it records what it is asked to do.
+namespace quill::test {
+
+class FakeLocalHost final : public QObject, public LocalHost, public SheetHost {
+public:
+    FakeLocalHost() {
+        panel = new WidgetPanel(QRectF(200, 80, 448, 600));
+        root = new Flipped(QRectF(0, 0, 448, 600), panel);
+    }
+    ~FakeLocalHost() override { delete panel; }
+
+    // A test can end the window's life without ending the record.
+    QObject* hostObject() override { return guard ? guard.data() : nullptr; }
+    SheetHost* sheetHost() override { return this; }
+    void showIfHidden() override { calls << QStringLiteral("show"); }
+    QList<Session> liveSessions() const override { return live; }
+    Opt<QString> project() const override { return current; }
+    void flash(const QString& text) override { flashes << text; }
+    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void showAgent(const AgentInfo& a) override { calls << QStringLiteral("showAgent ") + a.id; }
+    void focusSession(const Session& s) override {
+        calls << QStringLiteral("focus ") + s.id.value_or(QStringLiteral("-"));
+    }
+    struct Task {
+        QJsonObject payload;
+        Opt<Session> session;
+        QString heading;
+        QString prefill;
+        std::function<void(bool)> done;
+    };
+    void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
+                  const QString& prefill, std::function<void(bool)> done) override {
+        tasks.append({payload, session, heading, prefill, std::move(done)});
+    }
+    void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
+                   const QString& name) override {
+        calls << QStringLiteral("composePR %1 %2 %3 %4")
+                     .arg(dir, repo, branch.value_or(QStringLiteral("-")), name);
+    }
+    TabState state(int tab) const override { return states.value(tab); }
+    void setState(const TabState& s, int tab) override {
+        states[tab] = s;
+        calls << QStringLiteral("setState %1").arg(tab);
+    }
+    void switchTab(int tab) override { calls << QStringLiteral("switchTab %1").arg(tab); }
+    void selectProject(const Opt<QString>& p) override {
+        calls << QStringLiteral("selectProject ") + p.value_or(QStringLiteral("-"));
+    }
+    void openProjectWindow(const QString& p) override {
+        calls << QStringLiteral("openProjectWindow ") + p;
+    }
+    void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
+    void runInTerminal(const QString& command) override { terminals << command; }
+    void popUpAt(const Menu& menu, const QPoint& at) override {
+        popped = menu;
+        calls << QStringLiteral("popUpAt %1,%2").arg(at.x()).arg(at.y());
+    }
+
+    QWidget* hostPanel() override { return panel; }
+    QWidget* hostRoot() override { return root; }
+    bool& holdOpenFlag() override { return holdOpen; }
+    void armHide() override {}
+
+    QPointer<QObject> guard = this;
+    QList<Session> live;
+    Opt<QString> current;
+    QMap<int, TabState> states;
+
+    QStringList calls;
+    QStringList flashes;
+    QStringList terminals;
+    QList<Task> tasks;
+    Menu popped;
+
+    WidgetPanel* panel = nullptr;
+    Flipped* root = nullptr;
+    bool holdOpen = false;
+};
+
+// Titles of a menu's entries: "---" for a separator, "# " before a header,
+// "(off) " before a disabled entry, "> " before a submenu.
+inline QStringList titles(const Menu& m) {
+    QStringList out;
+    for (const MenuEntry& e : m) {
+        if (e.separator)
+            out << QStringLiteral("---");
+        else if (e.header)
+            out << QStringLiteral("# ") + e.title;
+        else if (e.isSubmenu)
+            out << QStringLiteral("> ") + e.title;
+        else
+            out << (e.enabled ? QString() : QStringLiteral("(off) ")) + e.title;
+    }
+    return out;
+}
+
+inline const MenuEntry& entry(const Menu& menu, const QString& title) {
+    for (const MenuEntry& e : menu)
+        if (e.title == title) return e;
+    static const MenuEntry none;
+    return none;
+}
+
+// Runs a terminal's command line the way the terminal would, with `bin`
+// first on the path and a shell that ends at once; what it printed.
+inline QString runLine(const QString& line, const QString& bin) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/true"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAll());
+}
+
+// Texts a person sees in English mode that still hold Hangul.
+inline QStringList untranslated(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts)
+        for (QChar c : t)
+            if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) {
+                out << t;
+                break;
+            }
+    return out;
+}
+
+// The English mode with the program's own dictionary, while it lives.
+struct English {
+    English() { I18n::reset(true, std::nullopt); }
+    ~English() { I18n::reset(false, std::nullopt); }
+};
+
+// What a card shows of a row, as the card translates it.
+inline QStringList shownTexts(const Row& r) {
+    QStringList out{T(r.meta)};
+    if (r.body) out << T(*r.body);
+    for (const RowChip& c : r.chips)
+        out << T(c.text);
+    for (const RowAction& a : r.actions)
+        out << T(a.title);
+    return out;
+}
+
+// Every title of a menu and its submenus (menuItem translates already).
+inline QStringList menuTexts(const Menu& m) {
+    QStringList out;
+    for (const MenuEntry& e : m) {
+        if (e.separator) continue;
+        out << e.title;
+        out << menuTexts(e.submenu);
+    }
+    return out;
+}
+
+// Draws the rows as a column of cards, light and dark; the rows with
+// pills are drawn hovered so that the pills show.
+inline void saveCards(const QString& name, const QList<RowRef>& rows) {
+    Flipped column(QRectF(0, 0, 448, 10));
+    double y = 6;
+    for (const RowRef& r : rows) {
+        const double h = CardView::layout(*r, 432).height;
+        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
+        if (!r->actions.isEmpty()) card->hover(true);
+        y += h + 2;
+    }
+    column.resize(448, int(y + 6));
+    for (bool dark : {false, true})
+        saveRender(&column, name, dark);
+}
+
+} // namespace quill::test

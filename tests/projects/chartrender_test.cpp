@@ -1,0 +1,79 @@
+#include "../team/gridhost_fake.h"
+#include "demo.h"
+#include "feed/docview.h"
+#include "feed/folds.h"
+#include "foundation/i18n.h"
+#include "kit/charts.h"
+#include "render.h"
+#include "support.h"
+#include "widget/chartviews.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+struct Language {
+    explicit Language(bool english) { I18n::reset(english, std::nullopt); }
+    ~Language() { I18n::reset(false, std::nullopt); }
+};
+
+bool korean(const QString& s) {
+    static const QRegularExpression hangul(u"[가-힣]"_s);
+    return s.contains(hangul);
+}
+
+// Tabs 1, 3, 4 and 5 of the demo home as the feed stacks their cards, at a
+// narrow and a wide window; one card folded to show its bar.
+TEST(ChartRenders, DemoTabs) {
+    test::TempHome home;
+    const Snapshots snap = test::demoSnapshots();
+    ASSERT_TRUE(snap.feed && snap.ops && snap.agents);
+    test::QuietFeedHost feedHost;
+    test::FakeGridHost teamHost;
+    for (bool english : {false, true}) {
+        Language lang(english);
+        ChartInput in;
+        in.me = snap.feed->me.value_or(QString());
+        in.now = test::demoNow(snap);
+        in.tz = QTimeZone::utc();
+        in.english = english;
+        for (int tab : {1, 3, 4, 5}) {
+            const QList<PanelSource> panels = chartPanels(tab, snap, in, &teamHost);
+            ASSERT_FALSE(panels.isEmpty()) << tab;
+            for (double width : {360.0, 620.0}) {
+                DocInput doc;
+                doc.tab = tab;
+                doc.width = width;
+                doc.shown = doc.total = 1;
+                if (tab == 3 && width > 400) doc.folds = {panelFoldKey(tab, panels.last().title)};
+                const Document d = buildDocument(doc, panels, 0, &feedHost);
+                std::unique_ptr<Flipped> owner(d.view);
+                const QString name = u"charts-tab"_s + QString::number(tab) +
+                                     (width > 400 ? u"-wide"_s : QString()) +
+                                     (english ? u"-en"_s : u"-ko"_s);
+                for (bool dark : {false, true})
+                    EXPECT_TRUE(QFile::exists(test::saveRender(d.view, name, dark)));
+            }
+            if (!english) continue;
+            // Everything the cards draw but data (agent names) is English.
+            for (const ChartData& c : chartData(tab, snap, in)) {
+                std::unique_ptr<ChartCard> card(chartCard(c, 320, &teamHost));
+                EXPECT_FALSE(korean(card->title())) << qPrintable(card->title());
+                EXPECT_FALSE(korean(card->note())) << qPrintable(card->note());
+                for (const ChartSeries& s : card->series())
+                    EXPECT_FALSE(korean(s.name)) << qPrintable(s.name);
+                if (const auto* bar = qobject_cast<BarChart*>(card.get())) {
+                    for (const QString& l : bar->labels())
+                        EXPECT_FALSE(korean(l)) << qPrintable(l);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace quill

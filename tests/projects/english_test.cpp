@@ -1,0 +1,113 @@
+#include "builders.h"
+#include "fake_host.h"
+#include "foundation/i18n.h"
+#include "projects/counts.h"
+#include "projects/pickers.h"
+#include "projects/projectmenu.h"
+#include "projects/projectrows.h"
+#include "support.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+using test::ago;
+using test::FakeHost;
+using test::item;
+using test::titles;
+
+// The bundled dictionary, in English mode, for one test.
+struct English {
+    English() { I18n::reset(true, std::nullopt); }
+    ~English() { I18n::reset(false, std::nullopt); }
+};
+
+bool korean(const QString& s) {
+    static const QRegularExpression hangul(u"[가-힣]"_s);
+    return s.contains(hangul);
+}
+
+// Everything the projects code shows, except section headers, which stay
+// Korean by design, and project names, which are data.
+TEST(English, EveryTextIsTranslated) {
+    test::TempHome home;
+    English en;
+    FakeHost host;
+
+    Snapshots s;
+    s.feed = Feed{};
+    s.feed->unread = {item({u"me/app"_s}), item({u"me/app"_s, u"PR"_s, {}, {}, true})};
+    s.feed->sent = QList<Item>{item({u"me/app"_s, u"PR"_s, {u"open"_s, u"reply"_s}})};
+    s.feed->team = {item({u"me/app"_s, u"푸시"_s, {}, ago(60), {}, true, u"ann"_s})};
+    s.ops = Ops{};
+    s.ops->sessions = {test::session({std::nullopt, u"/w/tool"_s, u"busy"_s, {}, 2})};
+    s.ops->commits = {test::commit(u"me/app"_s, u"local"_s, ago(60))};
+
+    QStringList texts;
+    for (int tab = 0; tab <= 5; ++tab)
+        texts << T(summaryText(tab, s, std::nullopt, test::now()));
+    Snapshots withAgents = s;
+    withAgents.agents = AgentsFile{};
+    withAgents.agents->agents = {test::agent(u"me/app"_s, u"busy"_s, 5.0, 1400.0)};
+    texts << T(summaryText(3, withAgents, std::nullopt, test::now()));
+
+    ProjectStat full;
+    full.notif = full.replies = full.openSent = full.team = full.sessions = full.busy = 1;
+    full.local = full.dirty = full.commits7 = 1;
+    full.tok7 = 2500000;
+    full.prTotal = 3;
+    full.prDone = 1;
+    full.dir = u"/w/app"_s;
+    for (const RowChip& c : projectChips(full))
+        texts << T(c.text);
+    texts << T(*projectProgressText(full));
+
+    const ProjectStats stats{{u"me/app"_s, full}, {u"tool"_s, ProjectStat{}}};
+    for (const RowRef& r : projectRows(stats, ProjectScope{u"me/app"_s, {}, {}, u"me"_s}, &host)) {
+        texts << T(r->meta);
+        for (const RowAction& a : r->actions)
+            texts << T(a.title);
+        texts << titles(r->menu());
+    }
+    for (const RowRef& r : projectRows(stats, ProjectScope{}, &host))
+        for (const RowAction& a : r->actions)
+            texts << T(a.title);
+
+    texts << titles(projectMenu(stats, ProjectScope{u"me/app"_s, {}, {}, u"me"_s}, &host));
+    texts << titles(
+        projectMenu(stats, ProjectScope{u"me/app"_s, {}, {u"me/app"_s}, u"me"_s}, &host));
+    texts << T(togglePinProject(u"me/app"_s, u"me"_s).flash)
+          << T(togglePinProject(u"me/app"_s, u"me"_s).flash);
+
+    for (int tab = 0; tab <= 5; ++tab) {
+        for (const MenuEntry& e : filterMenu(tab, TabState{}, FilterCounts{}, &host))
+            if (!e.header) texts << e.title;
+        texts << titles(sortMenu(tab, TabState{}, &host));
+        for (const FilterDef& f : flagDefs(tab)) {
+            const PickerLooks p = pickerLooks(tab, TabState{{}, f.id, 0}, std::nullopt, {});
+            texts << T(p.filter.title) << T(p.sort.title) << T(p.project.title);
+        }
+        texts << T(pickerLooks(tab, TabState{{{u"a"_s, u"b"_s}}, u"x"_s, 0}, {}, {}).filter.title);
+    }
+
+    for (const QString& t : texts) {
+        if (!t.startsWith(u"# "_s)) {
+            EXPECT_FALSE(korean(t)) << t.toStdString();
+        }
+    }
+
+    // A few whole lines, to keep the word order readable.
+    EXPECT_EQ(texts[0], u"To me 1 · Unread 2"_s);
+    EXPECT_EQ(texts[2], u"1 person, 1 activity in 7 days · Running agents 0"_s);
+    EXPECT_EQ(texts[6], u"Agents 1 · Running 1 · 1K tokens today"_s);
+    EXPECT_EQ(T(u"프로젝트 1개 · 누르면 그 프로젝트만 보기"_s),
+              u"1 project · Click one to show only that project"_s);
+    EXPECT_EQ(T(u"app 창 따로 띄워 고정"_s), u"Open app in its own window"_s);
+}
+
+} // namespace
+} // namespace quill

@@ -1,0 +1,243 @@
+#include "fake_host.h"
+#include "foundation/text.h"
+#include "projects/pickers.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+using test::choose;
+using test::FakeHost;
+using test::titles;
+
+RowRef row(const QString& project, QSet<QString> flags = {}, QMap<QString, QString> facets = {}) {
+    auto r = std::make_shared<Row>(project + u"#"_s, project, Leading::Letter{u"X"_s, {}},
+                                   QString(), QString());
+    r->flags = std::move(flags);
+    r->facets = std::move(facets);
+    return r;
+}
+
+TabState tabState(QMap<QString, QString> facets, Opt<QString> flag, qint64 sort = 0) {
+    return TabState{std::move(facets), std::move(flag), sort};
+}
+
+TEST(FilterMenu, ProjectsTabHasOnlyTheAttentionFlag) {
+    FakeHost host;
+    const QList<RowRef> rows{row(u"o/a"_s, {u"attention"_s, u"pinned"_s}), row(u"o/b"_s),
+                             row(u"tool"_s, {u"attention"_s})};
+    // The selection does not narrow the projects tab.
+    const FilterCounts counts = filterCounts(5, rows, u"o/a"_s);
+    EXPECT_EQ(titles(filterMenu(5, TabState{}, counts, &host)),
+              (QStringList{u"# 보기"_s, u"[x] 전체  3"_s, u"할 일 있는 것  2"_s}));
+}
+
+TEST(FilterMenu, ProjectNarrowsTheCountsOutsideTheProjectsTab) {
+    const QList<RowRef> rows{row(u"o/a"_s, {u"open"_s}), row(u"o/a"_s), row(u"o/b"_s, {u"open"_s}),
+                             row(u"o/b"_s, {u"open"_s, u"reply"_s})};
+    struct Case {
+        int tab;
+        Opt<QString> project;
+        qint64 all;
+        QList<qint64> flags;
+    } cases[] = {
+        {1, std::nullopt, 4, {3, 1, 0, 0}},
+        {1, u"o/a"_s, 2, {1, 0, 0, 0}},
+        {1, u"x/y"_s, 0, {0, 0, 0, 0}},
+        {5, u"o/a"_s, 4, {0}},
+    };
+    for (const Case& c : cases) {
+        const FilterCounts f = filterCounts(c.tab, rows, c.project);
+        EXPECT_EQ(f.all, c.all) << c.tab << c.project.value_or(u"-"_s).toStdString();
+        EXPECT_EQ(f.flags, c.flags) << c.tab << c.project.value_or(u"-"_s).toStdString();
+    }
+}
+
+TEST(FilterMenu, CountsIgnoreTheCurrentChoices) {
+    FakeHost host;
+    const QList<RowRef> rows{
+        row(u"o/a"_s, {u"mine"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u"ann"_s}}),
+        row(u"o/a"_s, {u"mine"_s, u"new"_s}, {{u"kind"_s, u"멘션"_s}, {u"who"_s, u"ann"_s}}),
+        row(u"o/b"_s, {u"team"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u""_s}}),
+        row(u"o/b"_s, {}, {{u"kind"_s, u"리뷰 요청"_s}}),
+    };
+    const TabState state = tabState({{u"kind"_s, u"멘션"_s}}, u"mine"_s);
+    EXPECT_EQ(titles(filterMenu(0, state, filterCounts(0, rows, std::nullopt), &host)),
+              (QStringList{u"# 보기"_s, u"전체  4"_s, u"[x] 나에게 온 것  2"_s, u"새 것만  1"_s,
+                           u"팀원만  1"_s, u"---"_s, u"# 종류"_s, u"전체"_s, u"리뷰 요청  3"_s,
+                           u"[x] 멘션  1"_s, u"---"_s, u"# 사람"_s, u"[x] 전체"_s, u"ann  2"_s}));
+}
+
+TEST(FilterMenu, FacetWithoutValuesHasNoSection) {
+    FakeHost host;
+    const QList<RowRef> rows{row(u"o/a"_s, {}, {{u"state"_s, u""_s}}), row(u"o/a"_s)};
+    const Menu m = filterMenu(1, TabState{}, filterCounts(1, rows, std::nullopt), &host);
+    EXPECT_EQ(titles(m), (QStringList{u"# 보기"_s, u"[x] 전체  2"_s, u"열린 것  0"_s,
+                                      u"답 온 것  0"_s, u"기다리는 중  0"_s, u"확인 필요  0"_s}));
+}
+
+TEST(FilterMenu, FifteenMostFrequentValues) {
+    FakeHost host;
+    QList<RowRef> rows;
+    // Value i occurs i + 1 times, so v19 is the most frequent.
+    for (int i = 0; i < 20; ++i)
+        for (int n = 0; n <= i; ++n)
+            rows.append(row(u"o/a"_s, {}, {{u"who"_s, u"v%1"_s.arg(i)}}));
+    const FilterCounts counts = filterCounts(2, rows, std::nullopt);
+    ASSERT_EQ(counts.facets.size(), 1);
+    ASSERT_EQ(counts.facets[0].top.size(), 15);
+    EXPECT_EQ(counts.facets[0].top.first(), (ValueCount{u"v19"_s, 20}));
+    EXPECT_EQ(counts.facets[0].top.last(), (ValueCount{u"v5"_s, 6}));
+
+    // A chosen value outside the fifteen is not listed and nothing is checked.
+    const Menu m = filterMenu(2, tabState({{u"who"_s, u"v0"_s}}, std::nullopt), counts, &host);
+    const QStringList t = titles(m);
+    EXPECT_EQ(t.mid(t.indexOf(u"# 팀원"_s)).size(), 17);
+    EXPECT_TRUE(t.contains(u"전체"_s));
+    EXPECT_FALSE(t.join(u'|').contains(u"[x] v"_s));
+    EXPECT_FALSE(t.contains(u"v0  1"_s));
+}
+
+TEST(FilterMenu, EqualCountsKeepTheirFirstOrder) {
+    const QList<RowRef> rows{
+        row(u"o/a"_s, {}, {{u"kind"_s, u"b"_s}}), row(u"o/a"_s, {}, {{u"kind"_s, u"a"_s}}),
+        row(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}}), row(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}})};
+    const FilterCounts f = filterCounts(1, rows, std::nullopt);
+    ASSERT_EQ(f.facets.size(), 1);
+    EXPECT_EQ(f.facets[0].top, (QList<ValueCount>{{u"c"_s, 2}, {u"b"_s, 1}, {u"a"_s, 1}}));
+}
+
+TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
+    FakeHost host;
+    const QList<RowRef> rows{
+        row(u"o/a"_s, {u"new"_s}, {{u"who"_s, u"ann"_s}, {u"kind"_s, u"푸시"_s}})};
+    host.states[2] = tabState({{u"kind"_s, u"푸시"_s}}, std::nullopt, 2);
+    // The menu was built from an older state; each choice reads the current one.
+    const Menu m = filterMenu(2, TabState{}, filterCounts(2, rows, std::nullopt), &host);
+
+    ASSERT_TRUE(choose(m, u"새 것만  1"_s));
+    EXPECT_EQ(host.states[2], tabState({{u"kind"_s, u"푸시"_s}}, u"new"_s, 2));
+    EXPECT_EQ(host.calls, (QStringList{u"setState 2"_s, u"render top"_s}));
+
+    ASSERT_TRUE(choose(m, u"ann  1"_s));
+    EXPECT_EQ(host.states[2],
+              tabState({{u"kind"_s, u"푸시"_s}, {u"who"_s, u"ann"_s}}, u"new"_s, 2));
+    ASSERT_TRUE(choose(m, u"전체  1"_s));
+    EXPECT_EQ(host.states[2].flag, std::nullopt);
+
+    // The facet's own "전체" drops just that facet.
+    const Menu again = filterMenu(2, host.states[2], filterCounts(2, rows, std::nullopt), &host);
+    const QStringList t = titles(again);
+    const qsizetype activity = t.indexOf(u"# 활동"_s);
+    ASSERT_GE(activity, 0);
+    again[activity + 1].action();
+    EXPECT_EQ(host.states[2], tabState({{u"who"_s, u"ann"_s}}, std::nullopt, 2));
+}
+
+TEST(FilterMenu, NothingHappensOnceTheWindowIsGone) {
+    auto host = std::make_unique<FakeHost>();
+    const Menu filters =
+        filterMenu(0, TabState{}, filterCounts(0, {row(u"o/a"_s)}, std::nullopt), host.get());
+    const Menu sorts = sortMenu(0, TabState{}, host.get());
+    host.reset();
+    for (const MenuEntry& e : filters + sorts)
+        if (e.action) e.action();
+    SUCCEED();
+}
+
+TEST(SortMenu, OneCheckedLabelAndTheChoiceKeepsTheFilters) {
+    FakeHost host;
+    EXPECT_EQ(
+        titles(sortMenu(3, tabState({}, std::nullopt, 1), &host)),
+        (QStringList{u"최근 활동순"_s, u"[x] 이름순"_s, u"정리 필요 먼저"_s, u"토큰 많은 순"_s}));
+    // A stored index past the list checks nothing.
+    const Menu m = sortMenu(5, tabState({}, std::nullopt, 7), &host);
+    EXPECT_EQ(titles(m), (QStringList{u"최근 활동순"_s, u"할 일 많은 순"_s, u"이름순"_s}));
+
+    host.states[5] = tabState({}, u"attention"_s, 7);
+    ASSERT_TRUE(choose(m, u"할 일 많은 순"_s));
+    EXPECT_EQ(host.states[5], tabState({}, u"attention"_s, 1));
+    EXPECT_EQ(host.calls, (QStringList{u"setState 5"_s, u"render top"_s}));
+}
+
+TEST(PickerLooks, FilterTitle) {
+    struct Case {
+        const char* name;
+        int tab;
+        TabState state;
+        QString title;
+        bool active;
+    } cases[] = {
+        {"tab 0 as installed", 0, tabState({}, u"mine"_s), u"필터"_s, false},
+        {"tab 0 with every item", 0, tabState({}, std::nullopt), u"필터 1"_s, true},
+        {"tab 0 mine and one facet", 0, tabState({{u"kind"_s, u"멘션"_s}}, u"mine"_s), u"멘션"_s,
+         true},
+        {"tab 0 another flag", 0, tabState({}, u"new"_s), u"새 것만"_s, true},
+        {"tab 0 every item and a facet", 0, tabState({{u"kind"_s, u"멘션"_s}}, std::nullopt),
+         u"필터 2"_s, true},
+        {"tab 1 nothing", 1, TabState{}, u"필터"_s, false},
+        {"tab 1 a flag", 1, tabState({}, u"reply"_s), u"답 온 것"_s, true},
+        {"tab 1 a flag it does not list", 1, tabState({}, u"mine"_s), u"필터"_s, true},
+        {"tab 1 one facet", 1, tabState({{u"state"_s, u"열림"_s}}, std::nullopt), u"열림"_s, true},
+        {"tab 1 a facet and a flag", 1, tabState({{u"state"_s, u"열림"_s}}, u"open"_s), u"필터 2"_s,
+         true},
+        {"tab 2 two facets", 2, tabState({{u"who"_s, u"ann"_s}, {u"kind"_s, u"푸시"_s}}, {}),
+         u"필터 2"_s, true},
+        {"projects tab", 5, tabState({}, u"attention"_s), u"할 일 있는 것"_s, true},
+    };
+    for (const Case& c : cases) {
+        const PickerLooks p = pickerLooks(c.tab, c.state, std::nullopt, QString());
+        EXPECT_EQ(p.filter.title, c.title) << c.name;
+        EXPECT_EQ(p.filter.active, c.active) << c.name;
+        EXPECT_EQ(p.filter.dot, std::nullopt) << c.name;
+    }
+}
+
+TEST(PickerLooks, SortTitleIsClamped) {
+    struct Case {
+        int tab;
+        qint64 sort;
+        QString title;
+    } cases[] = {
+        {5, 7, u"이름순"_s},       {5, 1, u"할 일 많은 순"_s}, {5, -2, u"최근 활동순"_s},
+        {3, 3, u"토큰 많은 순"_s}, {0, 2, u"프로젝트별"_s},    {9, 0, u"최신순"_s},
+    };
+    for (const Case& c : cases) {
+        const PickerLooks p =
+            pickerLooks(c.tab, tabState({}, std::nullopt, c.sort), std::nullopt, {});
+        EXPECT_EQ(p.sort.title, c.title) << c.tab << " " << c.sort;
+        EXPECT_FALSE(p.sort.active);
+    }
+}
+
+TEST(PickerLooks, ProjectPicker) {
+    struct Case {
+        int tab;
+        Opt<QString> project;
+        QString me;
+        QString title;
+        bool dot, active;
+    } cases[] = {
+        {0, std::nullopt, u"me"_s, u"모든 프로젝트"_s, false, false},
+        {1, u"me/tool"_s, u"me"_s, u"tool"_s, true, true},
+        {1, u"org/tool"_s, u"me"_s, u"org/tool"_s, true, true},
+        {1, u"org/tool"_s, u""_s, u"tool"_s, true, true},
+        {5, u"me/tool"_s, u"me"_s, u"tool"_s, true, false},
+        {2, u"tool"_s, u"me"_s, u"tool"_s, true, true},
+    };
+    for (const Case& c : cases) {
+        const PickerLooks p = pickerLooks(c.tab, TabState{}, c.project, c.me);
+        EXPECT_EQ(p.project.title, c.title) << c.tab;
+        EXPECT_EQ(p.project.active, c.active) << c.tab;
+        EXPECT_EQ(p.project.dot.has_value(), c.dot) << c.tab;
+        if (c.project) {
+            EXPECT_EQ(p.project.dot, projectColor(*c.project));
+        }
+    }
+}
+
+} // namespace
+} // namespace quill

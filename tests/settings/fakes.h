@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/agentshost.h"
+
+#include <QObject>
+#include <QStringList>
+
+// A window stand-in that records what the dialogs ask of it.
+namespace quill::test {
+
+class FakeAgentsHost final : public QObject, public AgentsHost {
+public:
+    QObject* hostObject() override { return this; }
+    void ensureShown() override { ++shown; }
+    void flash(const QString& message) override { flashes << message; }
+    void collect(const QString& kind) override { collects << kind; }
+    void focusSession(const Session& s) override {
+        calls << QStringLiteral("focus:") + s.id.value_or(QString());
+    }
+    void assignToSession(const Session& s) override {
+        calls << QStringLiteral("assign:") + s.id.value_or(QString());
+    }
+    void resumeAgent(const AgentInfo& a) override { calls << QStringLiteral("resume:") + a.id; }
+    void runInTerminal(const QString& command) override { terminals << command; }
+
+    int shown = 0;
+    QStringList flashes;
+    QStringList collects;
+    QStringList calls;
+    QStringList terminals;
+};
+
+} // namespace quill::test

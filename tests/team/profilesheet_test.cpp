@@ -1,0 +1,188 @@
+#include "../settings/dialogs.h"
+#include "events.h"
+#include "fakes.h"
+#include "foundation/process.h"
+#include "kit/buttons.h"
+#include "kit/infosheet.h"
+#include "render.h"
+#include "team/profilesheet.h"
+
+#include <QScrollArea>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+class ProfileSheet : public test::SheetFixture {
+protected:
+    static InfoSheet* open() { return qobject_cast<InfoSheet*>(Sheet::current()); }
+    // The control part's buttons, left to right and line by line.
+    static QStringList formButtons(Sheet* s) {
+        QList<FilledButton*> list;
+        for (FilledButton* b : s->body()->findChildren<FilledButton*>())
+            if (b->parentWidget() != s->body()) list << b;
+        std::sort(list.begin(), list.end(), [](FilledButton* a, FilledButton* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QStringList out;
+        for (FilledButton* b : list)
+            out << b->label()->text();
+        return out;
+    }
+
+    test::FakeTeamHost host;
+    test::FakeGh gh;
+};
+
+TEST_F(ProfileSheet, ReadOnceThenFromTheCache) {
+    gh.answerFile(u"GET"_s, u"users/jun"_s, u"team/user_jun.json"_s);
+    showProfile(&host, u"jun"_s);
+    EXPECT_EQ(host.shown, 1);
+    ASSERT_TRUE(test::waitFor([] { return open() != nullptr; }));
+    EXPECT_EQ(gh.calls(), (QList<QStringList>{{u"api"_s, u"users/jun"_s}}));
+    EXPECT_EQ(host.cache.value(u"jun"_s).value(u"name"_s).toString(), u"Jun Park"_s);
+    EXPECT_TRUE(test::showsText(open(), u"Jun Park"_s));
+
+    open()->close(false);
+    test::flushDeletes();
+    showProfile(&host, u"jun"_s);
+    // At once, without a second read.
+    ASSERT_NE(open(), nullptr);
+    test::settle();
+    EXPECT_EQ(gh.calls().size(), 1);
+}
+
+TEST_F(ProfileSheet, FailedReadIsCachedEmpty) {
+    gh.answer(u"GET"_s, u"users/ghost"_s, "HTTP 404: Not Found", 1);
+    showProfile(&host, u"ghost"_s);
+    ASSERT_TRUE(test::waitFor([] { return open() != nullptr; }));
+    EXPECT_TRUE(host.cache.contains(u"ghost"_s));
+    EXPECT_TRUE(host.cache.value(u"ghost"_s).isEmpty());
+    EXPECT_TRUE(test::showsText(open(), u"불러오지 못함 (네트워크·권한 확인)"_s));
+    showProfile(&host, u"ghost"_s);
+    test::settle();
+    EXPECT_EQ(gh.calls().size(), 1);
+
+    // Output that is no object counts as a failure too.
+    gh.answer(u"GET"_s, u"users/list"_s, "[1, 2]");
+    showProfile(&host, u"list"_s);
+    ASSERT_TRUE(test::waitFor([this] { return host.cache.contains(u"list"_s); }));
+    EXPECT_TRUE(host.cache.value(u"list"_s).isEmpty());
+}
+
+TEST_F(ProfileSheet, InvalidLoginOrGoneWindow) {
+    for (const QString& login : {u"a_b"_s, u"../etc"_s, u""_s, QString(40, u'x')})
+        showProfile(&host, login);
+    test::settle();
+    EXPECT_TRUE(gh.calls().isEmpty());
+    EXPECT_EQ(host.shown, 0);
+    EXPECT_EQ(Sheet::current(), nullptr);
+
+    gh.answerFile(u"GET"_s, u"users/jun"_s, u"team/user_jun.json"_s);
+    auto* gone = new test::FakeTeamHost;
+    showProfile(gone, u"jun"_s);
+    delete gone;
+    ASSERT_TRUE(gh.waitCalls(1));
+    test::settle();
+    EXPECT_EQ(Sheet::current(), nullptr);
+}
+
+TEST_F(ProfileSheet, Buttons) {
+    struct Case {
+        QString login;
+        QStringList buttons;
+    } cases[] = {
+        {u"mina"_s, {u"업무 맡기기"_s, u"팀원 초대"_s}},
+        {u"zed"_s, {u"업무 맡기기"_s, u"저장소 초대"_s, u"브랜치 초대"_s}},
+        {u"jun"_s,
+         {u"업무 맡기기"_s, u"저장소 초대"_s, u"권한 바꾸기"_s, u"브랜치 초대"_s, u"내보내기"_s}},
+        {u"guest"_s, {u"업무 맡기기"_s, u"저장소 초대"_s, u"브랜치 초대"_s, u"초대 취소"_s}},
+    };
+    for (const Case& c : cases) {
+        InfoSheet* s = openProfile(&host, c.login, QJsonObject{{u"login"_s, c.login}});
+        EXPECT_EQ(formButtons(s), c.buttons) << c.login.toStdString();
+        EXPECT_EQ(test::footerTitles(s), (QStringList{u"GitHub 프로필"_s, u"닫기"_s}));
+    }
+}
+
+TEST_F(ProfileSheet, ButtonsCloseThenOpenTheForm) {
+    host.current = u"team/web"_s;
+    struct Case {
+        QString login, button, call;
+    } cases[] = {
+        {u"mina"_s, u"업무 맡기기"_s, u"assignForm - team/web"_s},
+        {u"mina"_s, u"팀원 초대"_s, u"inviteForm - team/web"_s},
+        {u"jun"_s, u"업무 맡기기"_s, u"assignForm jun team/web"_s},
+        {u"jun"_s, u"저장소 초대"_s, u"inviteForm jun team/web"_s},
+        {u"jun"_s, u"권한 바꾸기"_s, u"permForm jun"_s},
+        {u"jun"_s, u"브랜치 초대"_s, u"branchForm jun"_s},
+        {u"jun"_s, u"내보내기"_s, u"removeForm jun"_s},
+        {u"guest"_s, u"초대 취소"_s, u"cancelInviteForm guest"_s},
+    };
+    for (const Case& c : cases) {
+        host.calls.clear();
+        InfoSheet* s = openProfile(&host, c.login, QJsonObject());
+        FilledButton* b = test::buttonTitled(s, c.button);
+        ASSERT_NE(b, nullptr) << c.button.toStdString();
+        test::click(b);
+        EXPECT_EQ(Sheet::current(), nullptr) << c.button.toStdString();
+        EXPECT_EQ(host.calls, QStringList{c.call});
+        test::flushDeletes();
+    }
+}
+
+TEST_F(ProfileSheet, GitHubPage) {
+    QList<QUrl> opened;
+    setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    InfoSheet* s = openProfile(&host, u"jun"_s, QJsonObject());
+    test::click(test::buttonTitled(s, u"GitHub 프로필"_s));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/jun"_s)});
+    // The page leaves the dialog open; "닫기" closes it.
+    EXPECT_EQ(Sheet::current(), s);
+    test::click(test::buttonTitled(s, u"닫기"_s));
+    EXPECT_EQ(Sheet::current(), nullptr);
+    setUrlOpener({});
+}
+
+TEST_F(ProfileSheet, Renders) {
+    // Activity of the last days, so the week's part shows.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<Item>& team = host.snap.feed->team;
+    for (int i = 0; i < team.size(); ++i)
+        team[i].time = now.addSecs(-3600 * (i + 1) * 20).toString(Qt::ISODate);
+    for (Item& item : *host.snap.feed->sent)
+        item.time = now.addSecs(-7200).toString(Qt::ISODate);
+    for (Invite& inv : *host.snap.feed->invites)
+        inv.at = now.addDays(-3).toString(Qt::ISODate);
+    const QJsonObject jun =
+        QJsonDocument::fromJson(test::readFixture(u"team/user_jun.json"_s)).object();
+
+    for (bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        const QString lang = english ? u"-en"_s : u"-ko"_s;
+        auto save = [&](InfoSheet* s, const QString& name) {
+            for (bool dark : {false, true}) {
+                EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name + lang, dark)));
+                if (auto* area = s->body()->findChild<QScrollArea*>()) {
+                    EXPECT_TRUE(QFile::exists(
+                        test::saveRender(area->widget(), name + u"-doc"_s + lang, dark)));
+                }
+            }
+        };
+        save(openProfile(&host, u"jun"_s, jun), u"team-profile-member"_s);
+        save(openProfile(&host, u"mina"_s, QJsonObject{{u"name"_s, u"Mina Kim"_s}}),
+             u"team-profile-me"_s);
+        save(openProfile(&host, u"guest"_s, QJsonObject()), u"team-profile-guest"_s);
+        save(openProfile(&host, u"zed"_s, QJsonObject{{u"login"_s, u"zed"_s}}),
+             u"team-profile-stranger"_s);
+        Sheet::current()->close(false);
+        test::flushDeletes();
+    }
+    I18n::reset(false, std::nullopt);
+}
+
+} // namespace
+} // namespace quill
