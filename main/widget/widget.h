@@ -1,5 +1,8 @@
 #pragma once
 
+#include "feed/docview.h"
+#include "feed/host.h"
+#include "feed/rows.h"
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
 #include "handoff/target.h"
@@ -8,6 +11,8 @@
 #include "kit/sheet.h"
 #include "projects/tabstate.h"
 #include "settings/settingshost.h"
+#include "team/gridhost.h"
+#include "team/host.h"
 #include "widget/geometry.h"
 
 #include <QAbstractAnimation>
@@ -85,7 +90,12 @@ QDateTime distantPast();
 // The controller of one widget window: one class over the widget*.cpp
 // files, each section below naming its file. A member gathers its inputs,
 // calls a plain function of the feature folders and wires the result.
-class Widget final : public QObject, public SheetHost, public SettingsHost {
+class Widget final : public QObject,
+                     public SheetHost,
+                     public SettingsHost,
+                     public FeedHost,
+                     public TeamHost,
+                     public TeamGridHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -99,7 +109,7 @@ public:
     // ---- Construction, the window list, per-window preferences: widget.cpp
     bool isPrimary() const { return wid.isEmpty(); }
     double W() const;
-    int currentTab() const;
+    int currentTab() const override;
     bool panelVisible() const;
     // The primary's bell is in a tray now; without it only the primary's
     // own window leads back to the program.
@@ -152,7 +162,7 @@ public:
     void toggleShown();
     void armHide() override;
     void mouseInside(bool inside);
-    void flash(const QString& message);
+    void flash(const QString& message) override;
     bool key(QKeyEvent* e);
     void tabChanged();
     void switchTab(int i) override;
@@ -173,29 +183,36 @@ public:
     void loadAccount();
     QList<Session> liveSessions() const;
     void tick();
-    void collect(const QString& kind);
+    void collect(const QString& kind) override;
     // The 30-second check: starts the GitHub poll when its period is due.
     void pollCheck();
     void refresh();
     void readAll();
     void readAllNow();
-    void markRead(const Item& item);
+    void markRead(const Item& item) override;
     // The state files as this window read or was handed them last.
-    const Snapshots& snapshots() const { return snap_; }
+    const Snapshots& snapshots() const override { return snap_; }
 
     // ---- The feed: widget_render.cpp
-    void render(bool keepScroll);
+    void render(bool keepScroll) override;
     void renderNow(bool keepScroll);
     void fillVisibleCards();
     void updateCounts();
+    void toggleFold(const QString& key, const Opt<QStringList>& all) override;
+    void popUp(const Menu& menu, QWidget* anchor) override;
+    void showAsRead(CardView* card) override;
 
     // ---- Threads and their forms: widget_feed.cpp
-    void composeComment(const Item& item);
+    void composeComment(const Item& item) override;
+    void composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
+                        const Opt<QString>& quote, const Opt<Item>& item) override;
     void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
-                       const Opt<Item>& item);
+                       const Opt<Item>& item) override;
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
                    const QString& name);
-    void showThread(const QString& url, const Opt<Item>& item);
+    void showThread(const QString& url, const Opt<Item>& item) override;
+    void showOpenThreads(const QString& repo);
+    Menu notifMenu(const Item& item) override;
 
     // ---- Filters and projects: widget_filters.cpp
     Opt<Menu> projectMenu();
@@ -203,8 +220,8 @@ public:
     Opt<Menu> sortMenu();
     void resetFilters();
     void selectProject(const Opt<QString>& project);
-    TabState state(int tab) const;
-    void setState(const TabState& s, int tab);
+    TabState state(int tab) const override;
+    void setState(const TabState& s, int tab) override;
 
     // ---- Hand-off: widget_handoff.cpp
     QList<Scenario> scenarios(const Item& item) const;
@@ -220,16 +237,19 @@ public:
     void handleNotification(const QString& key, const QString& action);
 
     // ---- Team: widget_team.cpp
-    void showProfile(const QString& login);
-    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void assignForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void branchForm(const QString& login);
+    void showProfile(const QString& login) override;
+    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo) override;
+    void assignForm(const Opt<QString>& login, const Opt<QString>& repo) override;
+    void branchForm(const QString& login) override;
+
+    // ---- The Team tab's tiles and the chart cards: widget_charts.cpp
+    Menu memberMenu(const QString& login) override;
 
     // ---- Settings, agent environment and account: widget_settings.cpp
     void showSettings();
     void showEnv();
     void showAccount();
-    void showAgent(const AgentInfo& agent);
+    void showAgent(const AgentInfo& agent) override;
     void addHarness();
     void showOnboarding();
     SheetHost* sheetHost() override { return this; }
@@ -265,6 +285,11 @@ private:
     void startTimers();
     void reopenProjectWindows();
     WindowPrefs prefs() const;
+
+    // What the feed's rows read of this window (widget_render.cpp).
+    FeedView feedView() const;
+    // The panels above the tab's rows (widget_charts.cpp).
+    QList<PanelSource> topPanels(int tab);
 
     // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
@@ -332,6 +357,25 @@ private:
     QPointer<QWidget> cardDoc_;
     QMetaObject::Connection scrollWatch_;
     int unreadAll_ = 0;
+
+    // ---- stand-ins until the other areas land (widget_stubs.cpp)
+public:
+    Menu handoffMenu(const Item& item) override;
+    Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
+                     const QString& heading, std::function<void()> after) override;
+    void showIfHidden() override;
+    void openFolder(const QString& dir) override;
+    Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title) override;
+    void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override;
+    void ensureShown() override;
+    QString me() const override;
+    Opt<QString> project() const override;
+    QMap<QString, QJsonObject>& profiles() override;
+    void permForm(const QString& login) override;
+    void removeForm(const QString& login) override;
+    void cancelInviteForm(const QString& login) override;
+    void fillLocalRows(OtherRows& rows);
+    void fillProjectRows(OtherRows& rows);
 
     QList<QTimer*> timers_;
     // The running fade; a new fade (or a show during a fade-out) replaces it.

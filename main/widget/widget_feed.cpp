@@ -1,21 +1,39 @@
+#include "feed/forms.h"
+#include "feed/itemmenus.h"
+#include "feed/threadview.h"
+#include "foundation/app.h"
 #include "widget/widget.h"
 
 namespace quill {
 
-void Widget::composeComment(const Item&) {
-    if (!panelVisible()) show();
+void Widget::composeComment(const Item& item) {
+    quill::composeComment(this, item, meLogin());
 }
 
-void Widget::composeReview(const QString&, const QString&, const Opt<QString>&, const Opt<Item>&) {
-    if (!panelVisible()) show();
+void Widget::composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
+                            const Opt<QString>& quote, const Opt<Item>& item) {
+    quill::composeComment(this, url, repo, title, quote, item, meLogin());
+}
+
+void Widget::composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
+                           const Opt<Item>& item) {
+    quill::composeReview(this, url, repo, title, item, meLogin());
 }
 
 void Widget::composePR(const QString&, const QString&, const Opt<QString>&, const QString&) {
     if (!panelVisible()) show();
 }
 
-void Widget::showThread(const QString&, const Opt<Item>&) {
-    if (!panelVisible()) show();
+void Widget::showThread(const QString& url, const Opt<Item>& item) {
+    quill::showThread(this, url, item, meLogin());
+}
+
+void Widget::showOpenThreads(const QString& repo) {
+    quill::showOpenThreads(this, repo, meLogin());
+}
+
+Menu Widget::notifMenu(const Item& item) {
+    return quill::notifMenu(item, feedView(), this);
 }
 
 } // namespace quill

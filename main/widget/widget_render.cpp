@@ -1,5 +1,11 @@
+#include "feed/document.h"
+#include "feed/docview.h"
+#include "feed/folds.h"
+#include "feed/rows.h"
+#include "feed/sections.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -10,6 +16,9 @@
 #include "kit/style.h"
 #include "kit/tabbar.h"
 #include "platform/desktop.h"
+#include "projects/counts.h"
+#include "projects/matching.h"
+#include "projects/tabstate.h"
 #include "widget/chrome.h"
 #include "widget/widget.h"
 
@@ -21,54 +30,87 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
+FeedView Widget::feedView() const {
+    FeedView v;
+    v.snap = &snap_;
+    v.me = meLogin();
+    v.read = sharedRead();
+    v.pins = PinStore::items();
+    v.selected = selectedKey_;
+    return v;
+}
+
 void Widget::render(bool keepScroll) {
     renderNow(keepScroll);
 }
 
 void Widget::renderNow(bool keepScroll) {
     const int tab = currentTab();
-    defaults().set(k(u"tab"_s), tab);
+    // Every preference write rewrites the file; the tab rarely changes.
+    if (defaults().integer(k(u"tab"_s)) != tab) defaults().set(k(u"tab"_s), tab);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const TabState st = state(tab);
+    const Opt<QString> stored = storedProject();
+    const Opt<QString> scope = quill::project(fixedProject, stored);
+
+    OtherRows others;
+    fillLocalRows(others);
+    fillProjectRows(others);
+    const FeedView view = feedView();
+    const QList<RowRef> all = rows(tab, view, this, others);
+    const QString rawSearch = search_->stringValue();
+    const Search search = prepareSearch(rawSearch);
+    QList<RowRef> shown;
+    for (const RowRef& r : all)
+        if (matches(*r, st, search, tab, scope)) shown.append(r);
+
+    SectionContext ctx;
+    ctx.now = now;
+    for (const Item& p : view.pins)
+        ctx.pinKeys.append(p.key);
+    ctx.me = view.me;
+    ctx.locale = collationLocale(I18n::en());
+
     updateCounts();
     layout();
 
-    const int offset = scroll_->verticalScrollBar()->value();
-    const double viewH = scroll_->viewport()->height();
-    const double width = std::max(200.0, double(scroll_->width()));
-    auto* doc = new Flipped(QRectF(0, 0, width, 100));
-    double y = 4;
-    y += 8;
-    contentHeight_ = y;
-    doc->resize(int(width), int(std::max(y, viewH)));
-    scroll_->setWidget(doc);
-    // The panel's fill shows through the document.
-    doc->setAutoFillBackground(false);
-    const int maxOffset = std::max(0, int(doc->height() - viewH));
-    scroll_->verticalScrollBar()->setValue(keepScroll ? std::min(offset, maxOffset) : 0);
-    pendingCards_.clear();
-    cardDoc_ = doc;
+    // The viewport's own size lags behind a layout done while hidden; the
+    // scroll view's is current. The scroll bar's gutter is always kept so
+    // the width does not depend on the document's height.
+    const QSize area = scroll_->maximumViewportSize();
+    const double viewH = area.height();
+    DocInput in;
+    in.tab = tab;
+    in.sections = sections(shown, tab, st.sort, ctx);
+    in.folds = readFolds();
+    in.width =
+        std::max(200.0, double(area.width() - scroll_->verticalScrollBar()->sizeHint().width()));
+    in.fs = M.fs;
+    in.shown = shown.size();
+    in.total = all.size();
+    in.cardHeight = cardLayoutHeight();
+    const Document doc = buildDocument(in, topPanels(tab), viewH, this);
+    contentHeight_ = doc.plan.contentHeight;
+    showDocument(scroll_, doc, keepScroll);
+    pendingCards_ = doc.plan.cards;
+    cardDoc_ = doc.view;
     fillVisibleCards();
 
     // Header and footer.
-    static const char16_t* titles[] = {u"GitHub",  u"GitHub",  u"GitHub",
-                                       u"AI 작업", u"AI 작업", u"프로젝트"};
-    const QString symbol =
-        tab <= 2 ? u"bell.badge.fill"_s : (tab <= 4 ? u"cpu.fill"_s : u"square.grid.2x2.fill"_s);
-    Opt<QString> project = fixedProject;
-    if (!project) project = defaults().string(u"project"_s);
-    icon_->setImage(symbolImage(symbol, 15, Weight::Semibold));
-    icon_->setTint(project ? Tint(projectColor(*project)) : accentColor());
-    titleLabel_->setText(project ? shortRepo(*project)
-                                 : QString::fromUtf16(titles[std::clamp(tab, 0, 5)]));
-    summary_->setText(QString());
-    readAllBtn_->setVisible(tab == 0);
-    envBtn_->setVisible(tab == 3);
-    resetBtn_->setVisible(false);
-    if (QDateTime::currentDateTimeUtc() >= flashUntil_) {
-        const Opt<double> at = tab <= 2 ? (snap_.feed ? snap_.feed->at : std::nullopt)
-                                        : (snap_.ops ? snap_.ops->at : std::nullopt);
-        const QString age = at ? relTime(dateFromEpoch(*at)) : u"-"_s;
+    const Opt<QString> shownProject = windowProject(fixedProject, stored);
+    icon_->setImage(symbolImage(headerSymbol(tab), 15, Weight::Semibold));
+    icon_->setTint(headerTint(shownProject));
+    titleLabel_->setText(headerTitle(tab, shownProject, view.me));
+    summary_->setText(summaryText(tab, snap_, scope, now));
+    const HeaderButtons buttons =
+        headerButtons(tab, isFiltered(tab, st, rawSearch, fixedProject, stored));
+    readAllBtn_->setVisible(buttons.readAll);
+    envBtn_->setVisible(buttons.env);
+    resetBtn_->setVisible(buttons.reset);
+    if (footerFree(now, flashUntil_)) {
         footer_->setColor(Tint(SysColor::TertiaryLabel));
-        footer_->setText(u"0 / 0건  ·  갱신 "_s + age);
+        footer_->setText(
+            footerText(shown.size(), footerTotal(all, fixedProject), ageText(tab, snap_, now)));
     }
     layout();
 }
@@ -80,21 +122,21 @@ void Widget::fillVisibleCards() {
                 if (!pendingCards_.isEmpty()) fillVisibleCards();
             });
     }
-    if (!cardDoc_ || pendingCards_.isEmpty()) return;
-    const double viewH = scroll_->viewport()->height();
-    const double top = scroll_->verticalScrollBar()->value();
-    const double grow = std::max(400.0, viewH);
-    const double bandTop = top - grow, bandBottom = top + viewH + grow;
-    QList<QPair<QRectF, RowRef>> keep;
-    for (const auto& [r, row] : pendingCards_) {
-        if (r.bottom() >= bandTop && r.top() <= bandBottom) {
-            auto* card = new CardView(r, row, cardDoc_);
-            card->show();
-        } else {
-            keep.append({r, row});
-        }
-    }
-    pendingCards_ = keep;
+    fillCards(cardDoc_, pendingCards_, scroll_->verticalScrollBar()->value(),
+              scroll_->maximumViewportSize().height());
+}
+
+void Widget::toggleFold(const QString& key, const Opt<QStringList>& all) {
+    storeFoldToggle(key, all);
+    render(true);
+}
+
+void Widget::popUp(const Menu& menu, QWidget* anchor) {
+    popUpBelow(menu, anchor);
+}
+
+void Widget::showAsRead(CardView* card) {
+    showCardAsRead(card);
 }
 
 void Widget::updateCounts() {

@@ -54,6 +54,8 @@ public:
     bool holdOpen() const { return w_->holdOpen_; }
     double& contentHeight() const { return w_->contentHeight_; }
     int& unreadAll() const { return w_->unreadAll_; }
+    // The cards of the last render that were not created yet.
+    const QList<QPair<QRectF, RowRef>>& pendingCards() const { return w_->pendingCards_; }
 
     // How long a banner click keeps its row selected.
     static int& selectionHoldMs() { return Widget::selectionHoldMs_; }

@@ -1,0 +1,36 @@
+#include "foundation/app.h"
+#include "projects/tabstate.h"
+#include "widget/widget.h"
+
+namespace quill {
+
+Menu Widget::handoffMenu(const Item&) {
+    return {};
+}
+Menu Widget::sessionMenu(const Opt<QString>&, const QString&, const QJsonObject&, const QString&,
+                         std::function<void()>) {
+    return {};
+}
+void Widget::showIfHidden() {}
+void Widget::openFolder(const QString&) {}
+Opt<MenuEntry> Widget::assignMenu(const QString&, const Opt<QString>&) {
+    return std::nullopt;
+}
+void Widget::addProjectItems(Menu&, const QString&, const Opt<QString>&) {}
+void Widget::ensureShown() {}
+QString Widget::me() const {
+    return meLogin();
+}
+Opt<QString> Widget::project() const {
+    return quill::project(fixedProject, storedProject());
+}
+QMap<QString, QJsonObject>& Widget::profiles() {
+    return profileCache_;
+}
+void Widget::permForm(const QString&) {}
+void Widget::removeForm(const QString&) {}
+void Widget::cancelInviteForm(const QString&) {}
+void Widget::fillLocalRows(OtherRows&) {}
+void Widget::fillProjectRows(OtherRows&) {}
+
+} // namespace quill
