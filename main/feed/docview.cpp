@@ -88,6 +88,8 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
     QScrollBar* bar = scroll->verticalScrollBar();
     const double old = bar->value();
     scroll->setWidget(doc.view);
+    // The scroll view turns the fill on; the panel's fill shows through.
+    doc.view->setAutoFillBackground(false);
     const double H = scroll->viewport()->height();
     bar->setValue(
         int(std::lround(scrollTarget(keepScroll, old, doc.view->height(), H, doc.plan.selectedY))));

@@ -7,16 +7,19 @@
 namespace quill {
 
 void Widget::composeComment(const Item& item) {
+    if (!panelVisible()) show();
     quill::composeComment(this, item, meLogin());
 }
 
 void Widget::composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
                             const Opt<QString>& quote, const Opt<Item>& item) {
+    if (!panelVisible()) show();
     quill::composeComment(this, url, repo, title, quote, item, meLogin());
 }
 
 void Widget::composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                            const Opt<Item>& item) {
+    if (!panelVisible()) show();
     quill::composeReview(this, url, repo, title, item, meLogin());
 }
 
@@ -25,10 +28,12 @@ void Widget::composePR(const QString&, const QString&, const Opt<QString>&, cons
 }
 
 void Widget::showThread(const QString& url, const Opt<Item>& item) {
+    if (!panelVisible()) show();
     quill::showThread(this, url, item, meLogin());
 }
 
 void Widget::showOpenThreads(const QString& repo) {
+    if (!panelVisible()) show();
     quill::showOpenThreads(this, repo, meLogin());
 }
 

@@ -25,10 +25,37 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
+
+namespace {
+
+// Renders again once the scroll view's width settled after a render made
+// while its window was hidden (sizes reach child views only when shown).
+class FeedWidthWatch final : public QObject {
+public:
+    FeedWidthWatch(QScrollArea* scroll, std::function<void()> changed)
+        : QObject(scroll), changed_(std::move(changed)) {
+        scroll->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+double feedWidth(QScrollArea* scroll) {
+    return std::max(200.0, double(scroll->maximumViewportSize().width() -
+                                  scroll->verticalScrollBar()->sizeHint().width()));
+}
+
+} // namespace
 
 FeedView Widget::feedView() const {
     FeedView v;
@@ -83,8 +110,7 @@ void Widget::renderNow(bool keepScroll) {
     in.tab = tab;
     in.sections = sections(shown, tab, st.sort, ctx);
     in.folds = readFolds();
-    in.width =
-        std::max(200.0, double(area.width() - scroll_->verticalScrollBar()->sizeHint().width()));
+    in.width = feedWidth(scroll_);
     in.fs = M.fs;
     in.shown = shown.size();
     in.total = all.size();
@@ -117,6 +143,14 @@ void Widget::renderNow(bool keepScroll) {
 
 void Widget::fillVisibleCards() {
     if (!scrollWatch_) {
+        new FeedWidthWatch(scroll_, [w = QPointer(this)] {
+            // Queued: the scroll view is still inside its resize.
+            if (!w) return;
+            QTimer::singleShot(0, w.data(), [w] {
+                if (w && w->cardDoc_ && w->cardDoc_->width() != feedWidth(w->scroll_))
+                    w->render(true);
+            });
+        });
         scrollWatch_ =
             connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
                 if (!pendingCards_.isEmpty()) fillVisibleCards();

@@ -112,6 +112,7 @@ TEST_F(FeedRenderTest, TheTeamTabOpensWithItsMemberPanelAndFoldsIt) {
 TEST_F(FeedRenderTest, CardsAreMadeOnlyNearTheVisiblePartAndOnceEach) {
     useFeed(longFeed(300));
     auto* w = new Widget();
+    w->show();
     showTab(w, 0);
     QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
     const double H = probe(w).scroll()->viewport()->height();
@@ -122,7 +123,14 @@ TEST_F(FeedRenderTest, CardsAreMadeOnlyNearTheVisiblePartAndOnceEach) {
     for (CardView* c : cards(w))
         EXPECT_TRUE(inBand(c->geometry(), band));
 
+    // A jump creates only the cards around where it lands.
+    const qsizetype atTop = cards(w).size();
     bar->setValue(bar->maximum());
+    EXPECT_GT(cards(w).size(), atTop);
+    EXPECT_FALSE(probe(w).pendingCards().isEmpty());
+    // Scrolling through creates the rest.
+    for (int v = 0; v <= bar->maximum(); v += int(H))
+        bar->setValue(v);
     bar->setValue(0);
     // Every card exists once: scrolling back created nothing twice.
     const QList<CardView*> all = cards(w);
