@@ -2,6 +2,8 @@
 
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
+#include "handoff/host.h"
+#include "handoff/localhost.h"
 #include "handoff/target.h"
 #include "kit/menu.h"
 #include "kit/row.h"
@@ -42,6 +44,7 @@ class Spinner;
 class TabBar;
 class TextButton;
 class WidgetPanel;
+struct OtherRows;
 
 class Widget;
 
@@ -85,7 +88,11 @@ QDateTime distantPast();
 // The controller of one widget window: one class over the widget*.cpp
 // files, each section below naming its file. A member gathers its inputs,
 // calls a plain function of the feature folders and wires the result.
-class Widget final : public QObject, public SheetHost, public SettingsHost {
+class Widget final : public QObject,
+                     public SheetHost,
+                     public SettingsHost,
+                     public HandoffHost,
+                     public LocalHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -152,7 +159,7 @@ public:
     void toggleShown();
     void armHide() override;
     void mouseInside(bool inside);
-    void flash(const QString& message);
+    void flash(const QString& message) override;
     bool key(QKeyEvent* e);
     void tabChanged();
     void switchTab(int i) override;
@@ -171,20 +178,20 @@ public:
     void loadOps();
     void loadAgents();
     void loadAccount();
-    QList<Session> liveSessions() const;
+    QList<Session> liveSessions() const override;
     void tick();
-    void collect(const QString& kind);
+    void collect(const QString& kind) override;
     // The 30-second check: starts the GitHub poll when its period is due.
     void pollCheck();
     void refresh();
     void readAll();
     void readAllNow();
-    void markRead(const Item& item);
+    void markRead(const Item& item) override;
     // The state files as this window read or was handed them last.
     const Snapshots& snapshots() const { return snap_; }
 
     // ---- The feed: widget_render.cpp
-    void render(bool keepScroll);
+    void render(bool keepScroll) override;
     void renderNow(bool keepScroll);
     void fillVisibleCards();
     void updateCounts();
@@ -194,7 +201,7 @@ public:
     void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                        const Opt<Item>& item);
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
-                   const QString& name);
+                   const QString& name) override;
     void showThread(const QString& url, const Opt<Item>& item);
 
     // ---- Filters and projects: widget_filters.cpp
@@ -202,19 +209,30 @@ public:
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
     void resetFilters();
-    void selectProject(const Opt<QString>& project);
-    TabState state(int tab) const;
-    void setState(const TabState& s, int tab);
+    void selectProject(const Opt<QString>& project) override;
+    TabState state(int tab) const override;
+    void setState(const TabState& s, int tab) override;
 
     // ---- Hand-off: widget_handoff.cpp
     QList<Scenario> scenarios(const Item& item) const;
     QList<HandoffTarget> handoffTargets(const Item& item) const;
     QJsonObject payload(const Item& item) const;
-    void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target);
-    void launchTask(const QJsonObject& payload);
+    void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) override;
     Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
-                  const QString& prefill, std::function<void(bool)> done);
+                  const QString& prefill, std::function<void(bool)> done) override;
+    void showIfHidden() override;
+    void focusSession(const Session& session) override;
+    Menu handoffMenu(const Item& item);
+
+    // ---- Local sessions, agents and commits: widget_local.cpp
+    // The agent, session and commit rows of the local tabs.
+    void fillLocalRows(OtherRows& rows);
+    Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
+                     const QString& heading, std::function<void()> after);
+    void openFolder(const QString& dir) override;
+    void runInTerminal(const QString& command) override;
+    void popUpAt(const Menu& menu, const QPoint& global) override;
 
     // ---- Answers to desktop banners: widget_notifications.cpp
     void handleNotification(const QString& key, const QString& action);
@@ -229,7 +247,7 @@ public:
     void showSettings();
     void showEnv();
     void showAccount();
-    void showAgent(const AgentInfo& agent);
+    void showAgent(const AgentInfo& agent) override;
     void addHarness();
     void showOnboarding();
     SheetHost* sheetHost() override { return this; }
@@ -340,6 +358,11 @@ private:
     bool hiding_ = false;
     // The running frame animation; a new frame replaces it.
     QPointer<QAbstractAnimation> frameAnim_;
+
+public:
+    // ---- stand-ins until the other areas land (widget_stubs.cpp)
+    Opt<QString> project() const override;
+    void openProjectWindow(const QString& project) override;
 };
 
 // Re-applies the target frame of every visible pinned window

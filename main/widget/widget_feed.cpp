@@ -1,3 +1,4 @@
+#include "feed/prform.h"
 #include "widget/widget.h"
 
 namespace quill {
@@ -10,8 +11,9 @@ void Widget::composeReview(const QString&, const QString&, const Opt<QString>&, 
     if (!panelVisible()) show();
 }
 
-void Widget::composePR(const QString&, const QString&, const Opt<QString>&, const QString&) {
-    if (!panelVisible()) show();
+void Widget::composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
+                       const QString& name) {
+    quill::composePR(dir, repo, branch, name, this);
 }
 
 void Widget::showThread(const QString&, const Opt<Item>&) {
