@@ -134,8 +134,9 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     w->handleNotification(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
     EXPECT_TRUE(sharedRead().contains(u"a"_s));
+    // A comment's first request is to apply what it asks.
     EXPECT_EQ(test::probe(w).footer()->text(),
-              u"새 Claude Code 세션을 열어 넘김 · 하던 일에 이어서"_s);
+              u"새 Claude Code 세션을 열어 넘김 · 요청 반영해 고치기"_s);
 
     const QJsonObject p = scriptPayload();
     ASSERT_EQ(scriptArgs.size(), 1);
@@ -150,8 +151,9 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
         << qPrintable(path);
     QJsonObject want = encodeItem(it);
     want.remove(u"session"_s);
-    want.insert(u"instruction"_s, u"이 알림을 확인하고 하던 작업에 이어서 대응"_s);
-    want.insert(u"scenario"_s, u"하던 일에 이어서"_s);
+    want.insert(u"instruction"_s, u"이 글 의 댓글·리뷰 요청을 하나씩 반영해 코드를 고치고 커밋. "
+                                  u"반영 못 한 것은 이유를 정리. push·답글 게시는 내 승인 뒤"_s);
+    want.insert(u"scenario"_s, u"요청 반영해 고치기"_s);
     want.insert(u"harness"_s, u"claude"_s);
     want.insert(u"cmd_new"_s, harnessDef(u"claude"_s)->new_);
     EXPECT_EQ(p, want);
@@ -167,10 +169,12 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
     const QString footer = test::probe(w).footer()->text();
     const QJsonObject p = scriptPayload();
     I18n::reset(false, std::nullopt);
-    EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Carry on with it"_s);
-    EXPECT_EQ(p.value(u"scenario"_s), u"Carry on with it"_s);
+    EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Fix as requested"_s);
+    EXPECT_EQ(p.value(u"scenario"_s), u"Fix as requested"_s);
     EXPECT_EQ(p.value(u"instruction"_s),
-              u"Check this notification and deal with it as part of the current work"_s);
+              u"Work through the comments and review requests on this thread one by one, fix the "
+              u"code and commit. Note why for anything left undone. Push and post replies only "
+              u"after I approve"_s);
     EXPECT_EQ(p.value(u"title"_s), u"로그인 화면 수정"_s);
     QFile::remove(scriptArgs.at(0).toString());
 }
