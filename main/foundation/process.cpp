@@ -196,6 +196,10 @@ void openWeb(const Opt<QString>& address) {
     if (urlOpener()) urlOpener()(QUrl(*address, QUrl::StrictMode));
 }
 
+void openLocalFolder(const QString& dir) {
+    if (urlOpener()) urlOpener()(QUrl::fromLocalFile(dir));
+}
+
 void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }

@@ -52,6 +52,8 @@ QString shq(const QString& text);
 // Only https addresses with a host are opened.
 bool webAddressOK(const Opt<QString>& address);
 void openWeb(const Opt<QString>& address);
+// Opens a local folder in the desktop's file manager.
+void openLocalFolder(const QString& dir);
 void copyText(const QString& text);
 // The GUI layer installs the real openers; without them nothing happens.
 void setUrlOpener(std::function<void(const QUrl&)> opener);

@@ -1,4 +1,5 @@
 #include "colorscheme.h"
+#include "bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -24,8 +25,8 @@ ColorSchemeWatch::ColorSchemeWatch(std::function<void()> changed, QObject* paren
     : QObject(parent), changed_(std::move(changed)) {
     // Bound to the service name, so only its owner's signals arrive; without
     // a session bus nothing is heard and the palette's changes still count.
-    QDBusConnection::sessionBus().connect(service(), path(), interface(), u"SettingChanged"_s, this,
-                                          SLOT(settingChanged(QDBusMessage)));
+    sessionBus().connect(service(), path(), interface(), u"SettingChanged"_s, this,
+                         SLOT(settingChanged(QDBusMessage)));
 }
 
 void ColorSchemeWatch::settingChanged(const QDBusMessage& message) {
@@ -41,7 +42,7 @@ bool systemPrefersDark() {
         QDBusMessage::createMethodCall(ColorSchemeWatch::service(), ColorSchemeWatch::path(),
                                        ColorSchemeWatch::interface(), u"Read"_s);
     msg << u"org.freedesktop.appearance"_s << u"color-scheme"_s;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 300);
+    const QDBusMessage reply = sessionBus().call(msg, QDBus::Block, 300);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         QVariant v = reply.arguments().first();
         // The value comes wrapped in one or two variants.

@@ -1,4 +1,5 @@
 #include "notifications.h"
+#include "bus.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -67,8 +68,7 @@ QString Notifications::appName() {
     return u"quillmere"_s;
 }
 
-Notifications::Notifications(QObject* parent)
-    : Notifications(QDBusConnection::sessionBus(), parent) {}
+Notifications::Notifications(QObject* parent) : Notifications(sessionBus(), parent) {}
 
 Notifications::Notifications(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {

@@ -5,6 +5,8 @@
 #include "feed/rows.h"
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
+#include "handoff/host.h"
+#include "handoff/localhost.h"
 #include "handoff/target.h"
 #include "kit/menu.h"
 #include "kit/row.h"
@@ -47,6 +49,7 @@ class Spinner;
 class TabBar;
 class TextButton;
 class WidgetPanel;
+struct OtherRows;
 
 class Widget;
 
@@ -95,7 +98,9 @@ class Widget final : public QObject,
                      public SettingsHost,
                      public FeedHost,
                      public TeamHost,
-                     public TeamGridHost {
+                     public TeamGridHost,
+                     public HandoffHost,
+                     public LocalHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -181,7 +186,7 @@ public:
     void loadOps();
     void loadAgents();
     void loadAccount();
-    QList<Session> liveSessions() const;
+    QList<Session> liveSessions() const override;
     void tick();
     void collect(const QString& kind) override;
     // The 30-second check: starts the GitHub poll when its period is due.
@@ -209,7 +214,7 @@ public:
     void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                        const Opt<Item>& item) override;
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
-                   const QString& name);
+                   const QString& name) override;
     void showThread(const QString& url, const Opt<Item>& item) override;
     void showOpenThreads(const QString& repo);
     Menu notifMenu(const Item& item) override;
@@ -219,7 +224,7 @@ public:
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
     void resetFilters();
-    void selectProject(const Opt<QString>& project);
+    void selectProject(const Opt<QString>& project) override;
     TabState state(int tab) const override;
     void setState(const TabState& s, int tab) override;
 
@@ -227,11 +232,22 @@ public:
     QList<Scenario> scenarios(const Item& item) const;
     QList<HandoffTarget> handoffTargets(const Item& item) const;
     QJsonObject payload(const Item& item) const;
-    void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target);
-    void launchTask(const QJsonObject& payload);
+    void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) override;
     Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
-                  const QString& prefill, std::function<void(bool)> done);
+                  const QString& prefill, std::function<void(bool)> done) override;
+    void showIfHidden() override;
+    void focusSession(const Session& session) override;
+    Menu handoffMenu(const Item& item) override;
+
+    // ---- Local sessions, agents and commits: widget_local.cpp
+    // The agent, session and commit rows of the local tabs.
+    void fillLocalRows(OtherRows& rows);
+    Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
+                     const QString& heading, std::function<void()> after) override;
+    void openFolder(const QString& dir) override;
+    void runInTerminal(const QString& command) override;
+    void popUpAt(const Menu& menu, const QPoint& global) override;
 
     // ---- Answers to desktop banners: widget_notifications.cpp
     void handleNotification(const QString& key, const QString& action);
@@ -358,13 +374,16 @@ private:
     QMetaObject::Connection scrollWatch_;
     int unreadAll_ = 0;
 
-    // ---- stand-ins until the other areas land (widget_stubs.cpp)
+    QList<QTimer*> timers_;
+    // The running fade; a new fade (or a show during a fade-out) replaces it.
+    QPointer<QAbstractAnimation> fade_;
+    // A hide's fade-out is running; only a show takes it back.
+    bool hiding_ = false;
+    // The running frame animation; a new frame replaces it.
+    QPointer<QAbstractAnimation> frameAnim_;
+
 public:
-    Menu handoffMenu(const Item& item) override;
-    Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
-                     const QString& heading, std::function<void()> after) override;
-    void showIfHidden() override;
-    void openFolder(const QString& dir) override;
+    // ---- stand-ins until the other areas land (widget_stubs.cpp)
     Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title) override;
     void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override;
     void ensureShown() override;
@@ -374,16 +393,8 @@ public:
     void permForm(const QString& login) override;
     void removeForm(const QString& login) override;
     void cancelInviteForm(const QString& login) override;
-    void fillLocalRows(OtherRows& rows);
     void fillProjectRows(OtherRows& rows);
-
-    QList<QTimer*> timers_;
-    // The running fade; a new fade (or a show during a fade-out) replaces it.
-    QPointer<QAbstractAnimation> fade_;
-    // A hide's fade-out is running; only a show takes it back.
-    bool hiding_ = false;
-    // The running frame animation; a new frame replaces it.
-    QPointer<QAbstractAnimation> frameAnim_;
+    void openProjectWindow(const QString& project) override;
 };
 
 // Re-applies the target frame of every visible pinned window

@@ -7,6 +7,7 @@
 #include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "handoff/tasksheet.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
@@ -289,8 +290,10 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
                         live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), heading,
                         QString(), {});
          }},
-        // The confirmation that sendTask opens has no presets to type.
-        {u"type"_s, [](Widget&, const Args&) {}},
+        {u"type"_s,
+         [](Widget&, const Args& a) {
+             if (auto* s = qobject_cast<TaskSheet*>(Sheet::current())) s->usePreset(a.join(u' '));
+         }},
         {u"confirm"_s, [](Widget& w, const Args&) { w.readAll(); }},
         {u"dismiss"_s,
          [](Widget&, const Args&) {

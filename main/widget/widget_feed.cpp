@@ -1,5 +1,6 @@
 #include "feed/forms.h"
 #include "feed/itemmenus.h"
+#include "feed/prform.h"
 #include "feed/threadview.h"
 #include "foundation/app.h"
 #include "widget/widget.h"
@@ -23,8 +24,9 @@ void Widget::composeReview(const QString& url, const QString& repo, const Opt<QS
     quill::composeReview(this, url, repo, title, item, meLogin());
 }
 
-void Widget::composePR(const QString&, const QString&, const Opt<QString>&, const QString&) {
-    if (!panelVisible()) show();
+void Widget::composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
+                       const QString& name) {
+    quill::composePR(dir, repo, branch, name, this);
 }
 
 void Widget::showThread(const QString& url, const Opt<Item>& item) {

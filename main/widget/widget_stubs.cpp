@@ -4,15 +4,6 @@
 
 namespace quill {
 
-Menu Widget::handoffMenu(const Item&) {
-    return {};
-}
-Menu Widget::sessionMenu(const Opt<QString>&, const QString&, const QJsonObject&, const QString&,
-                         std::function<void()>) {
-    return {};
-}
-void Widget::showIfHidden() {}
-void Widget::openFolder(const QString&) {}
 Opt<MenuEntry> Widget::assignMenu(const QString&, const Opt<QString>&) {
     return std::nullopt;
 }
@@ -30,7 +21,7 @@ QMap<QString, QJsonObject>& Widget::profiles() {
 void Widget::permForm(const QString&) {}
 void Widget::removeForm(const QString&) {}
 void Widget::cancelInviteForm(const QString&) {}
-void Widget::fillLocalRows(OtherRows&) {}
 void Widget::fillProjectRows(OtherRows&) {}
+void Widget::openProjectWindow(const QString&) {}
 
 } // namespace quill

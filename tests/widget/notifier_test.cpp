@@ -4,10 +4,13 @@
 #include "foundation/harness.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "handoff/delivery.h"
+#include "handoff/tasksheet.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
 #include "platform/notifications.h"
+#include "privatebus.h"
 #include "widget/chrome.h"
 #include "widget/notifier.h"
 #include "widget/widget.h"
@@ -16,7 +19,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -131,21 +134,26 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     w->handleNotification(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
     EXPECT_TRUE(sharedRead().contains(u"a"_s));
+    // A comment's first request is to apply what it asks.
     EXPECT_EQ(test::probe(w).footer()->text(),
-              u"새 Claude Code 세션을 열어 넘김 · 하던 일에 이어서"_s);
+              u"새 Claude Code 세션을 열어 넘김 · 요청 반영해 고치기"_s);
 
     const QJsonObject p = scriptPayload();
     ASSERT_EQ(scriptArgs.size(), 1);
     const QString path = scriptArgs[0].toString();
-    EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(QDir::tempPath()) +
+    // A private folder of the user's runtime folder.
+    const QString folder =
+        payloadFolderPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), ::getuid());
+    EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(folder) +
                                    u"/hollisk-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.json$"_s)
                     .match(path)
                     .hasMatch())
         << qPrintable(path);
     QJsonObject want = encodeItem(it);
     want.remove(u"session"_s);
-    want.insert(u"instruction"_s, u"이 알림을 확인하고 하던 작업에 이어서 대응"_s);
-    want.insert(u"scenario"_s, u"하던 일에 이어서"_s);
+    want.insert(u"instruction"_s, u"이 글 의 댓글·리뷰 요청을 하나씩 반영해 코드를 고치고 커밋. "
+                                  u"반영 못 한 것은 이유를 정리. push·답글 게시는 내 승인 뒤"_s);
+    want.insert(u"scenario"_s, u"요청 반영해 고치기"_s);
     want.insert(u"harness"_s, u"claude"_s);
     want.insert(u"cmd_new"_s, harnessDef(u"claude"_s)->new_);
     EXPECT_EQ(p, want);
@@ -161,38 +169,46 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
     const QString footer = test::probe(w).footer()->text();
     const QJsonObject p = scriptPayload();
     I18n::reset(false, std::nullopt);
-    EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Carry on with it"_s);
-    EXPECT_EQ(p.value(u"scenario"_s), u"Carry on with it"_s);
+    EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Fix as requested"_s);
+    EXPECT_EQ(p.value(u"scenario"_s), u"Fix as requested"_s);
     EXPECT_EQ(p.value(u"instruction"_s),
-              u"Check this notification and deal with it as part of the current work"_s);
+              u"Work through the comments and review requests on this thread one by one, fix the "
+              u"code and commit. Note why for anything left undone. Push and post replies only "
+              u"after I approve"_s);
     EXPECT_EQ(p.value(u"title"_s), u"로그인 화면 수정"_s);
     QFile::remove(scriptArgs.at(0).toString());
 }
 
-TEST_F(NotifierTest, AiAsksFirstAndMarksReadOnlyWhenSent) {
+TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
     Item it = item(u"a"_s);
     it.title = u"빌드 깨짐"_s;
+    it.session = u"s-1"_s;
     for (const bool send : {false, true}) {
         SCOPED_TRACE(send);
         setSharedRead({});
         Widget* w = start({it});
         w->handleNotification(u"a"_s, u"ai"_s);
         EXPECT_TRUE(w->panelVisible());
-        auto* sheet = qobject_cast<ConfirmSheet*>(Sheet::current());
+        auto* sheet = qobject_cast<TaskSheet*>(Sheet::current());
         ASSERT_NE(sheet, nullptr);
-        if (send)
-            sheet->submit();
-        else
+        if (!send) {
             sheet->close(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(sharedRead().contains(u"a"_s), send);
-        if (send) {
-            const QJsonObject p = scriptPayload();
-            EXPECT_EQ(p.value(u"key"_s), u"a"_s);
-            EXPECT_EQ(p.value(u"scenario"_s), u"하던 일에 이어서"_s);
-            EXPECT_EQ(p.value(u"harness"_s), u"claude"_s);
-            QFile::remove(scriptArgs.at(0).toString());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(sharedRead().contains(u"a"_s));
+            EXPECT_TRUE(tools.calls(u"hollisk.py"_s).isEmpty());
+            dispose(w);
+            continue;
         }
+        sheet->usePreset(u"빌드를 고쳐 줘"_s);
+        sheet->submit();
+        const QJsonObject p = scriptPayload();
+        EXPECT_EQ(p.value(u"key"_s), u"a"_s);
+        EXPECT_EQ(p.value(u"instruction"_s), u"빌드를 고쳐 줘"_s);
+        EXPECT_EQ(p.value(u"harness"_s), u"claude"_s);
+        EXPECT_FALSE(p.contains(u"session"_s)) << "a new session, not the item's";
+        EXPECT_TRUE(test::waitFor([] { return sharedRead().contains(u"a"_s); }));
+        EXPECT_EQ(Sheet::current(), nullptr);
+        QFile::remove(scriptArgs.at(0).toString());
         dispose(w);
     }
 }
@@ -263,32 +279,16 @@ public Q_SLOTS:
 class NotifierBusTest : public NotifierTest {
 protected:
     void SetUp() override {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus; run under dbus-run-session";
         NotifierTest::SetUp();
-        bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake"_s));
+        ASSERT_TRUE(privateBus.ok()) << "dbus-daemon did not start";
+        bus = std::make_unique<QDBusConnection>(privateBus.connect(u"fake"_s));
         ASSERT_TRUE(bus->registerObject(platform::Notifications::objectPath(), &fake,
                                         QDBusConnection::ExportAllSlots));
-        // Test programs running side by side on one bus take turns: wait in
-        // the queue for the name. A real service never lets go of it.
-        const QString name = platform::Notifications::serviceName();
-        QDBusConnectionInterface* daemon = bus->interface();
-        daemon->registerService(name, QDBusConnectionInterface::QueueService,
-                                QDBusConnectionInterface::DontAllowReplacement);
-        if (!test::waitFor([&] { return daemon->serviceOwner(name).value() == bus->baseService(); },
-                           30000))
-            GTEST_SKIP() << "another notification service owns the name";
+        ASSERT_TRUE(bus->registerService(platform::Notifications::serviceName()));
     }
     void TearDown() override {
         NotifierTest::TearDown();
-        if (bus) {
-            bus->unregisterService(platform::Notifications::serviceName());
-            bus->unregisterObject(platform::Notifications::objectPath());
-            bus.reset();
-            QDBusConnection::disconnectFromBus(u"fake"_s);
-        }
-        QDBusConnection::disconnectFromBus(u"spoof"_s);
+        bus.reset();
     }
     // A widget whose client knows the fake as the service's owner.
     Widget* ready(const QList<Item>& unread) {
@@ -316,6 +316,8 @@ protected:
         c.send(sig);
     }
 
+    // Before the widgets, which are gone by the time it stops.
+    test::PrivateBus privateBus;
     FakeService fake;
     std::unique_ptr<QDBusConnection> bus;
 };
@@ -402,7 +404,7 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     ASSERT_TRUE(a && b && c);
 
     // Someone else on the bus, claiming to be the service.
-    QDBusConnection spoof = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"spoof"_s);
+    QDBusConnection spoof = privateBus.connect(u"spoof"_s);
     ASSERT_TRUE(spoof.isConnected());
     emitFrom(spoof, u"ActionInvoked"_s, a, u"open"_s);
     emitFrom(spoof, u"NotificationClosed"_s, a, 2u);

@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/prefs.h"
+#include "handoff/tasksheet.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPlainTextEdit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -359,8 +361,13 @@ TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
     ASSERT_TRUE(test::probe(w).selectedKey().has_value());
     EXPECT_FALSE(test::probe(w).selectedKey()->isEmpty());
 
+    run("type");
+    EXPECT_EQ(Sheet::current(), nullptr) << "nothing to type into";
     run("sheet");
-    EXPECT_NE(Sheet::current(), nullptr) << "the task dialog for the first loud item";
+    auto* sheet = qobject_cast<TaskSheet*>(Sheet::current());
+    ASSERT_NE(sheet, nullptr) << "the task dialog for the first loud item";
+    run("type fix   the build\ntype  and test it");
+    EXPECT_EQ(sheet->text()->toPlainText(), u"fix the build\nand test it"_s);
 }
 
 } // namespace

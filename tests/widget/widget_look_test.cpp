@@ -2,13 +2,13 @@
 #include "kit/sheet.h"
 #include "platform/appearance.h"
 #include "platform/colorscheme.h"
+#include "privatebus.h"
 #include "support.h"
 #include "widget/widget.h"
 #include "widgettest.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <gtest/gtest.h>
@@ -32,33 +32,15 @@ class LookTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus; run under dbus-run-session";
-        portal = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"portal"_s));
-        stranger = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"stranger"_s));
-        // Test programs on one bus take turns for the name.
-        QDBusConnectionInterface* daemon = portal->interface();
-        daemon->registerService(ColorSchemeWatch::service(), QDBusConnectionInterface::QueueService,
-                                QDBusConnectionInterface::DontAllowReplacement);
-        if (!test::waitFor(
-                [&] {
-                    return daemon->serviceOwner(ColorSchemeWatch::service()).value() ==
-                           portal->baseService();
-                },
-                30000))
-            GTEST_SKIP() << "another portal owns the name";
+        ASSERT_TRUE(privateBus.ok()) << "dbus-daemon did not start";
+        portal = std::make_unique<QDBusConnection>(privateBus.connect(u"portal"_s));
+        stranger = std::make_unique<QDBusConnection>(privateBus.connect(u"stranger"_s));
+        ASSERT_TRUE(portal->registerService(ColorSchemeWatch::service()));
     }
     void TearDown() override {
         WidgetFixture::TearDown();
-        if (portal) {
-            portal->unregisterService(ColorSchemeWatch::service());
-            portal.reset();
-            QDBusConnection::disconnectFromBus(u"portal"_s);
-        }
+        portal.reset();
         stranger.reset();
-        QDBusConnection::disconnectFromBus(u"stranger"_s);
     }
     static void announce(QDBusConnection& from, const QString& group, const QString& key) {
         QDBusMessage sig = QDBusMessage::createSignal(
@@ -67,6 +49,8 @@ protected:
         from.send(sig);
     }
 
+    // Before the widgets, which are gone by the time it stops.
+    test::PrivateBus privateBus;
     std::unique_ptr<QDBusConnection> portal;
     std::unique_ptr<QDBusConnection> stranger;
 };

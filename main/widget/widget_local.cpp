@@ -1,0 +1,45 @@
+#include "feed/localrows.h"
+#include "feed/prform.h"
+#include "feed/rows.h"
+#include "foundation/process.h"
+#include "handoff/agentrows.h"
+#include "handoff/localmenus.h"
+#include "kit/menuview.h"
+#include "widget/widget.h"
+
+#include <QMenu>
+
+namespace quill {
+
+void Widget::fillLocalRows(OtherRows& rows) {
+    // One view for the whole render; menus read the sessions again when opened.
+    const LocalView view = localView(snap_, project(), fixedProject);
+    LocalHost* host = this;
+    rows.agent = [view, host](const AgentInfo& a) { return agentRow(a, view, host); };
+    rows.session = [view, host](const Session& s) { return sessionRow(s, view, host); };
+    rows.commit = [view, host](const Commit& c) { return commitRow(c, view, host); };
+}
+
+Menu Widget::sessionMenu(const Opt<QString>& dir, const QString& project,
+                         const QJsonObject& payload, const QString& heading,
+                         std::function<void()> after) {
+    const LocalView view = localView(snap_, this->project(), fixedProject);
+    return quill::sessionMenu(dir, project, payload, heading, std::move(after), view.sessions(),
+                              this);
+}
+
+void Widget::openFolder(const QString& dir) {
+    openLocalFolder(dir);
+}
+
+void Widget::runInTerminal(const QString& command) {
+    terminal(command);
+}
+
+void Widget::popUpAt(const Menu& menu, const QPoint& global) {
+    QMenu* m = buildMenu(menu, hostPanel());
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(global);
+}
+
+} // namespace quill

@@ -1,0 +1,198 @@
+#include "feed/rows.h"
+#include "foundation/i18n.h"
+#include "foundation/process.h"
+#include "handoff/delivery.h"
+#include "handoff/localmenus.h"
+#include "handoff/tasksheet.h"
+#include "kit/card.h"
+#include "kit/controls.h"
+#include "kit/menuview.h"
+#include "kit/sheet.h"
+#include "render.h"
+#include "widget/widget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+QByteArray demoFile(const QString& name) {
+    QFile f(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows as a column of cards; those with pills drawn hovered.
+void saveColumn(const QString& name, const QList<RowRef>& rows) {
+    Flipped column(QRectF(0, 0, 448, 10));
+    double y = 6;
+    for (const RowRef& r : rows) {
+        const double h = CardView::layout(*r, 432).height;
+        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
+        if (!r->actions.isEmpty()) card->hover(true);
+        y += h + 2;
+    }
+    column.resize(448, int(y + 6));
+    for (const bool dark : {false, true})
+        EXPECT_TRUE(QFile::exists(test::saveRender(&column, name, dark)));
+}
+
+// A window on the demo home's sessions, agents and commits.
+class LocalWidgetTest : public test::WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        setUrlOpener([this](const QUrl& u) { opened << u; });
+        w = new Widget();
+        Decoded<Ops> ops = decodeOps(demoFile(u"ops.json"_s));
+        Decoded<AgentsFile> agents = decodeAgents(demoFile(u"agents.json"_s));
+        ASSERT_TRUE(ops && agents);
+        test::probe(w).ops() = *ops.value;
+        test::probe(w).agents() = *agents.value;
+    }
+    QList<RowRef> tabRows(int tab) {
+        OtherRows o;
+        w->fillLocalRows(o);
+        FeedView view;
+        view.snap = &w->snapshots();
+        return rows(tab, view, nullptr, o);
+    }
+    Session firstLive() const { return w->liveSessions().first(); }
+
+    Widget* w = nullptr;
+    QList<QUrl> opened;
+};
+
+TEST_F(LocalWidgetTest, AgentsSessionsAndCommitsTabsHaveACardEach) {
+    struct Case {
+        const char* name;
+        int tab;
+        bool agents;
+        qsizetype want;
+    };
+    const qsizetype agents = w->snapshots().agents->agents.size();
+    const qsizetype sessions = w->snapshots().ops->sessions.size();
+    const qsizetype commits = w->snapshots().ops->commits.size();
+    const Case cases[] = {
+        {"agents", 3, true, agents},
+        {"sessions without agent data", 3, false, sessions},
+        {"commits", 4, true, commits},
+    };
+    const Opt<AgentsFile> saved = test::probe(w).agents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::probe(w).agents() = c.agents ? saved : std::nullopt;
+        EXPECT_GT(c.want, 0);
+        EXPECT_EQ(tabRows(c.tab).size(), c.want);
+    }
+    test::probe(w).agents() = saved;
+}
+
+// Not a check: the renders a person looks at (build/renders).
+TEST_F(LocalWidgetTest, RendersOfTheLocalTabsAndTheirMenus) {
+    const Opt<AgentsFile> saved = test::probe(w).agents();
+    for (const bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        const QString lang = english ? u"-en"_s : u"-ko"_s;
+        saveColumn(u"local-agents"_s + lang, tabRows(3));
+        saveColumn(u"local-commits"_s + lang, tabRows(4).mid(0, 6));
+        test::probe(w).agents().reset();
+        saveColumn(u"local-sessions"_s + lang, tabRows(3));
+        test::probe(w).agents() = saved;
+
+        const LocalView view = localView(w->snapshots(), std::nullopt, std::nullopt);
+        const Item it = [&] {
+            Item i;
+            i.key = u"k"_s;
+            i.kind = u"PR"_s;
+            i.repo = firstLive().repo.value_or(QString());
+            i.title = u"가상 스크롤"_s;
+            i.url = u"https://github.com/"_s + i.repo + u"/pull/7"_s;
+            return i;
+        }();
+        const QList<QPair<QString, Menu>> menus{
+            {u"local-agent-menu"_s, agentMenu(saved->agents.first(), view, w)},
+            {u"local-session-menu"_s, sessionRowMenu(firstLive(), view, w)},
+            {u"local-chooser-menu"_s,
+             w->sessionMenu(firstLive().cwd, firstLive().repo.value_or(QString()), {}, u"PR · x"_s,
+                            {})},
+            {u"local-handoff-menu"_s, w->handoffMenu(it)},
+        };
+        for (const auto& [name, menu] : menus) {
+            std::unique_ptr<QMenu> q(buildMenu(menu, nullptr));
+            q->ensurePolished();
+            q->adjustSize();
+            for (const bool dark : {false, true})
+                EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), name + lang, dark)));
+        }
+    }
+    I18n::reset(false, std::nullopt);
+}
+
+TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
+    const Session s = firstLive();
+    Item it;
+    it.key = u"pr-7"_s;
+    it.kind = u"PR"_s;
+    it.repo = *s.repo;
+    it.title = u"리뷰 요청"_s;
+    it.url = u"https://github.com/"_s + it.repo + u"/pull/7"_s;
+    tools.answer(u"hollisk.py"_s, "log line\n{\"how\": \"typed\"}\n");
+    const Menu m = w->handoffMenu(it);
+    ASSERT_GE(m.size(), 2);
+    EXPECT_TRUE(m[0].header);
+    ASSERT_TRUE(m[1].action);
+    m[1].action();
+
+    ASSERT_TRUE(test::waitFor([&] { return !tools.calls(u"hollisk.py"_s).isEmpty(); }));
+    const test::FakeTools::Call call = tools.calls(u"hollisk.py"_s).first();
+    ASSERT_EQ(call.args.size(), 1);
+    const QJsonObject p = QJsonDocument::fromJson(call.files.value(call.args.first())).object();
+    EXPECT_EQ(p.value(u"deliver"_s), u"live"_s);
+    EXPECT_EQ(p.value(u"session"_s), *s.id);
+    EXPECT_EQ(p.value(u"key"_s), u"pr-7"_s);
+    EXPECT_TRUE(sharedRead().contains(u"pr-7"_s));
+    const QString answered = answerText(u"log line\n{\"how\": \"typed\"}"_s, s.name, m[1].title);
+    EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text() == answered; }))
+        << qPrintable(test::probe(w).footer()->text());
+    QFile::remove(call.args.first());
+}
+
+TEST_F(LocalWidgetTest, ChoosingASessionOpensTheTaskDialogAimedAtIt) {
+    const Session s = firstLive();
+    const Menu m = w->sessionMenu(s.cwd, s.repo.value_or(QString()),
+                                  QJsonObject{{u"kind"_s, u"PR"_s}}, u"PR · app\n제목"_s, {});
+    auto chosen = std::find_if(m.cbegin(), m.cend(), [&](const MenuEntry& e) {
+        return e.title.startsWith(s.name) && e.action;
+    });
+    ASSERT_NE(chosen, m.cend());
+    chosen->action();
+    auto* sheet = qobject_cast<TaskSheet*>(Sheet::current());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->target().session.has_value());
+    EXPECT_EQ(sheet->target().session->id, s.id);
+    EXPECT_TRUE(w->panelVisible());
+}
+
+TEST_F(LocalWidgetTest, FoldersOpenAndMenusPopUpThroughTheWindow) {
+    QTemporaryDir dir;
+    w->openFolder(dir.path());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+
+    w->show();
+    w->popUpAt({menuItem(u"하나"_s)}, QPoint(300, 300));
+    ASSERT_TRUE(test::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::activePopupWidget()->close();
+}
+
+} // namespace
+} // namespace quill
