@@ -2,12 +2,16 @@
 
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
+#include "handoff/localhost.h"
 #include "handoff/target.h"
 #include "kit/menu.h"
 #include "kit/row.h"
 #include "kit/sheet.h"
+#include "projects/host.h"
+#include "projects/scope.h"
 #include "projects/tabstate.h"
 #include "settings/settingshost.h"
+#include "team/host.h"
 #include "widget/geometry.h"
 
 #include <QAbstractAnimation>
@@ -42,6 +46,7 @@ class Spinner;
 class TabBar;
 class TextButton;
 class WidgetPanel;
+struct OtherRows;
 
 class Widget;
 
@@ -85,7 +90,12 @@ QDateTime distantPast();
 // The controller of one widget window: one class over the widget*.cpp
 // files, each section below naming its file. A member gathers its inputs,
 // calls a plain function of the feature folders and wires the result.
-class Widget final : public QObject, public SheetHost, public SettingsHost {
+class Widget final : public QObject,
+                     public SheetHost,
+                     public SettingsHost,
+                     public ProjectsHost,
+                     public TeamHost,
+                     public LocalHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -152,7 +162,7 @@ public:
     void toggleShown();
     void armHide() override;
     void mouseInside(bool inside);
-    void flash(const QString& message);
+    void flash(const QString& message) override;
     bool key(QKeyEvent* e);
     void tabChanged();
     void switchTab(int i) override;
@@ -171,9 +181,9 @@ public:
     void loadOps();
     void loadAgents();
     void loadAccount();
-    QList<Session> liveSessions() const;
+    QList<Session> liveSessions() const override;
     void tick();
-    void collect(const QString& kind);
+    void collect(const QString& kind) override;
     // The 30-second check: starts the GitHub poll when its period is due.
     void pollCheck();
     void refresh();
@@ -181,30 +191,46 @@ public:
     void readAllNow();
     void markRead(const Item& item);
     // The state files as this window read or was handed them last.
-    const Snapshots& snapshots() const { return snap_; }
+    const Snapshots& snapshots() const override { return snap_; }
 
     // ---- The feed: widget_render.cpp
-    void render(bool keepScroll);
+    void render(bool keepScroll) override;
     void renderNow(bool keepScroll);
     void fillVisibleCards();
-    void updateCounts();
 
     // ---- Threads and their forms: widget_feed.cpp
     void composeComment(const Item& item);
     void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                        const Opt<Item>& item);
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
-                   const QString& name);
+                   const QString& name) override;
     void showThread(const QString& url, const Opt<Item>& item);
 
-    // ---- Filters and projects: widget_filters.cpp
+    // ---- Filters and pickers: widget_filters.cpp
     Opt<Menu> projectMenu();
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
+    // The three pickers' titles, dots and marks for the tab.
+    void updatePickers(int tab);
+    // Whether the header's reset button shows on the tab.
+    bool isFiltered(int tab) const;
     void resetFilters();
-    void selectProject(const Opt<QString>& project);
-    TabState state(int tab) const;
-    void setState(const TabState& s, int tab);
+    void selectProject(const Opt<QString>& project) override;
+    TabState state(int tab) const override;
+    void setState(const TabState& s, int tab) override;
+
+    // ---- Projects, counts and the header line: widget_projects.cpp
+    Opt<QString> project() const override;
+    QString me() const override;
+    ProjectScope projectScope() const;
+    void togglePinProject(const QString& key) override;
+    void openProjectWindow(const QString& project) override;
+    // The projects tab's rows, for the row builder.
+    void fillProjectRows(OtherRows& o);
+    // The project's filter, folder and window entries of a row menu.
+    void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir);
+    QString summaryText(int tab) const;
+    void updateCounts();
 
     // ---- Hand-off: widget_handoff.cpp
     QList<Scenario> scenarios(const Item& item) const;
@@ -214,22 +240,28 @@ public:
     void launchTask(const QJsonObject& payload);
     Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
-                  const QString& prefill, std::function<void(bool)> done);
+                  const QString& prefill, std::function<void(bool)> done) override;
 
     // ---- Answers to desktop banners: widget_notifications.cpp
     void handleNotification(const QString& key, const QString& action);
 
     // ---- Team: widget_team.cpp
-    void showProfile(const QString& login);
-    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void assignForm(const Opt<QString>& login, const Opt<QString>& repo);
-    void branchForm(const QString& login);
+    QMap<QString, QJsonObject>& profiles() override { return profileCache_; }
+    void showProfile(const QString& login) override;
+    void inviteForm(const Opt<QString>& login, const Opt<QString>& repo) override;
+    void assignForm(const Opt<QString>& login, const Opt<QString>& repo) override;
+    void branchForm(const QString& login) override;
+    void permForm(const QString& login) override;
+    void removeForm(const QString& login) override;
+    void cancelInviteForm(const QString& login) override;
+    // The entry that hands the issue or pull request at the address to a member.
+    Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title);
 
     // ---- Settings, agent environment and account: widget_settings.cpp
     void showSettings();
     void showEnv();
     void showAccount();
-    void showAgent(const AgentInfo& agent);
+    void showAgent(const AgentInfo& agent) override;
     void addHarness();
     void showOnboarding();
     SheetHost* sheetHost() override { return this; }
@@ -340,6 +372,19 @@ private:
     bool hiding_ = false;
     // The running frame animation; a new frame replaces it.
     QPointer<QAbstractAnimation> frameAnim_;
+
+public:
+    // ---- stand-ins until the other areas land (widget_stubs.cpp)
+    void ensureShown() override;
+    void showIfHidden() override;
+    void showOpenThreads(const QString& repo) override;
+    void openFolder(const QString& dir) override;
+    Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
+                     const QString& heading, std::function<void()> done) override;
+    void focusSession(const Session& session) override;
+    void runInTerminal(const QString& command) override;
+    void popUpAt(const Menu& menu, const QPoint& global) override;
+    void fillLocalRows(OtherRows& o);
 };
 
 // Re-applies the target frame of every visible pinned window

@@ -59,10 +59,11 @@ void Widget::renderNow(bool keepScroll) {
     icon_->setTint(project ? Tint(projectColor(*project)) : accentColor());
     titleLabel_->setText(project ? shortRepo(*project)
                                  : QString::fromUtf16(titles[std::clamp(tab, 0, 5)]));
-    summary_->setText(QString());
+    summary_->setText(summaryText(tab));
     readAllBtn_->setVisible(tab == 0);
     envBtn_->setVisible(tab == 3);
-    resetBtn_->setVisible(false);
+    resetBtn_->setVisible(isFiltered(tab));
+    updatePickers(tab);
     if (QDateTime::currentDateTimeUtc() >= flashUntil_) {
         const Opt<double> at = tab <= 2 ? (snap_.feed ? snap_.feed->at : std::nullopt)
                                         : (snap_.ops ? snap_.ops->at : std::nullopt);
@@ -95,25 +96,6 @@ void Widget::fillVisibleCards() {
         }
     }
     pendingCards_ = keep;
-}
-
-void Widget::updateCounts() {
-    int unread = 0;
-    if (snap_.feed)
-        for (const Item& i : snap_.feed->unread)
-            if (!i.quiet.value_or(false)) ++unread;
-    unreadAll_ = unread;
-    QList<qint64> counts(tabNames().size(), 0);
-    counts[0] = unread;
-    tabBar_->counts = counts;
-    tabBar_->alerts = QList<bool>(tabNames().size(), false);
-    tabBar_->update();
-    if (status_) {
-        const QString title = unread ? u" "_s + QString::number(unread) : QString();
-        status_->setIcon(bellImage(title.trimmed(), 44, false));
-        status_->setTitle(title);
-    }
-    updateBadge();
 }
 
 } // namespace quill
