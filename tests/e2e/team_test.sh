@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sends a repository invitation end to end: the command file opens the
-# form, a Return key sends it, and a stand-in gh answers the account check
+# form, its Ctrl+Return shortcut sends it, and a stand-in gh answers the account check
 # and the invitation. The stand-in is put where the program looks for gh
 # (/usr/local/bin) inside a mount namespace of the test's own.
 #   team_test.sh BIN [XSNAP] [OUTDIR]
@@ -18,6 +18,7 @@ e2e_init "$@"
 
 mkdir -p "$E2E_TMP/bin"
 GH_LOG="$E2E_TMP/gh.log"
+: > "$GH_LOG"
 cat > "$E2E_TMP/bin/gh" <<GH
 #!/bin/sh
 printf '%s\n' "\$*" >> "$GH_LOG"
@@ -37,8 +38,9 @@ check "invite opens the form" '[ "$(windows_of "$APP")" = $((before + 1)) ]'
 snap team-invite 0 0 "$(screen_width)" "$(screen_height)"
 
 form="$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | tail -1)"
+# The form's own shortcut for sending, typed into the focused form.
 xdotool windowfocus --sync "$form" 2>/dev/null
-xdotool key --window "$form" Return
+xdotool key ctrl+Return
 check "the account is checked, then the invitation sent" \
   'wait_until "[ \"\$(wc -l < \"$GH_LOG\" 2>/dev/null)\" = 2 ]" 5 &&
    [ "$(sed -n 1p "$GH_LOG")" = "api users/newbie" ] &&

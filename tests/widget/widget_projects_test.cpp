@@ -8,8 +8,8 @@
 #include "kit/tabbar.h"
 #include "projects/counts.h"
 #include "projects/projectmenu.h"
-#include "widget/widget.h"
 #include "sheets.h"
+#include "widget/widget.h"
 #include "widgettest.h"
 
 #include <QFile>
