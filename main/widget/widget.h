@@ -11,6 +11,8 @@
 #include "kit/menu.h"
 #include "kit/row.h"
 #include "kit/sheet.h"
+#include "projects/host.h"
+#include "projects/scope.h"
 #include "projects/tabstate.h"
 #include "settings/settingshost.h"
 #include "team/gridhost.h"
@@ -100,6 +102,7 @@ class Widget final : public QObject,
                      public TeamHost,
                      public TeamGridHost,
                      public HandoffHost,
+                     public ProjectsHost,
                      public LocalHost {
     Q_OBJECT
 public:
@@ -202,7 +205,6 @@ public:
     void render(bool keepScroll) override;
     void renderNow(bool keepScroll);
     void fillVisibleCards();
-    void updateCounts();
     void toggleFold(const QString& key, const Opt<QStringList>& all) override;
     void popUp(const Menu& menu, QWidget* anchor) override;
     void showAsRead(CardView* card) override;
@@ -216,17 +218,34 @@ public:
     void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
                    const QString& name) override;
     void showThread(const QString& url, const Opt<Item>& item) override;
-    void showOpenThreads(const QString& repo);
+    void showOpenThreads(const QString& repo) override;
     Menu notifMenu(const Item& item) override;
 
-    // ---- Filters and projects: widget_filters.cpp
+    // ---- Filters and pickers: widget_filters.cpp
     Opt<Menu> projectMenu();
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
+    // The three pickers' titles, dots and marks for the tab.
+    void updatePickers(int tab);
+    // Whether the header's reset button shows on the tab.
+    bool isFiltered(int tab) const;
     void resetFilters();
     void selectProject(const Opt<QString>& project) override;
     TabState state(int tab) const override;
     void setState(const TabState& s, int tab) override;
+
+    // ---- Projects, counts and the header line: widget_projects.cpp
+    Opt<QString> project() const override;
+    QString me() const override;
+    ProjectScope projectScope() const;
+    void togglePinProject(const QString& key) override;
+    void openProjectWindow(const QString& project) override;
+    // The projects tab's rows, for the row builder.
+    void fillProjectRows(OtherRows& o);
+    // The project's filter, folder and window entries of a row menu.
+    void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override;
+    QString summaryText(int tab) const;
+    void updateCounts();
 
     // ---- Hand-off: widget_handoff.cpp
     QList<Scenario> scenarios(const Item& item) const;
@@ -253,10 +272,16 @@ public:
     void handleNotification(const QString& key, const QString& action);
 
     // ---- Team: widget_team.cpp
+    QMap<QString, QJsonObject>& profiles() override { return profileCache_; }
     void showProfile(const QString& login) override;
     void inviteForm(const Opt<QString>& login, const Opt<QString>& repo) override;
     void assignForm(const Opt<QString>& login, const Opt<QString>& repo) override;
     void branchForm(const QString& login) override;
+    void permForm(const QString& login) override;
+    void removeForm(const QString& login) override;
+    void cancelInviteForm(const QString& login) override;
+    // The entry that hands the issue or pull request at the address to a member.
+    Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title) override;
 
     // ---- The Team tab's tiles and the chart cards: widget_charts.cpp
     Menu memberMenu(const QString& login) override;
@@ -384,17 +409,7 @@ private:
 
 public:
     // ---- stand-ins until the other areas land (widget_stubs.cpp)
-    Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>& title) override;
-    void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override;
     void ensureShown() override;
-    QString me() const override;
-    Opt<QString> project() const override;
-    QMap<QString, QJsonObject>& profiles() override;
-    void permForm(const QString& login) override;
-    void removeForm(const QString& login) override;
-    void cancelInviteForm(const QString& login) override;
-    void fillProjectRows(OtherRows& rows);
-    void openProjectWindow(const QString& project) override;
 };
 
 // Re-applies the target frame of every visible pinned window

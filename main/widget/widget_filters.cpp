@@ -1,5 +1,10 @@
+#include "feed/rows.h"
 #include "foundation/defaults.h"
+#include "foundation/text.h"
 #include "kit/controls.h"
+#include "projects/pickers.h"
+#include "projects/projectmenu.h"
+#include "projects/stats.h"
 #include "projects/tabstate.h"
 #include "widget/widget.h"
 
@@ -8,39 +13,62 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 TabState Widget::state(int tab) const {
-    if (const auto bytes = defaults().data(k(tabStateKey(tab))))
-        if (auto s = decodeTabState(*bytes)) return *s;
-    return defaultState(tab);
+    return readTabState(tab, [this](const QString& name) { return k(name); });
 }
 
 void Widget::setState(const TabState& s, int tab) {
-    defaults().setData(k(tabStateKey(tab)), encodeTabState(s));
+    writeTabState(s, tab, [this](const QString& name) { return k(name); });
 }
 
 void Widget::selectProject(const Opt<QString>& project) {
-    if (!fixedProject) {
-        if (project)
-            defaults().set(u"project"_s, *project);
-        else
-            defaults().remove(u"project"_s);
-    }
+    setProject(fixedProject, project);
     render(false);
     if (!pinned()) fitToTarget();
 }
 
 Opt<Menu> Widget::projectMenu() {
-    return std::nullopt;
+    return quill::projectMenu(projectStats(snap_, QDateTime::currentDateTimeUtc()), projectScope(),
+                              this);
 }
+
 Opt<Menu> Widget::filterMenu() {
-    return std::nullopt;
+    const int tab = currentTab();
+    // Counted over the tab's unfiltered rows; nothing on them is clicked,
+    // so they are built without a host.
+    OtherRows others;
+    fillLocalRows(others);
+    fillProjectRows(others);
+    const FeedView view{&snap_, me()};
+    const FilterCounts counts =
+        filterCounts(tab, quill::rows(tab, view, nullptr, others), project());
+    return quill::filterMenu(tab, state(tab), counts, this);
 }
+
 Opt<Menu> Widget::sortMenu() {
-    return std::nullopt;
+    const int tab = currentTab();
+    return quill::sortMenu(tab, state(tab), this);
+}
+
+void Widget::updatePickers(int tab) {
+    const PickerLooks looks = pickerLooks(tab, state(tab), project(), me());
+    const std::pair<PickerButton*, const PickerLook*> pickers[] = {
+        {projectBtn_, &looks.project}, {filterBtn_, &looks.filter}, {sortBtn_, &looks.sort}};
+    for (const auto& [button, look] : pickers) {
+        button->setTitle(look->title);
+        button->setDot(look->dot ? Opt<Tint>(Tint(*look->dot)) : std::nullopt);
+        button->setActive(look->active);
+    }
+}
+
+bool Widget::isFiltered(int tab) const {
+    return quill::isFiltered(tab, state(tab), search_->stringValue(), fixedProject,
+                             storedProject());
 }
 
 void Widget::resetFilters() {
+    quill::resetFilters(
+        currentTab(), [this](const QString& name) { return k(name); }, fixedProject);
     search_->setStringValue(QString());
-    if (!fixedProject) defaults().remove(u"project"_s);
     render(false);
     if (!pinned()) fitToTarget();
 }

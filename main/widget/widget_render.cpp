@@ -127,12 +127,13 @@ void Widget::renderNow(bool keepScroll) {
     icon_->setImage(symbolImage(headerSymbol(tab), 15, Weight::Semibold));
     icon_->setTint(headerTint(shownProject));
     titleLabel_->setText(headerTitle(tab, shownProject, view.me));
-    summary_->setText(summaryText(tab, snap_, scope, now));
+    summary_->setText(summaryText(tab));
     const HeaderButtons buttons =
-        headerButtons(tab, isFiltered(tab, st, rawSearch, fixedProject, stored));
+        headerButtons(tab, isFiltered(tab));
     readAllBtn_->setVisible(buttons.readAll);
     envBtn_->setVisible(buttons.env);
     resetBtn_->setVisible(buttons.reset);
+    updatePickers(tab);
     if (footerFree(now, flashUntil_)) {
         footer_->setColor(Tint(SysColor::TertiaryLabel));
         footer_->setText(
@@ -171,25 +172,6 @@ void Widget::popUp(const Menu& menu, QWidget* anchor) {
 
 void Widget::showAsRead(CardView* card) {
     showCardAsRead(card);
-}
-
-void Widget::updateCounts() {
-    int unread = 0;
-    if (snap_.feed)
-        for (const Item& i : snap_.feed->unread)
-            if (!i.quiet.value_or(false)) ++unread;
-    unreadAll_ = unread;
-    QList<qint64> counts(tabNames().size(), 0);
-    counts[0] = unread;
-    tabBar_->counts = counts;
-    tabBar_->alerts = QList<bool>(tabNames().size(), false);
-    tabBar_->update();
-    if (status_) {
-        const QString title = unread ? u" "_s + QString::number(unread) : QString();
-        status_->setIcon(bellImage(title.trimmed(), 44, false));
-        status_->setTitle(title);
-    }
-    updateBadge();
 }
 
 } // namespace quill
