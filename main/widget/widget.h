@@ -7,12 +7,15 @@
 #include "kit/row.h"
 #include "kit/sheet.h"
 #include "projects/tabstate.h"
+#include "settings/agentshost.h"
 #include "settings/settingshost.h"
+#include "settings/settingspages.h"
 #include "widget/geometry.h"
 
 #include <QAbstractAnimation>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -85,7 +88,7 @@ QDateTime distantPast();
 // The controller of one widget window: one class over the widget*.cpp
 // files, each section below naming its file. A member gathers its inputs,
 // calls a plain function of the feature folders and wires the result.
-class Widget final : public QObject, public SheetHost, public SettingsHost {
+class Widget final : public QObject, public SheetHost, public SettingsHost, public AgentsHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -152,7 +155,7 @@ public:
     void toggleShown();
     void armHide() override;
     void mouseInside(bool inside);
-    void flash(const QString& message);
+    void flash(const QString& message) override;
     bool key(QKeyEvent* e);
     void tabChanged();
     void switchTab(int i) override;
@@ -173,7 +176,7 @@ public:
     void loadAccount();
     QList<Session> liveSessions() const;
     void tick();
-    void collect(const QString& kind);
+    void collect(const QString& kind) override;
     // The 30-second check: starts the GitHub poll when its period is due.
     void pollCheck();
     void refresh();
@@ -232,10 +235,20 @@ public:
     void showAgent(const AgentInfo& agent);
     void addHarness();
     void showOnboarding();
+    void ensureShown() override;
+    void assignToSession(const Session& session) override;
+    void resumeAgent(const AgentInfo& agent) override;
     SheetHost* sheetHost() override { return this; }
     QWidget* settingsSection(int section, double width) override;
     QList<Bind*>& binds() override { return binds_; }
     void writeToolPrefs() override;
+    SettingsInput settingsInput() const;
+    void settingChanged(const SettingItem& item, const QJsonValue& value);
+    void settingAction(SettingAction action, const QJsonValue& value);
+    // Stores the language and starts a new copy, which ends this one.
+    void relaunch(int index);
+    void resetLook();
+    void resetFrame();
 
     // ---- The developer command file: widget_commands.cpp
     void handleCommands();
@@ -265,6 +278,9 @@ private:
     void startTimers();
     void reopenProjectWindows();
     WindowPrefs prefs() const;
+
+    // widget_settings.cpp: fills the labels of a page whose answers come later.
+    void startQueries(const QMap<SettingQuery, QPointer<Label>>& labels);
 
     // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
@@ -340,6 +356,12 @@ private:
     bool hiding_ = false;
     // The running frame animation; a new frame replaces it.
     QPointer<QAbstractAnimation> frameAnim_;
+
+public:
+    // ---- stand-ins until the other areas land (widget_stubs.cpp)
+    void runInTerminal(const QString& command) override;
+    void focusSession(const Session& session) override;
+    QString me() const;
 };
 
 // Re-applies the target frame of every visible pinned window
