@@ -79,8 +79,9 @@ void OnboardingSheet::load() {
     step = std::clamp(step, 0, int(steps().size()) - 1);
     QWidget* page = host_->settingsSection(100 + step, 520);
     if (QWidget* old = sv_->takeWidget()) old->deleteLater();
-    page->setAutoFillBackground(false);
     sv_->setWidget(page);
+    // The scroll area fills its document with the palette; ours shows through.
+    page->setAutoFillBackground(false);
     page->show();
     sv_->verticalScrollBar()->setValue(0);
     drawDots();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -89,6 +90,10 @@ void check(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     auto* box = new QCheckBox(T(item.text));
     box->setChecked(item.on);
     box->setFont(font(12.5));
+    // Its title in the label colour of the appearance the page is built in.
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, Tint(SysColor::Label).resolve());
+    box->setPalette(pal);
     Bind* b = c.bind([item, h](QWidget* sender) {
         if (auto* s = qobject_cast<QCheckBox*>(sender)) h.changed(item, QJsonValue(s->isChecked()));
     });
@@ -303,8 +308,9 @@ void SettingsSheet::load() {
     seg_->setSelected(section);
     QWidget* page = host_->settingsSection(section, 520);
     if (QWidget* old = sv_->takeWidget()) old->deleteLater();
-    page->setAutoFillBackground(false);
     sv_->setWidget(page);
+    // The scroll area fills its document with the palette; ours shows through.
+    page->setAutoFillBackground(false);
     page->show();
     sv_->verticalScrollBar()->setValue(0);
     sv_->horizontalScrollBar()->setValue(0);

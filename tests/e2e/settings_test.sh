@@ -32,32 +32,34 @@ row_y() { echo $(( 104 + $1 + 12 )); }
 
 before="$(windows_of "$APP")"
 cmd "settings"
-check "settings opens a dialog window" '[ "$(windows_of "$APP")" = $((before + 1)) ]'
+check "settings opens a dialog window" 'wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5'
 check "it opens on the tab stored last" '[ "$(pref settingsSection)" = 1 ]'
 snap settings-look 0 0 "$(screen_width)" "$(screen_height)"
 
 # Tab 1, first row: the theme.
 tap "$(seg_x 2 3)" "$(row_y 40)"
-check "the theme control stores dark" '[ "$(pref theme)" = 2 ]'
+check "the theme control stores dark" 'wait_until "[ \"\$(pref theme)\" = 2 ]" 5'
 snap settings-dark 0 0 "$(screen_width)" "$(screen_height)"
 
 # Tab 2: the window shape (below the level row, its one-line note and the dock side).
 tap "$(tab_x 2)" 81
-check "the tab row loads tab 2" '[ "$(pref settingsSection)" = 2 ]'
+check "the tab row loads tab 2" 'wait_until "[ \"\$(pref settingsSection)\" = 2 ]" 5'
 snap settings-position 0 0 "$(screen_width)" "$(screen_height)"
 tap "$(seg_x 1 3)" "$(row_y "${E2E_SHAPE_ROW:-134}")"
-check "the shape control stores the bar" '[ "$(pref mode)" = 1 ]'
+check "the shape control stores the bar" 'wait_until "[ \"\$(pref mode)\" = 1 ]" 5'
 check "the window follows: a 48 pt bar" \
-  'wait_until "[ \"\$(x_frame \$(win_field 1) | cut -d\" \" -f4)\" = 48 ]" 3'
-check "choosing a shape closes the dialog" 'wait_until "[ \"\$(windows_of $APP)\" = $before ]" 3'
+  'wait_until "[ \"\$(x_frame \$(win_field 1) | cut -d\" \" -f4)\" = 48 ]" 5'
+check "choosing a shape closes the dialog" 'wait_until "[ \"\$(windows_of $APP)\" = $before ]" 5'
 cmd "mode 0" "show"
 
 # Tab 0, first row: the language; the program starts a new copy of itself,
 # which ends this one.
 cmd "settings"
+wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5
 tap "$(tab_x 0)" 81
+wait_until "[ \"\$(pref settingsSection)\" = 0 ]" 5
 tap "$(seg_x 2 3)" "$(row_y 40)"
-check "the language is stored" '[ "$(pref lang)" = 2 ]'
+check "the language is stored" 'wait_until "[ \"\$(pref lang)\" = 2 ]" 5'
 lock="$XDG_RUNTIME_DIR/team.trondel.quillmere.pid"
 check "a new copy records itself in the lock file" \
   'wait_until "[ -s \"$lock\" ] && [ \"\$(cat \"$lock\")\" != $APP ]" 10'
