@@ -368,7 +368,11 @@ QString look(const QString& s, int depth) {
     if (const auto it = pieces.constFind(s); it != pieces.constEnd()) return *it;
 
     {
-        auto blank = [](QChar ch) { return ch == u' ' || ch == u'\t'; };
+        // Every space separator and the tab, as cleanBody reads blanks; line
+        // breaks stay, the line split below handles them.
+        auto blank = [](QChar ch) {
+            return ch == u'\t' || ch.category() == QChar::Separator_Space;
+        };
         qsizetype b = 0, e = s.size();
         while (b < e && blank(s[b]))
             ++b;

@@ -1,8 +1,16 @@
 #include "onboarding.h"
 
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/style.h"
 #include "settings/settingshost.h"
+#include "settings/settingspages.h"
+#include "settings/settingsview.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -17,49 +25,98 @@ const QStringList& OnboardingSheet::steps() {
 OnboardingSheet::OnboardingSheet(SettingsHost* host)
     : Sheet(host->sheetHost(), 520), guard_(host->hostObject()), host_(host) {
     double y = 20;
-    headerRow(u"sparkles"_s, accentColor(), u"처음 설정"_s, u"다섯 단계로 위젯을 준비해요"_s, y,
-              520);
-    page_ = new Flipped(QRectF(0, y, 520, 150), body());
-    y += 150;
+    headerRow(u"bell.badge.fill"_s, Tint(SysColor::Blue), u"처음 설정"_s,
+              u"GitHub 연결과 AI 도구 연결 · 나중에 설정에서 바꿀 수 있음"_s, y, 520);
+    dots_ = new Flipped(QRectF(20, y, 480, 30), body());
+    y += 38;
+    auto* line = new Flipped(QRectF(0, y - 1, 520, 1), body());
+    line->setBackground(Tint(SysColor::Separator).alpha(0.5));
+    const Opt<QRectF> vis = visibleFrame(widget(), false);
+    const double H = guidePageHeight(vis ? Opt<double>(vis->height()) : std::nullopt);
+    sv_ = makeScrollView(QRectF(0, y, 520, H), nullptr, body());
+    y += H;
+    auto* line2 = new Flipped(QRectF(0, y, 520, 1), body());
+    line2->setBackground(Tint(SysColor::Separator).alpha(0.5));
+    y += 14;
     QPointer<OnboardingSheet> self(this);
-    auto* back = new FilledButton(u"뒤로"_s, false, [self] {
-        if (self && self->step > 0) {
-            --self->step;
-            self->load();
-        }
+    backBtn_ = new FilledButton(u"뒤로"_s, false, [self] {
+        if (self) self->go(-1);
     });
-    auto* next = new FilledButton(u"다음"_s, true, [self] {
-        if (!self) return;
-        if (self->step >= 4) {
-            self->close(true);
-            return;
-        }
-        ++self->step;
-        self->load();
+    nextBtn_ = new FilledButton(u"시작하기"_s, true, [self] {
+        if (self) self->go(+1);
     });
-    buttons({back, next}, y, 520);
+    Label* skip = makeLabel(u"건너뛰기"_s, 12, Weight::Regular, Tint(SysColor::SecondaryLabel));
+    skip->sizeToFit();
+    auto* hit = new FoldHit(QRectF(20, y + 7, frameOf(skip).width() + 4, 18), body());
+    skip->setParent(hit);
+    setFrame(skip, QRectF(QPointF(0, 0), frameOf(skip).size()));
+    hit->setPointingHand(true);
+    hit->onClick = [self](QMouseEvent*) {
+        if (self) self->close(true);
+    };
+    buttons({backBtn_, nextBtn_}, y, 520);
+    finish(y + 18);
     load();
-    finish(y + 20);
+}
+
+void OnboardingSheet::go(int delta) {
+    const int target = step + delta;
+    if (target >= steps().size()) {
+        close(true);
+        return;
+    }
+    if (target < 0) return;
+    step = target;
+    load();
+}
+
+void OnboardingSheet::submit() {
+    go(+1);
 }
 
 void OnboardingSheet::load() {
-    step = std::clamp(step, 0, 4);
-    for (QWidget* c : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!guard_) return;
+    step = std::clamp(step, 0, int(steps().size()) - 1);
+    QWidget* page = host_->settingsSection(100 + step, 520);
+    if (QWidget* old = sv_->takeWidget()) old->deleteLater();
+    sv_->setWidget(page);
+    // The scroll area fills its document with the palette; ours shows through.
+    page->setAutoFillBackground(false);
+    page->show();
+    sv_->verticalScrollBar()->setValue(0);
+    drawDots();
+    backBtn_->setEnabled(step > 0);
+    backBtn_->setAlpha(step > 0 ? 1.0 : 0.45);
+    nextBtn_->label()->setText(step == steps().size() - 1 ? u"시작하기"_s : u"다음"_s);
+}
+
+void OnboardingSheet::drawDots() {
+    for (QWidget* c : dots_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         c->deleteLater();
-    double x = 20;
-    for (int i = 0; i < steps().size(); ++i) {
-        auto* chip = chipView(QString::number(i + 1) + u"  "_s + steps()[i],
-                              i == step ? accentColor() : Tint(SysColor::Gray), i == step);
-        chip->setParent(page_);
-        setFrame(chip, QRectF(x, 4, chip->width(), chip->height()));
-        chip->show();
-        x += chip->width() + 6;
+    const double W = dots_->width();
+    const int n = int(steps().size());
+    for (int i = 0; i < n; ++i) {
+        auto* bar = new Flipped(QRectF(i * W / n + 2, 0, W / n - 4, 3), dots_);
+        bar->setCornerRadius(1.5);
+        bar->setBackground(i <= step ? accentColor() : Tint(SysColor::Label).alpha(0.12));
+        bar->show();
+        const Tint color = i == step  ? Tint(SysColor::Label)
+                           : i < step ? Tint(SysColor::SecondaryLabel)
+                                      : Tint(SysColor::TertiaryLabel);
+        Label* l = makeLabel(T(QString::number(i + 1) + u". "_s + steps()[i]), 11,
+                             i == step ? Weight::Semibold : Weight::Regular, color, 1, dots_);
+        setFrame(l, QRectF(i * W / n + 2, 9, W / n - 4, 16));
+        l->show();
     }
 }
 
 void OnboardingSheet::close(bool flag) {
     Prefs::set(u"onboarded"_s, true);
     Sheet::close(flag);
+    if (!guard_) return;
+    clearBinds(host_->binds());
+    host_->writeToolPrefs();
+    if (flag) host_->switchTab(0);
 }
 
 } // namespace quill

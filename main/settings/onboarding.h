@@ -4,12 +4,15 @@
 
 #include <QStringList>
 
+class QScrollArea;
+
 namespace quill {
 
+class FilledButton;
 class SettingsHost;
 
-// The first-run guide: five pages with a step bar; closing it in any way
-// records that it was seen.
+// The first-run guide: five pages under a step bar; closing it in any way
+// records that it was seen and writes the tools' preferences.
 class OnboardingSheet final : public Sheet {
     Q_OBJECT
 public:
@@ -18,11 +21,25 @@ public:
     static bool isOnboarding(Sheet* s) { return qobject_cast<OnboardingSheet*>(s) != nullptr; }
 
     int step = 0;
+    // Shows the page of `step` and refreshes the step bar and the buttons.
     void load();
+    // Moves by `delta` pages; past the last one the guide finishes.
+    void go(int delta);
+    void submit() override;
+    // `flag`: switch the window to its first tab.
     void close(bool flag) override;
+    void drawDots();
+
+    QScrollArea* sv() const { return sv_; }
+    Flipped* dots() const { return dots_; }
+    FilledButton* backBtn() const { return backBtn_; }
+    FilledButton* nextBtn() const { return nextBtn_; }
 
 private:
-    Flipped* page_ = nullptr;
+    QScrollArea* sv_ = nullptr;
+    Flipped* dots_ = nullptr;
+    FilledButton* backBtn_ = nullptr;
+    FilledButton* nextBtn_ = nullptr;
     QPointer<QObject> guard_;
     SettingsHost* host_ = nullptr;
 };

@@ -14,7 +14,9 @@
 #include "projects/host.h"
 #include "projects/scope.h"
 #include "projects/tabstate.h"
+#include "settings/agentshost.h"
 #include "settings/settingshost.h"
+#include "settings/settingspages.h"
 #include "team/gridhost.h"
 #include "team/host.h"
 #include "widget/geometry.h"
@@ -22,6 +24,7 @@
 #include <QAbstractAnimation>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -103,7 +106,8 @@ class Widget final : public QObject,
                      public TeamGridHost,
                      public HandoffHost,
                      public ProjectsHost,
-                     public LocalHost {
+                     public LocalHost,
+                     public AgentsHost {
     Q_OBJECT
 public:
     explicit Widget(const Opt<QString>& project = std::nullopt);
@@ -293,10 +297,20 @@ public:
     void showAgent(const AgentInfo& agent) override;
     void addHarness();
     void showOnboarding();
+    void ensureShown() override;
+    void assignToSession(const Session& session) override;
+    void resumeAgent(const AgentInfo& agent) override;
     SheetHost* sheetHost() override { return this; }
     QWidget* settingsSection(int section, double width) override;
     QList<Bind*>& binds() override { return binds_; }
     void writeToolPrefs() override;
+    SettingsInput settingsInput() const;
+    void settingChanged(const SettingItem& item, const QJsonValue& value);
+    void settingAction(SettingAction action, const QJsonValue& value);
+    // Stores the language and starts a new copy, which ends this one.
+    void relaunch(int index);
+    void resetLook();
+    void resetFrame();
 
     // ---- The developer command file: widget_commands.cpp
     void handleCommands();
@@ -331,6 +345,8 @@ private:
     FeedView feedView() const;
     // The panels above the tab's rows (widget_charts.cpp).
     QList<PanelSource> topPanels(int tab);
+    // widget_settings.cpp: fills the labels of a page whose answers come later.
+    void startQueries(const QMap<SettingQuery, QPointer<Label>>& labels);
 
     // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});
@@ -406,10 +422,6 @@ private:
     bool hiding_ = false;
     // The running frame animation; a new frame replaces it.
     QPointer<QAbstractAnimation> frameAnim_;
-
-public:
-    // ---- stand-ins until the other areas land (widget_stubs.cpp)
-    void ensureShown() override;
 };
 
 // Re-applies the target frame of every visible pinned window

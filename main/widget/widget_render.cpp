@@ -128,8 +128,7 @@ void Widget::renderNow(bool keepScroll) {
     icon_->setTint(headerTint(shownProject));
     titleLabel_->setText(headerTitle(tab, shownProject, view.me));
     summary_->setText(summaryText(tab));
-    const HeaderButtons buttons =
-        headerButtons(tab, isFiltered(tab));
+    const HeaderButtons buttons = headerButtons(tab, isFiltered(tab));
     readAllBtn_->setVisible(buttons.readAll);
     envBtn_->setVisible(buttons.env);
     resetBtn_->setVisible(buttons.reset);

@@ -1,27 +1,130 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/harness.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "handoff/localmenus.h"
 #include "kit/sheet.h"
+#include "kit/style.h"
+#include "kit/view.h"
+#include "settings/agentdialogs.h"
+#include "settings/loginitem.h"
 #include "settings/onboarding.h"
+#include "settings/settingspages.h"
+#include "settings/settingsview.h"
+#include "settings/signin.h"
+#include "settings/signinview.h"
+#include "settings/toolprefs.h"
 #include "widget/widget.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace quill {
 
+namespace {
+
+// How long the notification service may take to answer.
+constexpr int permissionWaitMs = 2000;
+
+QJsonObject storedPrefs() {
+    QJsonObject o;
+    for (const QString& key : defaults().keys())
+        o.insert(key, defaults().object(key));
+    return o;
+}
+
+QString buildDate() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QDateTime t = exe.lastModified();
+    if (!t.isValid()) return {};
+    return QLocale().toString(t, QLocale::ShortFormat);
+}
+
+// Closes the open dialog, then acts on the window while it exists.
+template <typename F> void closeThen(Widget* w, F f) {
+    QPointer<Widget> self(w);
+    if (Sheet* s = Sheet::current()) s->close(false);
+    if (self) f(self.data());
+}
+
+void askPermission(QPointer<Label> label) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+        u"org.freedesktop.Notifications"_s, u"GetServerInformation"_s);
+    // Owned by the label: a page that goes takes its question with it.
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, permissionWaitMs), label);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [label](QDBusPendingCallWatcher* w) {
+                         w->deleteLater();
+                         if (!label) return;
+                         if (w->isError())
+                             applyLabelText(label, {u"아직 묻지 않음"_s, SysColor::SecondaryLabel});
+                         else
+                             applyLabelText(label, {u"허용됨"_s, SysColor::Green});
+                     });
+}
+
+void openNotificationSettings() {
+    if (const QString g = QStandardPaths::findExecutable(u"gnome-control-center"_s); !g.isEmpty()) {
+        run(g, {u"notifications"_s});
+        return;
+    }
+    if (const QString k = QStandardPaths::findExecutable(u"systemsettings"_s); !k.isEmpty())
+        run(k, {u"kcm_notifications"_s});
+}
+
+} // namespace
+
 void Widget::showSettings() {
+    if (Sheet* s = Sheet::current(); s && SettingsSheet::isSettings(s)) {
+        s->close(false);
+        return;
+    }
     if (!panelVisible()) show();
+    new SettingsSheet(this, clampSection(Prefs::integer(u"settingsSection"_s, 0)));
 }
 
 void Widget::showEnv() {
-    if (!panelVisible()) show();
+    quill::showEnv(this, this, snap_);
 }
 
 void Widget::showAccount() {
-    if (!panelVisible()) show();
+    quill::showAccount(this, this, snap_.account, me());
 }
 
-void Widget::showAgent(const AgentInfo&) {
-    if (!panelVisible()) show();
+void Widget::showAgent(const AgentInfo& agent) {
+    quill::showAgent(this, this, snap_, agent, me());
 }
 
 void Widget::addHarness() {
+    quill::addHarness(this, this);
+}
+
+void Widget::ensureShown() {
     if (!panelVisible()) show();
+}
+
+void Widget::assignToSession(const Session& session) {
+    sendTask(sessionPayload(session), session, sessionHeading(session), QString(), {});
+}
+
+void Widget::resumeAgent(const AgentInfo& agent) {
+    const Opt<QString> command = resumeCommand(agent, allHarnesses());
+    if (!command) return;
+    runInTerminal(*command);
+    flash(u"「"_s + agent.name + u"」 세션을 터미널에서 이어서 열었음"_s);
 }
 
 void Widget::showOnboarding() {
@@ -33,10 +136,206 @@ void Widget::showOnboarding() {
     new OnboardingSheet(this);
 }
 
-QWidget* Widget::settingsSection(int, double width) {
-    return new Flipped(QRectF(0, 0, width, 0));
+SettingsInput Widget::settingsInput() const {
+    SettingsInput in;
+    in.prefs = storedPrefs();
+    const WindowPrefs p = prefs();
+    in.dockSide = int(p.dockSide);
+    in.mode = p.mode;
+    in.locked = p.locked;
+    in.autoHeight = p.autoHeight;
+    in.width = p.panelWidth();
+    in.minW = minW;
+    in.maxW = maxW;
+    in.loginItem = loginItemEnabled(autostartFile());
+    if (const Opt<Feed>& f = snap_.feed) {
+        if (f->members) in.members = int(f->members->size());
+        if (f->admin_repos) in.adminRepos = int(f->admin_repos->size());
+        if (f->invites) in.pendingInvites = pendingInviteCount(*f->invites);
+    }
+    in.me = me();
+    if (snap_.account) {
+        const QJsonObject core =
+            snap_.account->value(u"rate"_s).toObject().value(u"core"_s).toObject();
+        if (snap_.account->value(u"rate"_s).toObject().value(u"core"_s).isObject())
+            in.rate = QPair<qint64, qint64>(Defaults::toInteger(core.value(u"remaining"_s)),
+                                            Defaults::toInteger(core.value(u"limit"_s)));
+    }
+    in.dataFolder = tilde(stateDir);
+    in.version = QCoreApplication::applicationVersion();
+    in.buildDate = buildDate();
+    in.ghFound = ghPath != u"/usr/bin/false"_s;
+    in.installed = installedHarnesses();
+    in.hookRegistered = hookRegistered(home + u"/.claude/settings.json"_s);
+    return in;
 }
 
-void Widget::writeToolPrefs() {}
+QWidget* Widget::settingsSection(int section, double width) {
+    QPointer<Widget> self(this);
+    PageHandlers h;
+    h.changed = [self](const SettingItem& item, const QJsonValue& v) {
+        if (self) self->settingChanged(item, v);
+    };
+    h.clicked = [self](SettingAction a) {
+        if (self) self->settingAction(a, QJsonValue());
+    };
+    const BuiltPage page =
+        buildSettingsPage(settingsPage(section, settingsInput()), width, binds_, h);
+    startQueries(page.labels);
+    return page.view;
+}
+
+void Widget::startQueries(const QMap<SettingQuery, QPointer<Label>>& labels) {
+    if (QPointer<Label> l = labels.value(SettingQuery::Permission)) askPermission(l);
+    if (QPointer<Label> l = labels.value(SettingQuery::TokenScopes)) {
+        runOut(ghPath, {u"auth"_s, u"status"_s}, std::nullopt, [l](bool ok, const QString& out) {
+            if (l) applyLabelText(l, readTokenScopes(ok, out));
+        });
+    }
+    QPointer<Label> status = labels.value(SettingQuery::GhStatus);
+    QPointer<Label> scopes = labels.value(SettingQuery::GhScopes);
+    if (status || scopes) {
+        runOut(ghPath, {u"auth"_s, u"status"_s, u"-h"_s, githubHost()}, std::nullopt,
+               [status, scopes](bool ok, const QString& out) {
+                   const GhAuth a = readGhAuth(ok, out);
+                   if (status) applyLabelText(status, a.status);
+                   if (scopes) applyLabelText(scopes, a.scopes);
+               });
+    }
+}
+
+void Widget::settingChanged(const SettingItem& item, const QJsonValue& v) {
+    switch (item.store) {
+    case SettingStore::None:
+        break;
+    case SettingStore::Global:
+        defaults().set(item.key, v);
+        break;
+    case SettingStore::Look:
+        setPref(item.key, v);
+        applyLook();
+        break;
+    case SettingStore::Light:
+        setPref(item.key, v);
+        applyLookLight();
+        break;
+    }
+    settingAction(item.action, v);
+}
+
+void Widget::settingAction(SettingAction a, const QJsonValue& v) {
+    switch (a) {
+    case SettingAction::None:
+        break;
+    case SettingAction::Relaunch:
+        relaunch(v.toInt());
+        break;
+    case SettingAction::LoginItem: {
+        const QString program = QCoreApplication::applicationFilePath();
+        if (const Opt<QString> err = setLoginItem(autostartFile(), v.toBool(), program)) {
+            flash(*err);
+            // The box shows the state there is, without acting again.
+            if (auto* s = qobject_cast<SettingsSheet*>(Sheet::current())) s->load();
+        }
+        break;
+    }
+    case SettingAction::ResetLook:
+        resetLook();
+        break;
+    case SettingAction::ResetFrame:
+        resetFrame();
+        break;
+    case SettingAction::Shape:
+        setShape(v.toInt());
+        break;
+    case SettingAction::Lock:
+        setLocked(v.toBool());
+        break;
+    case SettingAction::IdleDim:
+        mouseInside(true);
+        break;
+    case SettingAction::Width:
+        setPref(u"width"_s, double(std::llround(v.toDouble())));
+        applyFrame(false);
+        layout();
+        render(true);
+        break;
+    case SettingAction::WriteToolPrefs:
+        writeToolPrefs();
+        break;
+    case SettingAction::AddHarness:
+        closeThen(this, [](Widget* w) { w->addHarness(); });
+        break;
+    case SettingAction::ShowEnv:
+        closeThen(this, [](Widget* w) { w->showEnv(); });
+        break;
+    case SettingAction::BillingScope:
+        runInTerminal(billingLine(githubHost()));
+        break;
+    case SettingAction::RefetchTeam:
+        collect(u"team"_s);
+        flash(u"구성원·초대 목록 다시 받는 중 (1~2분)"_s);
+        break;
+    case SettingAction::ShowAccount:
+        closeThen(this, [](Widget* w) { w->showAccount(); });
+        break;
+    case SettingAction::OpenDataFolder:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(stateDir));
+        break;
+    case SettingAction::RefetchAvatars: {
+        const QString dir = stateDir + u"/avatars"_s;
+        const QFileInfo info(dir);
+        // Never through a link: only a real folder is removed.
+        if (info.isDir() && !info.isSymLink()) QDir(dir).removeRecursively();
+        collect(u"gh"_s);
+        flash(u"프로필 사진을 다시 받는 중"_s);
+        break;
+    }
+    case SettingAction::ReplayOnboarding:
+        closeThen(this, [](Widget* w) { w->showOnboarding(); });
+        break;
+    case SettingAction::OpenNotificationSettings:
+        openNotificationSettings();
+        break;
+    case SettingAction::InstallGh:
+        runInTerminal(installLine(githubHost()));
+        break;
+    case SettingAction::LoginGh:
+        runInTerminal(loginLine(githubHost()));
+        break;
+    case SettingAction::RefreshGh:
+        runInTerminal(refreshLine(githubHost()));
+        break;
+    case SettingAction::Recheck:
+        if (auto* s = qobject_cast<OnboardingSheet*>(Sheet::current())) s->load();
+        break;
+    }
+}
+
+void Widget::relaunch(int index) {
+    if (index == Prefs::integer(u"lang"_s, 0)) return;
+    defaults().set(u"lang"_s, index);
+    defaults().flush();
+    relaunchLauncher()(QCoreApplication::applicationFilePath());
+}
+
+void Widget::resetLook() {
+    for (const QString& key : Prefs::lookKeys())
+        setPref(key, QJsonValue(QJsonValue::Undefined));
+    applyLook();
+    if (auto* s = qobject_cast<SettingsSheet*>(Sheet::current())) s->load();
+}
+
+void Widget::resetFrame() {
+    for (const QString& key : Prefs::frameKeys())
+        setPref(key, QJsonValue(QJsonValue::Undefined));
+    setPref(u"autoHeight"_s, QJsonValue(QJsonValue::Undefined));
+    applyFrame(true);
+    render(true);
+}
+
+void Widget::writeToolPrefs() {
+    quill::writeToolPrefs();
+}
 
 } // namespace quill

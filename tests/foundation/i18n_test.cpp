@@ -125,6 +125,18 @@ TEST_F(I18nTest, ExactTrimmedAndDerivedEntries) {
     });
 }
 
+TEST_F(I18nTest, TrimsEveryUnicodeBlankButLineBreaks) {
+    english(R"({"댓글": "Comment"})");
+    expectAll({
+        {u"\u00A0댓글"_s, u"\u00A0Comment"_s},
+        {u"댓글\u3000"_s, u"Comment\u3000"_s},
+        {u"\u2003댓글\u202F\t"_s, u"\u2003Comment\u202F\t"_s},
+        {u"\u2028댓글"_s, u"\u2028댓글"_s}, // a line separator is no blank
+        {u"댓글\u2029"_s, u"댓글\u2029"_s},
+        {u"\u200B댓글"_s, u"\u200B댓글"_s}, // zero width space is a format mark
+    });
+}
+
 TEST_F(I18nTest, SplitsAtSeparatorsAndLines) {
     english(R"({"알림": "Inbox", "팀": "Team", "에이전트": "Agents"})");
     expectAll({

@@ -1,0 +1,84 @@
+#include "loginitem.h"
+
+#include "settings/harnesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+QString autostartFile(const Opt<QString>& configHome, const QString& homeDir) {
+    const QString base =
+        configHome && QDir::isAbsolutePath(*configHome) ? *configHome : homeDir + u"/.config"_s;
+    return base + u"/autostart/team.trondel.quillmere.desktop"_s;
+}
+
+QString autostartFile() {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return autostartFile(config.isEmpty() ? Opt<QString>() : Opt<QString>(config),
+                         QDir::homePath());
+}
+
+Opt<bool> loginItemEnabled(const QString& file) {
+    if (!QFileInfo::exists(file)) return false;
+    QFile f(file);
+    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = f.read(64 * 1024);
+    bool inEntry = false;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry) continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) continue;
+        if (line.left(eq).trimmed() == "Hidden" && line.mid(eq + 1).trimmed() == "true")
+            return false;
+    }
+    return true;
+}
+
+QString desktopExec(const QString& program) {
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+    }
+    // The value is a string too: its backslashes are escaped once more.
+    quoted.replace(u"\\"_s, u"\\\\"_s);
+    quoted.replace(u"%"_s, u"%%"_s);
+    return u"\""_s + quoted + u"\""_s;
+}
+
+QByteArray desktopEntry(const QString& program) {
+    return (u"[Desktop Entry]\nType=Application\nName=quillmere\nExec="_s + desktopExec(program) +
+            u"\n"_s)
+        .toUtf8();
+}
+
+Opt<QString> setLoginItem(const QString& file, bool on, const QString& program) {
+    if (!on) {
+        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) return std::nullopt;
+        if (QFile::remove(file)) return std::nullopt;
+        return u"자동 시작 항목을 지우지 못함"_s;
+    }
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return u"자동 시작 폴더를 만들지 못함"_s;
+    if (writePrivateFile(file, desktopEntry(program))) return u"자동 시작 항목을 쓰지 못함"_s;
+    return std::nullopt;
+}
+
+Launcher& relaunchLauncher() {
+    static Launcher launcher = [](const QString& program) {
+        return QProcess::startDetached(program, QStringList());
+    };
+    return launcher;
+}
+
+} // namespace quill

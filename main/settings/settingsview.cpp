@@ -1,0 +1,328 @@
+#include "settingsview.h"
+
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "foundation/prefs.h"
+#include "kit/buttons.h"
+#include "kit/formsheet.h"
+#include "kit/menu.h"
+#include "kit/style.h"
+#include "settings/agentdialogs.h"
+#include "settings/settingshost.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+
+namespace {
+
+// The layout cursor and the page the builders add to.
+struct Cursor {
+    Flipped* page;
+    double w;
+    double cw;
+    double y = 16;
+    QList<Bind*>* binds;
+
+    void add(QWidget* v, const QRectF& frame) {
+        v->setParent(page);
+        setFrame(v, frame);
+        v->show();
+    }
+    Bind* bind(std::function<void(QWidget*)> f) {
+        auto* b = new Bind(std::move(f));
+        binds->append(b);
+        return b;
+    }
+};
+
+void heading(Cursor& c, const QString& text) {
+    if (c.y > 20) {
+        auto* line = new Flipped();
+        line->setBackground(Tint(SysColor::Separator));
+        c.add(line, QRectF(24, c.y, c.w - 48, 1));
+        c.y += 14;
+    }
+    c.add(makeLabel(text, 11.5, Weight::Semibold, Tint(SysColor::SecondaryLabel)),
+          QRectF(24, c.y, c.w - 48, 16));
+    c.y += 24;
+}
+
+void note(Cursor& c, const QString& text) {
+    const double h = textHeight(T(text), c.w - 48, font(11), 200);
+    c.add(makeLabel(text, 11, Weight::Regular, Tint(SysColor::TertiaryLabel), 4),
+          QRectF(24, c.y, c.w - 48, h + 2));
+    c.y += h + 10;
+}
+
+void row(Cursor& c, const QString& label, QWidget* control, double h) {
+    c.add(makeLabel(label, 12.5), QRectF(24, c.y + (h - 17) / 2, 158, 17));
+    c.add(control, QRectF(190, c.y, c.cw, h));
+    c.y += h + 12;
+}
+
+QWidget* segControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+    auto* seg = new SegmentedControl(item.choices, QRectF(0, 0, c.cw, 24));
+    seg->setSelected(item.selected);
+    Bind* b = c.bind([item, h](QWidget* sender) {
+        if (auto* s = qobject_cast<SegmentedControl*>(sender))
+            h.changed(item, QJsonValue(s->selected()));
+    });
+    QObject::connect(seg, &SegmentedControl::picked, b, [b, seg](int i) {
+        seg->setSelected(i);
+        b->go(seg);
+    });
+    return seg;
+}
+
+void check(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+    auto* box = new QCheckBox(T(item.text));
+    box->setChecked(item.on);
+    box->setFont(font(12.5));
+    // Its title in the label colour of the appearance the page is built in.
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, Tint(SysColor::Label).resolve());
+    box->setPalette(pal);
+    Bind* b = c.bind([item, h](QWidget* sender) {
+        if (auto* s = qobject_cast<QCheckBox*>(sender)) h.changed(item, QJsonValue(s->isChecked()));
+    });
+    QObject::connect(box, &QCheckBox::toggled, b, [b, box] { b->go(box); });
+    c.add(box, QRectF(22, c.y, c.w - 48, 20));
+    c.y += 28;
+}
+
+QWidget* sliderControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+    auto* box = new Flipped(QRectF(0, 0, c.cw, 24));
+    const int scale = sliderScale(item.format);
+    auto* slider = new QSlider(Qt::Horizontal, box);
+    slider->setRange(int(std::lround(item.min * scale)), int(std::lround(item.max * scale)));
+    slider->setValue(int(std::lround(item.value * scale)));
+    setFrame(slider, QRectF(0, 2, c.cw - 58, 20));
+    auto* value = new Label(sliderText(item.format, item.value), fontPx(11.5),
+                            Tint(SysColor::SecondaryLabel), 1, box);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFrame(value, QRectF(c.cw - 54, 4, 54, 16));
+    Bind* b = c.bind([item, h, value, scale](QWidget* sender) {
+        auto* s = qobject_cast<QSlider*>(sender);
+        if (!s) return;
+        const double v = double(s->value()) / scale;
+        value->setText(sliderText(item.format, v));
+        h.changed(item, QJsonValue(v));
+    });
+    QObject::connect(slider, &QSlider::valueChanged, b, [b, slider] { b->go(slider); });
+    return box;
+}
+
+QImage accentDot(const Opt<SysColor>& color) {
+    const qreal dpr = imageScale();
+    QImage img(QSize(12, 12) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color ? Tint(*color).resolve() : Tint(SysColor::Accent).resolve());
+    p.drawEllipse(QRectF(1, 1, 10, 10));
+    return img;
+}
+
+QWidget* accentControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+    auto* pop = new QComboBox();
+    pop->setFont(font(12));
+    // The stored names, untranslated.
+    for (const AccentChoice& a : accentChoices())
+        pop->addItem(QIcon(QPixmap::fromImage(accentDot(a.color))), a.label);
+    pop->setCurrentIndex(item.selected);
+    Bind* b = c.bind([item, h](QWidget* sender) {
+        if (auto* s = qobject_cast<QComboBox*>(sender))
+            h.changed(item, QJsonValue(s->currentIndex()));
+    });
+    QObject::connect(pop, &QComboBox::activated, b, [b, pop] { b->go(pop); });
+    return pop;
+}
+
+void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+    QList<QWidget*> views;
+    for (const SettingButton& sb : item.buttons) {
+        // The Bind is the target: a button of a page that was replaced does nothing.
+        QPointer<Bind> b = c.bind([h, a = sb.action](QWidget*) { h.clicked(a); });
+        views << new FilledButton(sb.title, sb.primary, [b] {
+            if (b) b->go(nullptr);
+        });
+    }
+    Flipped* r = buttonRow(views, c.w - 48);
+    const QRectF f = frameOf(r);
+    c.add(r, QRectF(24, c.y, f.width(), f.height()));
+    c.y += f.height() + 14;
+}
+
+void pairs(Cursor& c, const SettingItem& item) {
+    for (const auto& [key, value] : item.pairs) {
+        c.add(makeLabel(key, 12, Weight::Regular, Tint(SysColor::SecondaryLabel)),
+              QRectF(24, c.y, 158, 16));
+        // A value that wraps gets its second line instead of being cut.
+        const double h = std::min(textHeight(T(value), c.cw, font(12), 200),
+                                  2 * (textHeight(u"X"_s, c.cw, font(12)) + 1));
+        Label* v = makeLabel(value, 12, Weight::Regular, Tint(SysColor::Label), 2);
+        v->setTip(value);
+        c.add(v, QRectF(190, c.y, c.cw, std::max(16.0, h)));
+        c.y += std::max(22.0, h + 6);
+    }
+    c.y += 6;
+}
+
+Label* statusLabel(const SettingItem& item) {
+    Label* l =
+        makeLabel(item.label.text, item.labelSize, Weight::Regular,
+                  Tint(item.label.color.value_or(SysColor::SecondaryLabel)), item.h > 24 ? 2 : 1);
+    if (item.label.tip) l->setTip(*item.label.tip);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+void intro(Cursor& c, const SettingItem& item) {
+    // The program has no icon file of its own: its bell stands for it.
+    auto* badge = new Flipped();
+    badge->setCornerRadius(14);
+    badge->setBackground(accentColor().alpha(0.16));
+    c.add(badge, QRectF(24, 16, 56, 56));
+    auto* icon = new ImageView(QRectF(12, 12, 32, 32), badge);
+    icon->setImage(symbolImage(u"bell.badge.fill"_s, 28, Weight::Semibold));
+    icon->setTint(accentColor());
+    c.add(makeLabel(item.text, 17, Weight::Bold, Tint(SysColor::Label), 2),
+          QRectF(94, 22, c.w - 118, 46));
+    c.y = 90;
+}
+
+} // namespace
+
+void clearBinds(QList<Bind*>& binds) {
+    for (Bind* b : binds)
+        b->deleteLater();
+    binds.clear();
+}
+
+BuiltPage buildSettingsPage(const QList<SettingItem>& items, double width, QList<Bind*>& binds,
+                            const PageHandlers& handlers) {
+    BuiltPage out;
+    out.view = new Flipped(QRectF(0, 0, width, 100));
+    clearBinds(binds);
+    Cursor c{out.view, width, width - 190 - 28, 16, &binds};
+    using Kind = SettingItem::Kind;
+    for (const SettingItem& item : items) {
+        switch (item.kind) {
+        case Kind::Heading:
+            heading(c, item.text);
+            break;
+        case Kind::Note:
+            note(c, item.text);
+            break;
+        case Kind::Seg:
+            row(c, item.text, segControl(c, item, handlers), 24);
+            break;
+        case Kind::Check:
+            check(c, item, handlers);
+            break;
+        case Kind::Slider:
+            row(c, item.text, sliderControl(c, item, handlers), 24);
+            break;
+        case Kind::Buttons:
+            buttons(c, item, handlers);
+            break;
+        case Kind::Pairs:
+            pairs(c, item);
+            break;
+        case Kind::Accent:
+            row(c, item.text, accentControl(c, item, handlers), 24);
+            break;
+        case Kind::Harness:
+            row(c, item.text, harnessPicker(item.key), 24);
+            break;
+        case Kind::Status: {
+            Label* l = statusLabel(item);
+            if (item.query != SettingQuery::None) out.labels.insert(item.query, l);
+            row(c, item.text, l, item.h);
+            break;
+        }
+        case Kind::Intro:
+            intro(c, item);
+            break;
+        }
+    }
+    setFrame(out.view, QRectF(0, 0, width, c.y + 8));
+    return out;
+}
+
+// ---- SettingsSheet
+
+SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
+    : Sheet(host->sheetHost(), 520), section(section_), host_(host), guard_(host->hostObject()) {
+    double y = 20;
+    headerRow(u"gearshape.fill"_s, Tint(SysColor::Gray), u"설정"_s,
+              u"바꾸면 바로 적용 · 이 컴퓨터에만 저장"_s, y, 520);
+    seg_ = new SegmentedControl(names(), QRectF(20, y, 480, 26), body());
+    seg_->setSelected(section);
+    QPointer<SettingsSheet> self(this);
+    // The tab row's box is the sheet's own: page builds empty the window's list.
+    connect(seg_, &SegmentedControl::picked, this, [self](int i) {
+        if (!self) return;
+        self->section = i;
+        self->load();
+    });
+    y += 36;
+    auto* line = new Flipped(QRectF(0, y - 1, 520, 1), body());
+    line->setBackground(Tint(SysColor::Separator).alpha(0.5));
+    const Opt<QRectF> vis = visibleFrame(widget(), false);
+    const double H = settingsScrollHeight(vis ? Opt<double>(vis->height()) : std::nullopt);
+    sv_ = makeScrollView(QRectF(0, y, 520, H), nullptr, body());
+    y += H;
+    auto* line2 = new Flipped(QRectF(0, y, 520, 1), body());
+    line2->setBackground(Tint(SysColor::Separator).alpha(0.5));
+    y += 14;
+    Label* hint = makeLabel(u"Ctrl+, 로 열기 · esc 닫기"_s, 10.5, Weight::Regular,
+                            Tint(SysColor::TertiaryLabel), 1, body());
+    hint->sizeToFit();
+    setFrame(hint, QRectF(QPointF(20, y + 8), frameOf(hint).size()));
+    auto* close = new FilledButton(u"닫기"_s, true, [self] {
+        if (self) self->close(true);
+    });
+    buttons({close}, y, 520);
+    finish(y + 18);
+    load();
+}
+
+void SettingsSheet::load() {
+    if (!guard_) return;
+    defaults().set(u"settingsSection"_s, section);
+    seg_->setSelected(section);
+    QWidget* page = host_->settingsSection(section, 520);
+    if (QWidget* old = sv_->takeWidget()) old->deleteLater();
+    sv_->setWidget(page);
+    // The scroll area fills its document with the palette; ours shows through.
+    page->setAutoFillBackground(false);
+    page->show();
+    sv_->verticalScrollBar()->setValue(0);
+    sv_->horizontalScrollBar()->setValue(0);
+}
+
+void SettingsSheet::submit() {
+    close(true);
+}
+
+void SettingsSheet::close(bool flag) {
+    Sheet::close(flag);
+    if (guard_) clearBinds(host_->binds());
+}
+
+} // namespace quill

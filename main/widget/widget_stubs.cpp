@@ -1,7 +1,0 @@
-#include "widget/widget.h"
-
-namespace quill {
-
-void Widget::ensureShown() {}
-
-} // namespace quill

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The settings dialog of the real program under X: opened through the
+# command file, its controls clicked where the page lays them out (theme,
+# window shape, language), checked through the stored preferences, the
+# window-position file and the process that the language change starts.
+#   settings_test.sh BIN [XSNAP] [OUTDIR]
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_need_x "$@"
+e2e_init "$@"
+e2e_pref settingsSection 1
+e2e_start || exit 1
+
+# The dialog window: the visible window of the program that is not the panel.
+dialog() {
+  local panel
+  panel="$(win_field 1)"
+  xdotool search --onlyvisible --pid "$APP" 2>/dev/null | while read -r id; do
+    [ "$id" = "$panel" ] || { echo "$id"; break; }
+  done
+}
+# tap X Y: a click at a point of the dialog, in its own coordinates.
+tap() {
+  xdotool mousemove --window "$(dialog)" "$1" "$2" click 1
+  sleep "${E2E_SETTLE:-0.5}"
+}
+# The tab row is 480 wide at (20, 68) and shows seven tabs; a page starts at
+# 104; a row's control spans 190 to 492.
+tab_x() { echo $(( 20 + 480 * (2 * $1 + 1) / 14 )); }
+seg_x() { echo $(( 190 + 302 * (2 * $1 + 1) / (2 * $2) )); }
+row_y() { echo $(( 104 + $1 + 12 )); }
+
+before="$(windows_of "$APP")"
+cmd "settings"
+check "settings opens a dialog window" 'wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5'
+check "it opens on the tab stored last" '[ "$(pref settingsSection)" = 1 ]'
+snap settings-look 0 0 "$(screen_width)" "$(screen_height)"
+
+# Tab 1, first row: the theme.
+tap "$(seg_x 2 3)" "$(row_y 40)"
+check "the theme control stores dark" 'wait_until "[ \"\$(pref theme)\" = 2 ]" 5'
+snap settings-dark 0 0 "$(screen_width)" "$(screen_height)"
+
+# Tab 2: the window shape (below the level row, its one-line note and the dock side).
+tap "$(tab_x 2)" 81
+check "the tab row loads tab 2" 'wait_until "[ \"\$(pref settingsSection)\" = 2 ]" 5'
+snap settings-position 0 0 "$(screen_width)" "$(screen_height)"
+tap "$(seg_x 1 3)" "$(row_y "${E2E_SHAPE_ROW:-134}")"
+check "the shape control stores the bar" 'wait_until "[ \"\$(pref mode)\" = 1 ]" 5'
+check "the window follows: a 48 pt bar" \
+  'wait_until "[ \"\$(x_frame \$(win_field 1) | cut -d\" \" -f4)\" = 48 ]" 5'
+check "choosing a shape closes the dialog" 'wait_until "[ \"\$(windows_of $APP)\" = $before ]" 5'
+cmd "mode 0" "show"
+
+# Tab 0, first row: the language; the program starts a new copy of itself,
+# which ends this one.
+cmd "settings"
+wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5
+tap "$(tab_x 0)" 81
+wait_until "[ \"\$(pref settingsSection)\" = 0 ]" 5
+tap "$(seg_x 2 3)" "$(row_y 40)"
+check "the language is stored" 'wait_until "[ \"\$(pref lang)\" = 2 ]" 5'
+lock="$XDG_RUNTIME_DIR/team.trondel.quillmere.pid"
+check "a new copy records itself in the lock file" \
+  'wait_until "[ -s \"$lock\" ] && [ \"\$(cat \"$lock\")\" != $APP ]" 10'
+new="$(cat "$lock" 2>/dev/null)"
+[ -n "$new" ] && [ "$new" != "$APP" ] && _e2e_pids+=("$new")
+check "the old copy is gone" 'wait_until "! kill -0 $APP 2>/dev/null" 10'
+check "the new copy runs" '[ -n "$new" ] && kill -0 "$new" 2>/dev/null'
+check "the new copy shows its panel" 'wait_until "[ \"\$(windows_of $new)\" -ge 1 ]" 15'
+sleep 1
+snap settings-english 0 0 "$(screen_width)" "$(screen_height)"
+[ -n "$new" ] && kill "$new" 2>/dev/null
+e2e_report

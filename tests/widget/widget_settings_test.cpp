@@ -1,0 +1,269 @@
+#include "foundation/app.h"
+#include "foundation/defaults.h"
+#include "foundation/prefs.h"
+#include "kit/buttons.h"
+#include "kit/formsheet.h"
+#include "kit/infosheet.h"
+#include "kit/menu.h"
+#include "kit/sheet.h"
+#include "settings/loginitem.h"
+#include "settings/onboarding.h"
+#include "settings/settingsview.h"
+#include "sheets.h"
+#include "widget/widget.h"
+#include "widgetfixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+class SettingsTest : public test::WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        launched = 0;
+        saved = relaunchLauncher();
+        relaunchLauncher() = [this](const QString&) {
+            ++launched;
+            return true;
+        };
+        w = new Widget();
+        w->show();
+    }
+    void TearDown() override {
+        relaunchLauncher() = saved;
+        WidgetFixture::TearDown();
+    }
+    SettingsSheet* settings() const { return qobject_cast<SettingsSheet*>(Sheet::current()); }
+    OnboardingSheet* guide() const { return qobject_cast<OnboardingSheet*>(Sheet::current()); }
+    QWidget* page() const { return settings()->sv()->widget(); }
+    QByteArray toolPrefs() const {
+        QFile f(stateDir + u"/prefs.json"_s);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    }
+    void ctrlComma() {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
+        w->key(&e);
+    }
+
+    Widget* w = nullptr;
+    int launched = 0;
+    Launcher saved;
+};
+
+TEST_F(SettingsTest, OpensOnTheLastTabClampedAndToggles) {
+    struct Case {
+        int stored;
+        int tab;
+    };
+    for (const Case& c : {Case{9, 6}, Case{-3, 0}, Case{2, 2}}) {
+        defaults().set(u"settingsSection"_s, c.stored);
+        w->showSettings();
+        ASSERT_NE(settings(), nullptr) << c.stored;
+        EXPECT_EQ(settings()->section, c.tab);
+        EXPECT_EQ(settings()->seg()->selected(), c.tab);
+        w->showSettings();
+        EXPECT_EQ(Sheet::current(), nullptr) << "the command toggles";
+        test::flushDeletes();
+    }
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    emit settings()->seg()->picked(4);
+    EXPECT_EQ(defaults().integer(u"settingsSection"_s), 4);
+    settings()->close(false);
+    test::flushDeletes();
+    w->showSettings();
+    EXPECT_EQ(settings()->section, 4) << "reopens on the tab shown last";
+}
+
+TEST_F(SettingsTest, PageLayoutAndBinds) {
+    defaults().set(u"settingsSection"_s, 0);
+    w->showSettings();
+    QWidget* p = page();
+    // Rows put their controls at 190, 302 wide.
+    const auto segs = p->findChildren<SegmentedControl*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(segs.size(), 3);
+    for (SegmentedControl* s : segs)
+        EXPECT_EQ(frameOf(s), QRectF(190, frameOf(s).y(), 302, 24));
+    // The first heading has no separator above it; later ones do, 14 above.
+    const auto labels = p->findChildren<Label*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(labels.first()->text(), u"언어"_s);
+    EXPECT_EQ(frameOf(labels.first()).y(), 16);
+    int separators = 0;
+    for (auto* f : p->findChildren<Flipped*>(QString(), Qt::FindDirectChildrenOnly))
+        if (frameOf(f).height() == 1) {
+            ++separators;
+            EXPECT_GT(frameOf(f).y(), 16);
+        }
+    EXPECT_EQ(separators, 3) << "four headings";
+    // One box per control: three segmented controls and two check boxes.
+    EXPECT_EQ(w->binds().size(), 5);
+    const QList<Bind*> before = w->binds();
+    emit settings()->seg()->picked(1);
+    for (Bind* b : before)
+        EXPECT_FALSE(w->binds().contains(b));
+    // Tab 1: five segmented rows, the accent pop-up, two sliders, three
+    // boxes and the reset button.
+    EXPECT_EQ(w->binds().size(), 5 + 1 + 2 + 3 + 1);
+    settings()->close(true);
+    EXPECT_TRUE(w->binds().isEmpty());
+}
+
+TEST_F(SettingsTest, SlidersShowAndStore) {
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    const auto sliders = page()->findChildren<QSlider*>();
+    ASSERT_EQ(sliders.size(), 2);
+    QSlider* opacity = sliders[0];
+    QSlider* width = sliders[1];
+    auto valueOf = [](QSlider* s) { return s->parentWidget()->findChild<Label*>()->text(); };
+    opacity->setValue(opacity->minimum());
+    EXPECT_EQ(valueOf(opacity), u"15%"_s);
+    EXPECT_DOUBLE_EQ(Prefs::bgOpacity(), 0.15);
+    width->setValue(5126);
+    EXPECT_EQ(valueOf(width), u"512pt"_s);
+    EXPECT_EQ(defaults().number(u"width"_s), 513);
+}
+
+TEST_F(SettingsTest, ResetsKeepWhatTheyDoNotOwn) {
+    for (const QString& key : Prefs::lookKeys())
+        defaults().set(key, 1);
+    for (const QString& key : Prefs::frameKeys())
+        defaults().set(key, 300);
+    defaults().set(u"windowLevel"_s, 1);
+    defaults().set(u"lang"_s, 2);
+    defaults().set(u"pollIdx"_s, 3);
+    defaults().set(u"locked"_s, true);
+    w->resetLook();
+    for (const QString& key : Prefs::lookKeys())
+        EXPECT_FALSE(defaults().has(key)) << qPrintable(key);
+    for (const QString& key : {u"windowLevel"_s, u"lang"_s, u"pollIdx"_s})
+        EXPECT_TRUE(defaults().has(key)) << qPrintable(key);
+    defaults().set(u"autoHeight"_s, false);
+    defaults().set(u"dockSide"_s, 0);
+    w->resetFrame();
+    for (const QString& key : Prefs::frameKeys())
+        EXPECT_FALSE(defaults().has(key)) << qPrintable(key);
+    EXPECT_FALSE(defaults().has(u"autoHeight"_s));
+    EXPECT_TRUE(defaults().has(u"locked"_s));
+    EXPECT_TRUE(defaults().has(u"dockSide"_s));
+}
+
+TEST_F(SettingsTest, LanguageRelaunchesOnlyOnAChange) {
+    defaults().set(u"lang"_s, 1);
+    w->relaunch(1);
+    EXPECT_EQ(launched, 0);
+    w->relaunch(2);
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(defaults().integer(u"lang"_s), 2);
+}
+
+TEST_F(SettingsTest, AutoDeliverWritesTheToolPrefsAtOnce) {
+    defaults().set(u"settingsSection"_s, 4);
+    w->showSettings();
+    auto* box = page()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    box->setChecked(false);
+    EXPECT_EQ(defaults().object(u"autoDeliver"_s), QJsonValue(false));
+    EXPECT_EQ(toolPrefs(), R"({"autoDeliver":false})");
+}
+
+TEST_F(SettingsTest, ShapeClosesTheDialog) {
+    defaults().set(u"settingsSection"_s, 2);
+    w->showSettings();
+    auto* shape = page()->findChildren<SegmentedControl*>(QString(), Qt::FindDirectChildrenOnly)[2];
+    ASSERT_EQ(shape->count(), 3);
+    emit shape->picked(2);
+    EXPECT_EQ(w->mode(), 2);
+    EXPECT_EQ(Sheet::current(), nullptr);
+}
+
+TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
+    w->switchTab(2);
+    w->showOnboarding();
+    OnboardingSheet* g = guide();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->backBtn()->isEnabled(), false);
+    g->go(-1);
+    EXPECT_EQ(g->step, 0) << "back is inert on the first page";
+    EXPECT_EQ(g->nextBtn()->label()->text(), u"다음"_s);
+    for (int i = 0; i < 4; ++i)
+        g->submit();
+    EXPECT_EQ(g->step, 4);
+    EXPECT_EQ(g->nextBtn()->label()->text(), u"시작하기"_s);
+    EXPECT_EQ(toolPrefs(), "missing");
+    g->submit();
+    EXPECT_EQ(Sheet::current(), nullptr);
+    EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
+    EXPECT_EQ(w->currentTab(), 0) << "Get started switches to the inbox";
+    EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
+    EXPECT_TRUE(w->binds().isEmpty());
+    test::flushDeletes();
+
+    // Escape keeps the tab.
+    defaults().remove(u"onboarded"_s);
+    QFile::remove(stateDir + u"/prefs.json"_s);
+    w->switchTab(2);
+    w->showOnboarding();
+    test::key(guide()->panel(), Qt::Key_Escape);
+    EXPECT_EQ(Sheet::current(), nullptr);
+    EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
+    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
+    test::flushDeletes();
+
+    // Opening the settings over the guide finishes it too.
+    defaults().remove(u"onboarded"_s);
+    QFile::remove(stateDir + u"/prefs.json"_s);
+    w->showOnboarding();
+    guide()->go(2);
+    ctrlComma();
+    EXPECT_NE(settings(), nullptr);
+    EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
+    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
+    EXPECT_FALSE(w->binds().isEmpty()) << "the settings page keeps its own boxes";
+}
+
+TEST_F(SettingsTest, GuideStepBar) {
+    w->showOnboarding();
+    guide()->go(2);
+    test::flushDeletes();
+    const auto labels = guide()->dots()->findChildren<Label*>();
+    ASSERT_EQ(labels.size(), 5);
+    EXPECT_EQ(labels[2]->text(), u"3. AI 도구"_s);
+    EXPECT_EQ(labels[2]->color(), Tint(SysColor::Label));
+    EXPECT_EQ(labels[0]->color(), Tint(SysColor::SecondaryLabel));
+    EXPECT_EQ(labels[4]->color(), Tint(SysColor::TertiaryLabel));
+}
+
+TEST_F(SettingsTest, AgentDialogsOpenFromTheWindow) {
+    w->showEnv();
+    EXPECT_NE(qobject_cast<InfoSheet*>(Sheet::current()), nullptr);
+    w->addHarness();
+    EXPECT_NE(qobject_cast<FormSheet*>(Sheet::current()), nullptr);
+    w->showAccount();
+    EXPECT_NE(qobject_cast<InfoSheet*>(Sheet::current()), nullptr);
+    AgentInfo a;
+    a.id = u"s1"_s;
+    a.name = u"agent"_s;
+    w->showAgent(a);
+    EXPECT_NE(qobject_cast<InfoSheet*>(Sheet::current()), nullptr);
+    // The AI tab's buttons close the settings before their dialog opens.
+    defaults().set(u"settingsSection"_s, 4);
+    w->showSettings();
+    w->settingAction(SettingAction::ShowEnv, QJsonValue());
+    EXPECT_NE(qobject_cast<InfoSheet*>(Sheet::current()), nullptr);
+}
+
+} // namespace
+} // namespace quill
