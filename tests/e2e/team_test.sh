@@ -10,7 +10,7 @@ e2e_need_x "$@"
 if [ -z "${E2E_OWN_NS:-}" ]; then
   if ! unshare -r -m true 2>/dev/null; then
     echo "skipped: no user namespaces"
-    exit 0
+    exit 77
   fi
   E2E_OWN_NS=1 exec unshare -r -m bash "$0" "$@"
 fi
