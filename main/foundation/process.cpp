@@ -54,10 +54,23 @@ std::function<void(const QString&)>& clipboardWriter() {
     return fn;
 }
 
+// Runner processes not yet deleted; each deletes itself once it has ended.
+int live = 0;
+
+void track(QProcess* p) {
+    ++live;
+    QObject::connect(p, &QObject::destroyed, [] { --live; });
+}
+
 } // namespace
+
+int liveChildren() {
+    return live;
+}
 
 bool run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
     auto* p = new QProcess;
+    track(p);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     if (!launch(*p, exe, args)) {
@@ -76,6 +89,7 @@ bool run(const QString& exe, const QStringList& args, bool wait, std::function<v
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
                 std::function<void(RunEnd)> done) {
     auto* p = new QProcess;
+    track(p);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     if (!launch(*p, exe, args)) {
@@ -103,6 +117,7 @@ namespace {
 bool collect(const QString& exe, const QStringList& args, const Opt<QString>& cwd, bool withErrors,
              std::function<void(bool, QString)> done) {
     auto* p = new QProcess;
+    track(p);
     if (withErrors)
         p->setProcessChannelMode(QProcess::MergedChannels);
     else

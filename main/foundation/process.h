@@ -16,6 +16,9 @@ namespace quill {
 
 // Fire and forget; output discarded. `done` runs on the main thread when the
 // child ends, or at once when it cannot start. False when it could not start.
+// How many processes the runner started that have not ended and gone yet.
+int liveChildren();
+
 bool run(const QString& exe, const QStringList& args, bool wait = false,
          std::function<void()> done = {});
 // Collects standard output and error together; `done(ok, trimmed text)` on

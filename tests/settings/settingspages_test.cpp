@@ -105,8 +105,8 @@ TEST(SettingsPages, ControlsShowTheStoredValues) {
     EXPECT_EQ(find(look, u"너비"_s)->action, SettingAction::Width);
     EXPECT_EQ(find(settingsPage(2, in), u"창 모양"_s)->selected, 2);
     // Only a stored Boolean turns automatic delivery off.
-    const SettingItem* deliver =
-        find(settingsPage(4, in), u"새 알림을 그 저장소에서 일하는 세션에 자동 전달"_s);
+    const QList<SettingItem> ai = settingsPage(4, in);
+    const SettingItem* deliver = find(ai, u"새 알림을 그 저장소에서 일하는 세션에 자동 전달"_s);
     EXPECT_TRUE(deliver->on);
     EXPECT_EQ(deliver->action, SettingAction::WriteToolPrefs);
 }
