@@ -11,6 +11,7 @@
 #include "settings/agentdetail.h"
 #include "settings/environment.h"
 #include "settings/harnesses.h"
+#include "settings/sectionview.h"
 #include "settings/signin.h"
 #include "settings/toolprefs.h"
 
@@ -43,48 +44,10 @@ struct Reach {
     }
 };
 
-using ControlMaker = std::function<QWidget*(const InfoSection&)>;
-
-QList<InfoPart> partsOf(const QList<InfoSection>& sections, const ControlMaker& control) {
-    QList<InfoPart> out;
-    for (const InfoSection& s : sections) {
-        switch (s.kind) {
-        case InfoSection::Kind::Pairs: {
-            InfoPairs p{s.title, {}};
-            for (const PairRow& r : s.pairs)
-                p.rows.append({r.key, r.value, r.color ? Opt<Tint>(Tint(*r.color)) : std::nullopt});
-            out.append(p);
-            break;
-        }
-        case InfoSection::Kind::Chips: {
-            InfoChips c{s.title, {}};
-            for (const ChipRow& r : s.chips)
-                c.chips.append({r.text, Tint(r.color), r.tip});
-            out.append(c);
-            break;
-        }
-        case InfoSection::Kind::Links: {
-            InfoLinks l{s.title, {}};
-            for (const LinkEntry& r : s.links)
-                l.rows.append({r.title, r.detail, Tint(r.color), r.url});
-            out.append(l);
-            break;
-        }
-        case InfoSection::Kind::Control:
-            out.append(InfoControl{s.title, s.note, control(s)});
-            break;
-        case InfoSection::Kind::Note:
-            out.append(InfoNote{s.note});
-            break;
-        }
-    }
-    return out;
-}
-
 InfoSheet* infoSheet(const Reach& r, const SheetHead& head, const QList<InfoSection>& sections,
                      const ControlMaker& control, const QList<FilledButton*>& buttons) {
     auto* sheet = new InfoSheet(r.sheets, head.symbol, Tint(head.color), head.title, head.subtitle,
-                                partsOf(sections, control), buttons);
+                                infoParts(sections, control), buttons);
     *r.self = sheet;
     return sheet;
 }

@@ -4,6 +4,7 @@
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/infosheet.h"
+#include "settings/sectionview.h"
 #include "team/access.h"
 #include "team/host.h"
 #include "team/profile.h"
@@ -56,42 +57,6 @@ FilledButton* formButton(ProfileButton b, const QString& login, bool me, const T
                             tap);
 }
 
-QList<InfoPart> partsOf(const QList<InfoSection>& sections, QWidget* controls) {
-    QList<InfoPart> out;
-    for (const InfoSection& s : sections) {
-        switch (s.kind) {
-        case InfoSection::Kind::Pairs: {
-            InfoPairs p{s.title, {}};
-            for (const PairRow& r : s.pairs)
-                p.rows.append({r.key, r.value, r.color ? Opt<Tint>(Tint(*r.color)) : std::nullopt});
-            out.append(p);
-            break;
-        }
-        case InfoSection::Kind::Chips: {
-            InfoChips c{s.title, {}};
-            for (const ChipRow& r : s.chips)
-                c.chips.append({r.text, Tint(r.color), r.tip});
-            out.append(c);
-            break;
-        }
-        case InfoSection::Kind::Links: {
-            InfoLinks l{s.title, {}};
-            for (const LinkEntry& r : s.links)
-                l.rows.append({r.title, r.detail, Tint(r.color), r.url});
-            out.append(l);
-            break;
-        }
-        case InfoSection::Kind::Control:
-            out.append(InfoControl{s.title, s.note, controls});
-            break;
-        case InfoSection::Kind::Note:
-            out.append(InfoNote{s.note});
-            break;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void showProfile(TeamHost* host, const QString& login) {
@@ -130,8 +95,9 @@ InfoSheet* openProfile(TeamHost* host, const QString& login, const QJsonObject& 
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
         if (*self) (*self)->close(true);
     });
-    auto* sheet = new InfoSheet(host->sheetHost(), v.head.symbol, Tint(v.head.color), v.head.title,
-                                v.head.subtitle, partsOf(v.parts, row), {web, close});
+    auto* sheet = new InfoSheet(
+        host->sheetHost(), v.head.symbol, Tint(v.head.color), v.head.title, v.head.subtitle,
+        infoParts(v.parts, [row](const InfoSection&) { return row; }), {web, close});
     *self = sheet;
     return sheet;
 }
