@@ -15,8 +15,10 @@ QByteArray readFixture(const QString& name);
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
 
-// Spins the event loop until the predicate holds or the time runs out.
-bool waitFor(const std::function<bool()>& pred, int ms = 5000);
+// Spins the event loop until the predicate holds or the time runs out. The
+// default is generous: a loaded two-core machine under the sanitizers takes
+// seconds to start a few interpreters.
+bool waitFor(const std::function<bool()>& pred, int ms = 15000);
 
 // A temporary home with the state folder, a private config folder for the
 // preference store, and the module paths pointed at it.
