@@ -39,11 +39,7 @@ print(len(items), len(text.encode()))
 PY
 }
 
-"$BIN" 2>"$tmp/err.log" &
-pid=$!
-win=""
-for _ in $(seq 1 300); do win="$(panel_window "$pid")"; [ -n "$win" ] && break; sleep 0.02; done
-[ -n "$win" ] || { echo "no panel appeared"; exit 1; }
+start_widget "$tmp/err.log" || exit 1
 sleep 3
 
 for run in $(seq 1 "$RUNS"); do

@@ -32,11 +32,7 @@ PY
 
 rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
 
-"$BIN" 2>"$tmp/err.log" &
-pid=$!
-win=""
-for _ in $(seq 1 300); do win="$(panel_window "$pid")"; [ -n "$win" ] && break; sleep 0.05; done
-[ -n "$win" ] || { echo "no panel appeared"; exit 1; }
+start_widget "$tmp/err.log" || exit 1
 sleep 3
 echo "after the first render: $(rss) MB"
 

@@ -29,6 +29,21 @@ panel_window() {
   xdotool search --onlyvisible --pid "$1" --name '^quillmere$' 2>/dev/null | head -n 1 || true
 }
 
+# start_widget LOG: starts the program with its errors in LOG and waits for
+# its panel; sets pid and win, or fails.
+start_widget() {
+  "$BIN" 2>"$1" &
+  pid=$!
+  win=""
+  for _ in $(seq 1 300); do
+    win="$(panel_window "$pid")"
+    [ -n "$win" ] && return 0
+    sleep 0.05
+  done
+  echo "no panel appeared"
+  return 1
+}
+
 # Milliseconds since the epoch.
 now_ms() {
   date +%s%3N

@@ -197,16 +197,16 @@ Opt<QImage> avatarImage(const Opt<QString>& path) {
     return img;
 }
 
-QImage dotImage(const Tint& color) {
+QImage dotImage(const Tint& color, int side) {
     const qreal scale = imageScale();
-    QImage img(QSize(10, 10) * scale, QImage::Format_ARGB32_Premultiplied);
+    QImage img(QSize(side, side) * scale, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color.resolve());
-    p.drawEllipse(QRectF(1, 1, 8, 8));
+    p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
     return img;
 }
 

@@ -62,8 +62,8 @@ bool knownSymbol(const QString& name);
 QImage tinted(const QImage& templ, const QColor& color);
 // An avatar file; a missing or unreadable file is tried again next time.
 Opt<QImage> avatarImage(const Opt<QString>& path);
-// A 10 x 10 image with a dot of 8 points.
-QImage dotImage(const Tint& color);
+// A side x side image with a dot of side - 2 points.
+QImage dotImage(const Tint& color, int side = 10);
 // The tray's bell at `side` pixels with the unread count drawn into a red
 // pill at its top right; no pill for an empty count.
 QImage bellImage(const QString& count, int side, bool dark);

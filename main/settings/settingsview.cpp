@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
@@ -124,25 +123,14 @@ QWidget* sliderControl(Cursor& c, const SettingItem& item, const PageHandlers& h
     return box;
 }
 
-QImage accentDot(const Opt<SysColor>& color) {
-    const qreal dpr = imageScale();
-    QImage img(QSize(12, 12) * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color ? Tint(*color).resolve() : Tint(SysColor::Accent).resolve());
-    p.drawEllipse(QRectF(1, 1, 10, 10));
-    return img;
-}
-
 QWidget* accentControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     auto* pop = new QComboBox();
     pop->setFont(font(12));
     // The stored names, untranslated.
     for (const AccentChoice& a : accentChoices())
-        pop->addItem(QIcon(QPixmap::fromImage(accentDot(a.color))), a.label);
+        pop->addItem(
+            QIcon(QPixmap::fromImage(dotImage(Tint(a.color.value_or(SysColor::Accent)), 12))),
+            a.label);
     pop->setCurrentIndex(item.selected);
     Bind* b = c.bind([item, h](QWidget* sender) {
         if (auto* s = qobject_cast<QComboBox*>(sender))

@@ -176,20 +176,4 @@ inline QStringList menuTexts(const Menu& m) {
     return out;
 }
 
-// Draws the rows as a column of cards, light and dark; the rows with
-// pills are drawn hovered so that the pills show.
-inline void saveCards(const QString& name, const QList<RowRef>& rows) {
-    Flipped column(QRectF(0, 0, 448, 10));
-    double y = 6;
-    for (const RowRef& r : rows) {
-        const double h = CardView::layout(*r, 432).height;
-        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
-        if (!r->actions.isEmpty()) card->hover(true);
-        y += h + 2;
-    }
-    column.resize(448, int(y + 6));
-    for (bool dark : {false, true})
-        saveRender(&column, name, dark);
-}
-
 } // namespace quill::test

@@ -1,8 +1,10 @@
 #include "render.h"
 
+#include "kit/card.h"
 #include "platform/appearance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,22 @@ QString saveRender(QWidget* view, const QString& name, bool dark) {
     const QString path = dir + u'/' + name + (dark ? u"-dark.png"_s : u"-light.png"_s);
     render(view, dark).save(path);
     return path;
+}
+
+bool saveCards(const QString& name, const QList<RowRef>& rows) {
+    Flipped column(QRectF(0, 0, 448, 10));
+    double y = 6;
+    for (const RowRef& r : rows) {
+        const double h = CardView::layout(*r, 432).height;
+        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
+        if (!r->actions.isEmpty()) card->hover(true);
+        y += h + 2;
+    }
+    column.resize(448, int(y + 6));
+    bool saved = true;
+    for (const bool dark : {false, true})
+        saved = QFile::exists(saveRender(&column, name, dark)) && saved;
+    return saved;
 }
 
 } // namespace quill::test

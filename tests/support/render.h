@@ -1,6 +1,9 @@
 #pragma once
 
+#include "kit/row.h"
+
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -10,5 +13,8 @@ namespace quill::test {
 QImage render(QWidget* view, bool dark);
 // Saves render(view, dark) as <build>/renders/<name>.png and returns the path.
 QString saveRender(QWidget* view, const QString& name, bool dark);
+// Saves the rows as a column of cards, light and dark; the rows with pills
+// are drawn hovered so that the pills show. True when both files exist.
+bool saveCards(const QString& name, const QList<RowRef>& rows);
 
 } // namespace quill::test

@@ -2,12 +2,15 @@
 
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "foundation/process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +47,18 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
         QThread::msleep(1);
     }
     return true;
+}
+
+int runAllTests(int& argc, char** argv) {
+    I18n::reset(false, std::nullopt);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    const QDeadlineTimer deadline(15000);
+    while (liveChildren() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return result;
 }
 
 TempHome::TempHome() {

@@ -20,6 +20,11 @@ void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
 // seconds to start a few interpreters.
 bool waitFor(const std::function<bool()>& pred, int ms = 15000);
 
+// The body of every test program's main, once its application exists: runs
+// the tests in Korean, whatever the machine's locale, then lets the children
+// a test left running end, so none is counted as leaked at exit.
+int runAllTests(int& argc, char** argv);
+
 // A temporary home with the state folder, a private config folder for the
 // preference store, and the module paths pointed at it.
 class TempHome {

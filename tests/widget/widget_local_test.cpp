@@ -31,21 +31,6 @@ QByteArray demoFile(const QString& name) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The rows as a column of cards; those with pills drawn hovered.
-void saveColumn(const QString& name, const QList<RowRef>& rows) {
-    Flipped column(QRectF(0, 0, 448, 10));
-    double y = 6;
-    for (const RowRef& r : rows) {
-        const double h = CardView::layout(*r, 432).height;
-        auto* card = new CardView(QRectF(8, y, 432, h), r, &column);
-        if (!r->actions.isEmpty()) card->hover(true);
-        y += h + 2;
-    }
-    column.resize(448, int(y + 6));
-    for (const bool dark : {false, true})
-        EXPECT_TRUE(QFile::exists(test::saveRender(&column, name, dark)));
-}
-
 // A window on the demo home's sessions, agents and commits.
 class LocalWidgetTest : public test::WidgetFixture {
 protected:
@@ -103,10 +88,10 @@ TEST_F(LocalWidgetTest, RendersOfTheLocalTabsAndTheirMenus) {
     for (const bool english : {false, true}) {
         I18n::reset(english, std::nullopt);
         const QString lang = english ? u"-en"_s : u"-ko"_s;
-        saveColumn(u"local-agents"_s + lang, tabRows(3));
-        saveColumn(u"local-commits"_s + lang, tabRows(4).mid(0, 6));
+        EXPECT_TRUE(test::saveCards(u"local-agents"_s + lang, tabRows(3)));
+        EXPECT_TRUE(test::saveCards(u"local-commits"_s + lang, tabRows(4).mid(0, 6)));
         test::probe(w).agents().reset();
-        saveColumn(u"local-sessions"_s + lang, tabRows(3));
+        EXPECT_TRUE(test::saveCards(u"local-sessions"_s + lang, tabRows(3)));
         test::probe(w).agents() = saved;
 
         const LocalView view = localView(w->snapshots(), std::nullopt, std::nullopt);
