@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How long scripts/test takes on two cores, as a small CI machine runs it:
 # from a fresh clone of a commit (HEAD by default) in a scratch folder,
-# pinned to CPUs 0 and 1. Prints the time and the load average around it;
+# pinned to CPUs 0 and 1. Prints the time, its split (plain build, plain
+# tests, sanitizer build, sanitizer tests) and the load average around it;
 # other work on the machine slows the figure down.
 #   bench/ci_time.sh [REVISION]
 set -euo pipefail
@@ -23,5 +24,6 @@ if [ "$status" -ne 0 ]; then
   tail -n 40 "$scratch/test.log"
   echo "scripts/test failed (exit $status)"
 fi
+grep '^time: ' "$scratch/test.log" | sed 's/^time: /  /' || true
 printf 'scripts/test on 2 cores: %dm %02ds\n' $((seconds / 60)) $((seconds % 60))
 exit "$status"
