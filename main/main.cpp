@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     setUpModuleState();
+    relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));
     // Newest instance wins.
     platform::takeOver(platform::lockPath());
     installServices();

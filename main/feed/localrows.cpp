@@ -119,7 +119,9 @@ QString pushInstruction(const Commit& c) {
 
 Opt<QString> showCommand(const Commit& c) {
     if (!commitIdOK(c.sha)) return std::nullopt;
-    return keptOpen(u"cd "_s + shq(c.dir) + u" && git show --stat "_s + shq(c.sha));
+    const Opt<QString> cd = cdInto(c.dir);
+    if (!cd) return std::nullopt;
+    return keptOpen(*cd + u" && git show --stat "_s + shq(c.sha));
 }
 
 RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {

@@ -70,6 +70,15 @@ QStringList baseLookupArgs(const QString& dir) {
     return {u"-C"_s, dir, u"symbolic-ref"_s, u"--short"_s, u"refs/remotes/origin/HEAD"_s};
 }
 
+QStringList baseFallbackArgs(const QString& dir) {
+    return {u"-C"_s,
+            dir,
+            u"for-each-ref"_s,
+            u"--format=%(refname)"_s,
+            u"refs/remotes/origin/main"_s,
+            u"refs/remotes/origin/master"_s};
+}
+
 QStringList headLookupArgs(const QString& dir) {
     return {u"-C"_s, dir, u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s};
 }
@@ -90,10 +99,17 @@ QStringList prCreateArgs(const QString& repo, const QString& branch, const QStri
     return args;
 }
 
-QString baseFrom(const QString& output) {
+Opt<QString> baseFrom(const QString& output) {
     const QString prefix = u"origin/"_s;
     if (output.startsWith(prefix) && output.size() > prefix.size())
         return output.mid(prefix.size());
+    return std::nullopt;
+}
+
+QString fallbackBaseFrom(const QString& output) {
+    const QStringList refs = output.split(u'\n');
+    if (refs.contains(u"refs/remotes/origin/main"_s)) return u"main"_s;
+    if (refs.contains(u"refs/remotes/origin/master"_s)) return u"master"_s;
     return u"main"_s;
 }
 
@@ -136,8 +152,7 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
     }
     const PREnv e = env.value_or(PREnv::current());
     // Standard output only: a warning must not become the base, branch or title.
-    runStdout(e.git, baseLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
-        const QString base = baseFrom(ok ? out : QString());
+    const auto withBase = [=](const QString& base) {
         runStdout(e.git, headLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
             const QString head = branchFrom(ok ? out : QString(), branch);
             runStdout(e.git, logLookupArgs(dir, base), std::nullopt, [=](bool ok, QString out) {
@@ -146,6 +161,12 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
                     openPRForm(dir, repo, base, head, t.title, t.body, name, h, e);
             });
         });
+    };
+    runStdout(e.git, baseLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
+        if (const Opt<QString> base = baseFrom(ok ? out : QString())) return withBase(*base);
+        // No remote HEAD (a remote made by a plain push): the usual names.
+        runStdout(e.git, baseFallbackArgs(dir), std::nullopt,
+                  [=](bool ok, QString out) { withBase(fallbackBaseFrom(ok ? out : QString())); });
     });
 }
 

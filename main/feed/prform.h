@@ -21,6 +21,8 @@ struct PREnv {
 };
 
 QStringList baseLookupArgs(const QString& dir);
+// When origin names no HEAD: which of origin/main and origin/master exist.
+QStringList baseFallbackArgs(const QString& dir);
 QStringList headLookupArgs(const QString& dir);
 QStringList logLookupArgs(const QString& dir, const QString& base);
 QStringList pushArgs(const QString& dir);
@@ -28,10 +30,12 @@ QStringList prCreateArgs(const QString& repo, const QString& branch, const QStri
                          const QString& title, const QString& body, bool draft);
 
 // The look-ups' standard output (empty when the command failed) read as
-// the base branch ("main" unless origin names one), the branch (a detached
-// HEAD is no branch; nothing printed falls back to the known branch), and
-// the commits the base lacks (title from the oldest).
-QString baseFrom(const QString& output);
+// the base branch (the one origin's HEAD names; without one, main when
+// origin has it, else master when origin has that, else main), the branch
+// (a detached HEAD is no branch; nothing printed falls back to the known
+// branch), and the commits the base lacks (title from the oldest).
+Opt<QString> baseFrom(const QString& output);
+QString fallbackBaseFrom(const QString& output);
 QString branchFrom(const QString& output, const Opt<QString>& known);
 struct PRText {
     QString title;

@@ -97,16 +97,45 @@ QString chooseGhPath(const FileExists& exists) {
     return u"/usr/bin/false"_s;
 }
 
-QString childPath(const QString& homeDir, const Opt<QString>& inherited) {
-    return homeDir + u"/.local/bin:/opt/homebrew/bin:/usr/local/bin:"_s +
-           (inherited ? *inherited : u"/usr/bin:/bin"_s);
+QStringList binFolders(const QString& homeDir) {
+    return {homeDir + u"/.local/bin"_s,
+            u"/opt/homebrew/bin"_s,
+            u"/usr/local/bin"_s,
+            homeDir + u"/.npm-global/bin"_s,
+            homeDir + u"/.bun/bin"_s,
+            homeDir + u"/.cargo/bin"_s,
+            u"/usr/bin"_s};
 }
+
+QString childPath(const QString& homeDir, const Opt<QString>& inherited) {
+    return binFolders(homeDir).join(u':') + u':' + (inherited ? *inherited : u"/usr/bin:/bin"_s);
+}
+
+namespace {
+Opt<QString>& originalPath() {
+    static Opt<QString> value;
+    return value;
+}
+} // namespace
 
 void setupChildEnvironment(const QString& homeDir) {
     Opt<QString> inherited;
     if (qEnvironmentVariableIsSet("PATH")) inherited = qEnvironmentVariable("PATH");
+    originalPath() = inherited;
     qputenv("PATH", childPath(homeDir, inherited).toLocal8Bit());
     qputenv("PYTHONDONTWRITEBYTECODE", "1");
+}
+
+const Opt<QString>& startPath() {
+    return originalPath();
+}
+
+QStringList withPath(const QStringList& environment, const Opt<QString>& path) {
+    QStringList out;
+    for (const QString& entry : environment)
+        if (!entry.startsWith(u"PATH="_s)) out << entry;
+    if (path) out << u"PATH="_s + *path;
+    return out;
 }
 
 QString githubHost() {

@@ -73,9 +73,23 @@ QString chooseToolsDir(const QString& candidate, const QString& homeDir,
 // The packaged tools folder beside the executable.
 QString toolsCandidate(const QString& executableDir);
 QString chooseGhPath(const FileExists& exists = fileExists);
-// PATH for children: the user's folders ahead of the inherited value.
+// Where agent CLIs are looked for first, in order; the same folders go
+// ahead of the inherited PATH of every child, so what is found is what runs.
+QStringList binFolders(const QString& homeDir);
+// PATH for children: binFolders ahead of the inherited value.
 QString childPath(const QString& homeDir, const Opt<QString>& inherited);
-// Writes PATH and PYTHONDONTWRITEBYTECODE into this process's environment.
+// Writes PATH and PYTHONDONTWRITEBYTECODE into this process's environment,
+// keeping the PATH it started with for a relaunched copy.
 void setupChildEnvironment(const QString& homeDir);
+// The PATH this process started with; none when it had none.
+const Opt<QString>& startPath();
+// An environment (NAME=value entries) with PATH set back to `path`, or
+// without PATH when `path` is none.
+QStringList withPath(const QStringList& environment, const Opt<QString>& path);
+
+// A relaunched copy gets this argument: it shows its panel at once.
+inline constexpr char16_t relaunchFlag[] = u"--relaunched";
+// Set at start when the argument was given; the first window takes it.
+inline bool relaunched = false;
 
 } // namespace quill

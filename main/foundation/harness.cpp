@@ -6,7 +6,6 @@
 #include "process.h"
 #include "text.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -14,13 +13,15 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 const QList<HarnessDef>& builtinHarnesses() {
+    // "--" ends the options before the prompt, so a prompt that starts
+    // with "-" is not read as one; gemini's option takes its value after "=".
     static const QList<HarnessDef> rows{
-        {u"claude"_s, u"Claude Code"_s, u"claude"_s, u"claude \"$(cat {prompt_file})\""_s,
-         u"claude -r {id} \"$(cat {prompt_file})\""_s, std::nullopt},
-        {u"codex"_s, u"Codex"_s, u"codex"_s, u"codex \"$(cat {prompt_file})\""_s,
-         u"codex resume {id} \"$(cat {prompt_file})\""_s, std::nullopt},
-        {u"gemini"_s, u"Gemini CLI"_s, u"gemini"_s, u"gemini -i \"$(cat {prompt_file})\""_s,
-         std::nullopt, std::nullopt},
+        {u"claude"_s, u"Claude Code"_s, u"claude"_s, u"claude -- \"$(cat {prompt_file})\""_s,
+         u"claude -r {id} -- \"$(cat {prompt_file})\""_s, std::nullopt},
+        {u"codex"_s, u"Codex"_s, u"codex"_s, u"codex -- \"$(cat {prompt_file})\""_s,
+         u"codex resume {id} -- \"$(cat {prompt_file})\""_s, std::nullopt},
+        {u"gemini"_s, u"Gemini CLI"_s, u"gemini"_s,
+         u"gemini --prompt-interactive=\"$(cat {prompt_file})\""_s, std::nullopt, std::nullopt},
         {u"copilot"_s, u"GitHub Copilot CLI"_s, u"copilot"_s, u"copilot"_s, std::nullopt,
          std::nullopt},
         {u"cursor-agent"_s, u"Cursor Agent"_s, u"cursor-agent"_s, u"cursor-agent"_s, std::nullopt,
@@ -65,31 +66,13 @@ Opt<HarnessDef> harnessDef(const QString& id) {
     return std::nullopt;
 }
 
-namespace {
-bool executableFile(const QString& path) {
-    const QFileInfo fi(path);
-    return fi.isFile() && fi.isExecutable();
-}
-} // namespace
-
 Opt<QString> findBin(const QString& bin) {
     if (bin.startsWith(u'/') || bin.startsWith(u'~')) {
         const QString path = bin.startsWith(u'~') ? home + bin.mid(1) : bin;
         if (executableFile(path)) return path;
         return std::nullopt;
     }
-    const QStringList dirs{home + u"/.local/bin"_s,
-                           u"/opt/homebrew/bin"_s,
-                           u"/usr/local/bin"_s,
-                           home + u"/.npm-global/bin"_s,
-                           home + u"/.bun/bin"_s,
-                           home + u"/.cargo/bin"_s,
-                           u"/usr/bin"_s};
-    for (const QString& d : dirs) {
-        const QString path = d + u'/' + bin;
-        if (executableFile(path)) return path;
-    }
-    return std::nullopt;
+    return findExecutable(bin);
 }
 
 QList<HarnessChoice> installedHarnesses() {

@@ -1,10 +1,12 @@
 #include "process.h"
 
 #include "app.h"
+#include "i18n.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -175,8 +177,72 @@ void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QStr
            });
 }
 
-QStringList terminalCommand(const QString& command) {
-    return {u"/usr/bin/x-terminal-emulator"_s, u"-e"_s, u"/bin/sh"_s, u"-c"_s, command};
+namespace {
+
+struct TerminalForm {
+    QString name;
+    QStringList before; // what comes between the program and /bin/sh
+};
+
+const QList<TerminalForm>& terminalForms() {
+    static const QList<TerminalForm> forms{
+        {u"x-terminal-emulator"_s, {u"-e"_s}},
+        {u"gnome-terminal"_s, {u"--"_s}},
+        {u"konsole"_s, {u"-e"_s}},
+        {u"xfce4-terminal"_s, {u"-x"_s}},
+        {u"kitty"_s, {}},
+        {u"alacritty"_s, {u"-e"_s}},
+        {u"foot"_s, {}},
+        {u"wezterm"_s, {u"start"_s, u"--"_s}},
+        {u"xterm"_s, {u"-e"_s}},
+    };
+    return forms;
+}
+
+QStringList formOf(const QString& program) {
+    const QString name = program.mid(program.lastIndexOf(u'/') + 1);
+    for (const TerminalForm& f : terminalForms())
+        if (f.name == name) return f.before;
+    // A terminal we do not know: "-e" is what most of them take.
+    return {u"-e"_s};
+}
+
+} // namespace
+
+QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
+                                    const ProgramFinder& find) {
+    QList<QStringList> out;
+    QStringList seen;
+    const auto add = [&](const Opt<QString>& program) {
+        if (!program || seen.contains(*program)) return;
+        seen << *program;
+        out << QStringList{*program} + formOf(*program) +
+                   QStringList{u"/bin/sh"_s, u"-c"_s, command};
+    };
+    if (!terminalVar.isEmpty())
+        add(terminalVar.startsWith(u'/')
+                ? (executableFile(terminalVar) ? Opt<QString>(terminalVar) : std::nullopt)
+                : find(terminalVar));
+    for (const TerminalForm& f : terminalForms())
+        add(find(f.name));
+    return out;
+}
+
+QList<QStringList> terminalCommands(const QString& command) {
+    return terminalCommands(command, qEnvironmentVariable("TERMINAL"), findExecutable);
+}
+
+bool startFirst(const QList<QStringList>& commands) {
+    for (QStringList cmd : commands) {
+        const QString exe = cmd.takeFirst();
+        if (run(exe, cmd)) return true;
+    }
+    return false;
+}
+
+QString heldOnFailure(const QString& line) {
+    return u"{ "_s + line + u"; } || { printf '\\n%s ' "_s +
+           shq(I18n::t(u"실패함 · Enter 키를 누르면 창을 닫음"_s)) + u"; read -r _; }"_s;
 }
 
 QStringList appleScriptTerminalArgs(const QString& command) {
@@ -187,16 +253,35 @@ QStringList appleScriptTerminalArgs(const QString& command) {
             u"tell application \"Terminal\" to activate"_s};
 }
 
-void terminal(const QString& command) {
-    QStringList cmd = terminalCommand(command);
-    const QString exe = cmd.takeFirst();
-    run(exe, cmd);
+bool terminal(const QString& command) {
+    return startFirst(terminalCommands(command));
 }
 
 QString shq(const QString& text) {
     QString s = text;
     s.replace(u'\'', u"'\\''"_s);
     return u'\'' + s + u'\'';
+}
+
+bool executableFile(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.isExecutable();
+}
+
+QStringList searchFolders() {
+    QStringList out = binFolders(home);
+    for (const QString& d : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d) && !out.contains(d)) out << d;
+    return out;
+}
+
+Opt<QString> findExecutable(const QString& name) {
+    if (name.isEmpty() || name.contains(u'/')) return std::nullopt;
+    for (const QString& d : searchFolders()) {
+        const QString path = d + u'/' + name;
+        if (executableFile(path)) return path;
+    }
+    return std::nullopt;
 }
 
 bool webAddressOK(const Opt<QString>& address) {
@@ -227,7 +312,9 @@ void setClipboardWriter(std::function<void(const QString&)> writer) {
 }
 
 bool validLogin(const QString& text) {
-    static const QRegularExpression re(u"\\A[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})\\z"_s);
+    // "_" for enterprise-managed logins (name_shortcode); never first, so
+    // nothing here reads as an option or a path.
+    static const QRegularExpression re(u"\\A[A-Za-z0-9](?:[A-Za-z0-9_-]{0,38})\\z"_s);
     return re.match(text).hasMatch();
 }
 

@@ -43,14 +43,34 @@ QString capture(const QString& exe, const QStringList& args);
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);
 
-// Opens a shell command line in a new terminal window.
-void terminal(const QString& command);
-// The program and arguments that do it here: x-terminal-emulator -e sh -c LINE.
-QStringList terminalCommand(const QString& command);
+// The terminals tried for a shell command line, in order, each as an
+// absolute program and the arguments that run /bin/sh -c LINE in a new
+// window: $TERMINAL, x-terminal-emulator, then the common ones, each with
+// its own way of taking a command; only those `find` finds, each once.
+using ProgramFinder = std::function<Opt<QString>(const QString& name)>;
+QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
+                                    const ProgramFinder& find);
+QList<QStringList> terminalCommands(const QString& command);
+// Starts the first of them that starts; false when none did.
+bool startFirst(const QList<QStringList>& commands);
+// Opens a shell command line in a new terminal window; false when no
+// terminal could be started.
+bool terminal(const QString& command);
+// A typed line that, when it fails, leaves its window open on its output
+// until Enter is pressed.
+QString heldOnFailure(const QString& line);
 // The osascript arguments of the macOS form, kept as text.
 QStringList appleScriptTerminalArgs(const QString& command);
 
 QString shq(const QString& text);
+
+bool executableFile(const QString& path);
+// The folders searched for a program named without a path: binFolders of
+// the home folder, then the absolute folders of this process's PATH, each once.
+QStringList searchFolders();
+// The first executable file of that name in searchFolders; none when the
+// name holds a "/" or no folder has it.
+Opt<QString> findExecutable(const QString& name);
 
 // Only https addresses with a host are opened.
 bool webAddressOK(const Opt<QString>& address);

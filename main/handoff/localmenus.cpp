@@ -91,9 +91,15 @@ QString keptOpen(const QString& line) {
     return line + u"; exec \"${SHELL:-/bin/sh}\""_s;
 }
 
-QString gitStatusCommand(const QString& cwd) {
-    return keptOpen(u"cd "_s + shq(cwd) +
-                    u" && git status -sb && git log --oneline -10 @{u}..HEAD 2>/dev/null"_s);
+Opt<QString> cdInto(const QString& dir) {
+    if (!openableFolder(dir)) return std::nullopt;
+    return u"cd -- "_s + shq(dir);
+}
+
+Opt<QString> gitStatusCommand(const QString& cwd) {
+    const Opt<QString> cd = cdInto(cwd);
+    if (!cd) return std::nullopt;
+    return keptOpen(*cd + u" && git status -sb && git log --oneline -10 @{u}..HEAD 2>/dev/null"_s);
 }
 
 bool sessionIdOK(const QString& id) {
@@ -108,14 +114,16 @@ bool canResume(const AgentInfo& agent, const QList<HarnessDef>& harnesses) {
 
 Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harnesses) {
     if (!agent.cwd || !canResume(agent, harnesses)) return std::nullopt;
+    const Opt<QString> cd = cdInto(*agent.cwd);
+    if (!cd) return std::nullopt;
     const QString resume = agent.harness == u"codex"_s ? u"codex resume "_s : u"claude -r "_s;
-    return u"cd "_s + shq(*agent.cwd) + u" && "_s + resume + shq(agent.id);
+    return heldOnFailure(*cd + u" && "_s + resume + shq(agent.id));
 }
 
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host) {
     const Opt<QString> command = resumeCommand(agent, harnesses);
     if (!command || !LocalRef(host).get()) return;
-    host->runInTerminal(*command);
+    if (!host->runInTerminal(*command)) return;
     host->flash(u"「"_s + agent.name + u"」 세션을 터미널에서 이어서 열었음"_s);
 }
 
@@ -239,9 +247,11 @@ Menu sessionRowMenu(const Session& s, const LocalView& view, LocalHost* host) {
                           if (const Opt<ProgramCall> c = editorCall(d, findBin(u"code"_s)))
                               run(c->program, c->args);
                       })));
-    m.append(menuItem(
-        u"터미널에서 git 상태"_s, u"terminal"_s, false, true,
-        onHost(host, [d = s.cwd](LocalHost* h) { h->runInTerminal(gitStatusCommand(d)); })));
+    const Opt<QString> status = gitStatusCommand(s.cwd);
+    m.append(menuItem(u"터미널에서 git 상태"_s, u"terminal"_s, false, status.has_value(),
+                      onHost(host, [status](LocalHost* h) {
+                          if (status) h->runInTerminal(*status);
+                      })));
     m.append(menuItem(u"세션 ID 복사"_s, u"doc.on.doc"_s, false, s.id.has_value(), [id = s.id] {
         if (id) copyText(*id);
     }));

@@ -66,8 +66,12 @@ QString sessionHeading(const Session& session);
 // A line run in a terminal that only prints stays open on a shell once it
 // has run, or its window would close before anything could be read.
 QString keptOpen(const QString& line);
-// The working tree's short status and the commits not pushed yet.
-QString gitStatusCommand(const QString& cwd);
+// "cd -- '<dir>'" for an existing absolute folder; none for anything else,
+// so a line never runs where the folder's name would take it.
+Opt<QString> cdInto(const QString& dir);
+// The working tree's short status and the commits not pushed yet; none
+// when the folder is not one.
+Opt<QString> gitStatusCommand(const QString& cwd);
 
 // An id that can follow an option on a command line: not empty and never
 // taken for an option itself.
@@ -76,8 +80,9 @@ bool sessionIdOK(const QString& id);
 // a resume template; the others' templates need a prompt file that a plain
 // resume does not have.
 bool canResume(const AgentInfo& agent, const QList<HarnessDef>& harnesses);
-// "cd <folder> && claude -r <id>", or "codex resume <id>"; none when the
-// agent cannot be resumed.
+// "cd -- <folder> && claude -r <id>", or "codex resume <id>", held open
+// when it fails; none when the agent cannot be resumed or its folder is
+// not an existing absolute one.
 Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harnesses);
 // Runs the resume command in a new terminal and says so in the footer.
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host);

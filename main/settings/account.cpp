@@ -90,6 +90,14 @@ Opt<qint64> wholeNumber(const QJsonValue& v) {
     return v.toInteger(qint64(d));
 }
 
+Opt<QPair<qint64, qint64>> coreRate(const QJsonObject& account) {
+    const QJsonValue core = account.value(u"rate"_s).toObject().value(u"core"_s);
+    if (!core.isObject()) return std::nullopt;
+    const QJsonObject c = core.toObject();
+    return QPair<qint64, qint64>(wholeNumber(c.value(u"remaining"_s)).value_or(0),
+                                 wholeNumber(c.value(u"limit"_s)).value_or(0));
+}
+
 Account readAccount(const QJsonObject& json) {
     Account a;
     const QJsonObject status = json.value(u"status"_s).toObject();

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMap>
+#include <QPair>
 #include <QTimeZone>
 
 // GitHub's status, the rate limits, Actions and billing, as account.json
@@ -85,6 +86,9 @@ struct Account {
 // A whole number within range, else none: 4000.0 counts, 4000.5 and 1e300 do not.
 Opt<qint64> wholeNumber(const QJsonValue& v);
 Account readAccount(const QJsonObject& json);
+// The settings page's (remaining, limit) of the core rate: none without an
+// object under rate and core; each 0 unless it is a whole number.
+Opt<QPair<qint64, qint64>> coreRate(const QJsonObject& account);
 
 // The rate's colour by remaining over limit.
 SysColor rateColor(qint64 remaining, qint64 limit);

@@ -174,8 +174,8 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
         if (s.control != ControlId::BillingScope) return nullptr;
         return new FilledButton(u"권한 추가 (터미널)"_s, false, [r] {
             if (!r.alive()) return;
-            r.host->runInTerminal(billingLine(githubHost()));
-            r.host->flash(u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
+            if (r.host->runInTerminal(billingLine(githubHost())))
+                r.host->flash(u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
         });
     };
     auto* reread = new FilledButton(u"새로 읽기"_s, false, [r] {

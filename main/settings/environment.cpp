@@ -29,13 +29,22 @@ QList<ChipRow> skillChips(const QList<SkillInfo>& skills) {
     return out;
 }
 
+QString versionLine(const QString& text) {
+    for (const QString& line : text.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return {};
+}
+
 namespace {
 
 QList<PairRow> installedRows(const QList<HarnessInfo>& found) {
     QList<PairRow> out;
     for (const HarnessInfo& h : found) {
         QStringList parts;
-        if (h.version && !h.version->isEmpty()) parts << *h.version;
+        // Some CLIs print a second line (an update hint) after the version.
+        if (h.version && !versionLine(*h.version).isEmpty()) parts << versionLine(*h.version);
         if (h.path && !h.path->isEmpty()) parts << tilde(*h.path);
         out.append({h.name, parts.join(u" · "_s), SysColor::Green});
     }

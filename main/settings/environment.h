@@ -19,6 +19,9 @@ struct CatalogueEntry {
 // The catalogue in its order, each executable looked up on this machine.
 QList<CatalogueEntry> harnessCatalogue();
 
+// The first line of a CLI's version text that is not blank, trimmed.
+QString versionLine(const QString& text);
+
 // Shared skills: teal for a plugin's, grey otherwise; the tip is the
 // description and the source.
 QList<ChipRow> skillChips(const QList<SkillInfo>& skills);

@@ -1,5 +1,6 @@
 #include "loginitem.h"
 
+#include "foundation/app.h"
 #include "settings/harnesses.h"
 
 #include <QDir>
@@ -75,10 +76,20 @@ Opt<QString> setLoginItem(const QString& file, bool on, const QString& program) 
 }
 
 Launcher& relaunchLauncher() {
-    static Launcher launcher = [](const QString& program) {
-        return QProcess::startDetached(program, QStringList());
+    static Launcher launcher = [](const QString& program, const QStringList& args,
+                                  const QStringList& environment) {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setEnvironment(environment);
+        return p.startDetached();
     };
     return launcher;
+}
+
+void relaunch(const QString& program) {
+    relaunchLauncher()(program, {QString::fromUtf16(relaunchFlag)},
+                       withPath(QProcess::systemEnvironment(), startPath()));
 }
 
 } // namespace quill

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Start at login as a desktop entry in the autostart folder, and the
@@ -26,9 +27,14 @@ QByteArray desktopEntry(const QString& program);
 // Writes or removes the entry; the error text when that failed.
 Opt<QString> setLoginItem(const QString& file, bool on, const QString& program);
 
-// Starts a detached copy of the program; false when it could not start.
-// Tests replace it: a unit test must never start another copy of itself.
-using Launcher = std::function<bool(const QString& program)>;
+// Starts a detached copy of the program with these arguments and this
+// environment (NAME=value entries); false when it could not start. Tests
+// replace it: a unit test must never start another copy of itself.
+using Launcher = std::function<bool(const QString& program, const QStringList& args,
+                                    const QStringList& environment)>;
 Launcher& relaunchLauncher();
+// The copy that a language switch starts: shown at once, and with the PATH
+// this process started with, so the children's folders are not added twice.
+void relaunch(const QString& program);
 
 } // namespace quill

@@ -140,14 +140,16 @@ QWidget* accentControl(Cursor& c, const SettingItem& item, const PageHandlers& h
     return pop;
 }
 
-void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h) {
+void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h, BuiltPage& out) {
     QList<QWidget*> views;
     for (const SettingButton& sb : item.buttons) {
         // The Bind is the target: a button of a page that was replaced does nothing.
         QPointer<Bind> b = c.bind([h, a = sb.action](QWidget*) { h.clicked(a); });
-        views << new FilledButton(sb.title, sb.primary, [b] {
+        auto* button = new FilledButton(sb.title, sb.primary, [b] {
             if (b) b->go(nullptr);
         });
+        out.buttons.insert(sb.action, button);
+        views << button;
     }
     Flipped* r = buttonRow(views, c.w - 48);
     const QRectF f = frameOf(r);
@@ -226,7 +228,7 @@ BuiltPage buildSettingsPage(const QList<SettingItem>& items, double width, QList
             row(c, item.text, sliderControl(c, item, handlers), 24);
             break;
         case Kind::Buttons:
-            buttons(c, item, handlers);
+            buttons(c, item, handlers, out);
             break;
         case Kind::Pairs:
             pairs(c, item);

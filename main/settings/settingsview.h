@@ -27,6 +27,8 @@ struct BuiltPage {
     Flipped* view = nullptr;
     // The labels an answer fills in later, by their query.
     QMap<SettingQuery, QPointer<Label>> labels;
+    // The buttons by what they do, for an answer that takes some away.
+    QMap<SettingAction, QPointer<FilledButton>> buttons;
 };
 
 // Lays the items out top to bottom `width` wide: labels at 24, controls at

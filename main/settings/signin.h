@@ -32,6 +32,9 @@ struct LabelText {
     bool operator==(const LabelText&) const = default;
 };
 
+// With account blocks (gh 2.40 and later: "- Active account: true"), the
+// lines of the active one (GitHub's own first); otherwise the output as it is.
+QString activeAccount(const QString& output);
 // The text after "Token scopes:" without quotes, "" when there is none.
 QString tokenScopesText(const QString& output);
 // The settings page's scopes label.
@@ -40,10 +43,15 @@ LabelText readTokenScopes(bool ok, const QString& output);
 struct GhAuth {
     LabelText status;
     LabelText scopes;
+    // Whether buttons that add scopes make sense for this token.
+    bool scopeButtons = true;
     bool operator==(const GhAuth&) const = default;
 };
 // The login named by the output, if any.
 Opt<QString> ghLogin(const QString& output);
+// False when the active account is named but its token lists no scopes (a
+// fine-grained token): neither missing scopes nor scope buttons then.
+bool scopesReadable(const QString& output);
 // The first-run page's two labels.
 GhAuth readGhAuth(bool ok, const QString& output);
 

@@ -26,7 +26,8 @@ QString initialRepo(const QStringList& repos, const Opt<QString>& repo) {
 
 Opt<QString> inviteProblem(const QString& login, const QString& repo, const QString& me,
                            const QStringList& repos) {
-    if (!validLogin(login)) return u"GitHub 아이디를 확인해 줘 (영문·숫자·하이픈, 39자 이내)"_s;
+    if (!validLogin(login))
+        return u"GitHub 아이디를 확인해 줘 (영문·숫자·하이픈·밑줄, 39자 이내)"_s;
     if (sameLogin(login, me)) return u"나 자신은 초대할 수 없음"_s;
     if (!repos.contains(repo)) return u"저장소를 골라 줘"_s;
     return std::nullopt;

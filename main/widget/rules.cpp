@@ -10,6 +10,10 @@ bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool canComeB
     return !pinned && !holdOpen && !locked && mode <= 0 && canComeBack;
 }
 
+bool showAtStart(bool pinned, bool trayAvailable, bool relaunched) {
+    return pinned || !trayAvailable || relaunched;
+}
+
 HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWithSearchText) {
     if (pinned || holdOpen || pointerInside || keyWithSearchText) return HideCheck::Rearm;
     return HideCheck::Hide;

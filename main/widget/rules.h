@@ -14,6 +14,11 @@ namespace quill {
 // bring back (the primary without a tray) never hides by itself.
 bool mayArmHide(bool pinned, bool holdOpen, bool locked, int mode, bool canComeBack);
 
+// Whether the primary shows its panel when it starts: pinned, without a
+// tray (nothing else could bring it up), or started by a language switch
+// (the settings it came from were on screen).
+bool showAtStart(bool pinned, bool trayAvailable, bool relaunched);
+
 // When the hide timer fires: hide now, or check again in 30 s.
 enum class HideCheck { Hide, Rearm };
 HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWithSearchText);

@@ -14,6 +14,7 @@
 #include "platform/screens.h"
 #include "widget/chrome.h"
 #include "widget/notifier.h"
+#include "widget/rules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -148,8 +150,8 @@ void Widget::build() {
     applyLook();
     updatePin();
     if (!isPrimary()) return;
-    // Without a tray nothing else could bring the window up.
-    if (pinned() || !trayAvailable()) show();
+    // The flag of a relaunch is for the first window only.
+    if (showAtStart(pinned(), trayAvailable(), std::exchange(relaunched, false))) show();
     startNotifier();
     startTimers();
     reopenProjectWindows();

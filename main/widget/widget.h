@@ -54,6 +54,7 @@ class Spinner;
 class TabBar;
 class TextButton;
 class WidgetPanel;
+struct BuiltPage;
 struct OtherRows;
 
 class Widget;
@@ -269,7 +270,7 @@ public:
     Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
                      const QString& heading, std::function<void()> after) override;
     void openFolder(const QString& dir) override;
-    void runInTerminal(const QString& command) override;
+    bool runInTerminal(const QString& command) override;
     void popUpAt(const Menu& menu, const QPoint& global) override;
 
     // ---- Answers to desktop banners: widget_notifications.cpp
@@ -346,7 +347,7 @@ private:
     // The panels above the tab's rows (widget_charts.cpp).
     QList<PanelSource> topPanels(int tab);
     // widget_settings.cpp: fills the labels of a page whose answers come later.
-    void startQueries(const QMap<SettingQuery, QPointer<Label>>& labels);
+    void startQueries(const BuiltPage& page);
 
     // widget_visibility.cpp
     void fadeTo(double alpha, int ms, std::function<void()> done = {});

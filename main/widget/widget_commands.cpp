@@ -186,6 +186,13 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
              if (w.snapshots().agents && n >= 0 && n < w.snapshots().agents->agents.size())
                  w.showAgent(w.snapshots().agents->agents[n]);
          }},
+        {u"resume"_s,
+         [](Widget& w, const Args& a) {
+             // As the agent menu's resume: into a terminal, or a footer message.
+             const qint64 n = intAt(a, 0).value_or(0);
+             if (w.snapshots().agents && n >= 0 && n < w.snapshots().agents->agents.size())
+                 w.resumeAgent(w.snapshots().agents->agents[n]);
+         }},
         {u"env"_s, [](Widget& w, const Args&) { w.showEnv(); }},
         {u"account"_s, [](Widget& w, const Args&) { w.showAccount(); }},
         {u"reply"_s,

@@ -9,6 +9,8 @@
 
 #include <QMenu>
 
+using namespace Qt::StringLiterals;
+
 namespace quill {
 
 void Widget::fillLocalRows(OtherRows& rows) {
@@ -32,8 +34,10 @@ void Widget::openFolder(const QString& dir) {
     openLocalFolder(dir);
 }
 
-void Widget::runInTerminal(const QString& command) {
-    terminal(command);
+bool Widget::runInTerminal(const QString& command) {
+    if (terminal(command)) return true;
+    flash(u"터미널을 찾지 못함"_s);
+    return false;
 }
 
 void Widget::popUpAt(const Menu& menu, const QPoint& global) {

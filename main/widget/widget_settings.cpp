@@ -4,9 +4,11 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "handoff/localmenus.h"
+#include "kit/buttons.h"
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "kit/view.h"
+#include "settings/account.h"
 #include "settings/agentdialogs.h"
 #include "settings/loginitem.h"
 #include "settings/onboarding.h"
@@ -121,10 +123,7 @@ void Widget::assignToSession(const Session& session) {
 }
 
 void Widget::resumeAgent(const AgentInfo& agent) {
-    const Opt<QString> command = resumeCommand(agent, allHarnesses());
-    if (!command) return;
-    runInTerminal(*command);
-    flash(u"「"_s + agent.name + u"」 세션을 터미널에서 이어서 열었음"_s);
+    quill::resumeAgent(agent, allHarnesses(), this);
 }
 
 void Widget::showOnboarding() {
@@ -154,13 +153,7 @@ SettingsInput Widget::settingsInput() const {
         if (f->invites) in.pendingInvites = pendingInviteCount(*f->invites);
     }
     in.me = me();
-    if (snap_.account) {
-        const QJsonObject core =
-            snap_.account->value(u"rate"_s).toObject().value(u"core"_s).toObject();
-        if (snap_.account->value(u"rate"_s).toObject().value(u"core"_s).isObject())
-            in.rate = QPair<qint64, qint64>(Defaults::toInteger(core.value(u"remaining"_s)),
-                                            Defaults::toInteger(core.value(u"limit"_s)));
-    }
+    if (snap_.account) in.rate = coreRate(*snap_.account);
     in.dataFolder = tilde(stateDir);
     in.version = QCoreApplication::applicationVersion();
     in.buildDate = buildDate();
@@ -181,25 +174,31 @@ QWidget* Widget::settingsSection(int section, double width) {
     };
     const BuiltPage page =
         buildSettingsPage(settingsPage(section, settingsInput()), width, binds_, h);
-    startQueries(page.labels);
+    startQueries(page);
     return page.view;
 }
 
-void Widget::startQueries(const QMap<SettingQuery, QPointer<Label>>& labels) {
+void Widget::startQueries(const BuiltPage& page) {
+    const auto& labels = page.labels;
     if (QPointer<Label> l = labels.value(SettingQuery::Permission)) askPermission(l);
     if (QPointer<Label> l = labels.value(SettingQuery::TokenScopes)) {
-        runOut(ghPath, {u"auth"_s, u"status"_s}, std::nullopt, [l](bool ok, const QString& out) {
-            if (l) applyLabelText(l, readTokenScopes(ok, out));
-        });
+        QPointer<FilledButton> billing = page.buttons.value(SettingAction::BillingScope);
+        runOut(ghPath, {u"auth"_s, u"status"_s}, std::nullopt,
+               [l, billing](bool ok, const QString& out) {
+                   if (l) applyLabelText(l, readTokenScopes(ok, out));
+                   if (billing && !scopesReadable(out)) billing->hide();
+               });
     }
     QPointer<Label> status = labels.value(SettingQuery::GhStatus);
     QPointer<Label> scopes = labels.value(SettingQuery::GhScopes);
     if (status || scopes) {
+        QPointer<FilledButton> refresh = page.buttons.value(SettingAction::RefreshGh);
         runOut(ghPath, {u"auth"_s, u"status"_s, u"-h"_s, githubHost()}, std::nullopt,
-               [status, scopes](bool ok, const QString& out) {
+               [status, scopes, refresh](bool ok, const QString& out) {
                    const GhAuth a = readGhAuth(ok, out);
                    if (status) applyLabelText(status, a.status);
                    if (scopes) applyLabelText(scopes, a.scopes);
+                   if (refresh && !a.scopeButtons) refresh->hide();
                });
     }
 }
@@ -316,7 +315,7 @@ void Widget::relaunch(int index) {
     if (index == Prefs::integer(u"lang"_s, 0)) return;
     defaults().set(u"lang"_s, index);
     defaults().flush();
-    relaunchLauncher()(QCoreApplication::applicationFilePath());
+    quill::relaunch(QCoreApplication::applicationFilePath());
 }
 
 void Widget::resetLook() {

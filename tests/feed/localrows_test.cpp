@@ -419,7 +419,7 @@ TEST_F(LocalRowsTest, ShowCommandKeepsItsTerminalAndQuotes) {
     ASSERT_EQ(host->terminals.size(), 2);
     EXPECT_EQ(host->terminals[0], host->terminals[1]);
     const QString line = host->terminals[0];
-    EXPECT_EQ(line, u"cd '"_s + home.path() + u"/it'\\''s here' && git show --stat '"_s + sha40 +
+    EXPECT_EQ(line, u"cd -- '"_s + home.path() + u"/it'\\''s here' && git show --stat '"_s + sha40 +
                         u"'; exec \"${SHELL:-/bin/sh}\""_s);
 
     const QString bin = home.path() + u"/bin"_s;
@@ -432,11 +432,20 @@ TEST_F(LocalRowsTest, ShowCommandKeepsItsTerminalAndQuotes) {
     host->terminals.clear();
     for (const QString& bad : {u"-p"_s, u"0123456'; rm -rf ~; '"_s, u"HEAD~1"_s}) {
         Commit b = commit(u"local"_s);
+        b.dir = folder;
         b.sha = bad;
         EXPECT_FALSE(showCommand(b)) << bad.toStdString();
         const RowRef br = commitRow(b, view, host.get());
         br->open(nullptr, nullptr);
         EXPECT_FALSE(titles(br->menu()).contains(u"터미널에서 git show"_s));
+    }
+    // Nor a folder that is not an existing absolute one: `cd -` would go
+    // to the folder before.
+    for (const QString& bad : {u"-"_s, u"w/tool"_s, home.path() + u"/gone"_s}) {
+        Commit b = commit(u"local"_s);
+        b.dir = bad;
+        EXPECT_FALSE(showCommand(b)) << bad.toStdString();
+        commitRow(b, view, host.get())->open(nullptr, nullptr);
     }
     EXPECT_TRUE(host->terminals.isEmpty());
 }
@@ -466,7 +475,9 @@ TEST_F(LocalRowsTest, CommitMenus) {
     for (const auto& c : cases) {
         LocalView v = view;
         v.live = c.live;
-        const Menu m = commitRow(commit(u"pushed"_s, c.url), v, host.get())->menu();
+        Commit k = commit(u"pushed"_s, c.url);
+        k.dir = home.path();
+        const Menu m = commitRow(k, v, host.get())->menu();
         EXPECT_EQ(titles(m), c.head + tail) << c.what;
         const MenuEntry& other = entry(m, u"다른 세션에 맡기기"_s);
         EXPECT_FALSE(other.symbol) << c.what;

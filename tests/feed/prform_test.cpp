@@ -31,16 +31,29 @@ const QString address = u"https://github.com/acme/tool/pull/7"_s;
 
 TEST(PRDecisions, LookUpsRead) {
     const struct {
-        QString out, base;
+        QString out;
+        Opt<QString> base;
     } bases[] = {
         {u"origin/develop"_s, u"develop"_s},
-        {u""_s, u"main"_s},
-        {u"origin/"_s, u"main"_s},
-        {u"upstream/trunk"_s, u"main"_s},
+        {u""_s, {}},
+        {u"origin/"_s, {}},
+        {u"upstream/trunk"_s, {}},
         {u"origin/release/2.0"_s, u"release/2.0"_s},
     };
     for (const auto& c : bases)
         EXPECT_EQ(baseFrom(c.out), c.base) << c.out.toStdString();
+    // Without a remote HEAD: main when origin has it, else master, else main.
+    const struct {
+        QString out, base;
+    } fallbacks[] = {
+        {u"refs/remotes/origin/main\nrefs/remotes/origin/master"_s, u"main"_s},
+        {u"refs/remotes/origin/master\nrefs/remotes/origin/main"_s, u"main"_s},
+        {u"refs/remotes/origin/master"_s, u"master"_s},
+        {u"refs/remotes/origin/master/x"_s, u"main"_s},
+        {u""_s, u"main"_s},
+    };
+    for (const auto& c : fallbacks)
+        EXPECT_EQ(fallbackBaseFrom(c.out), c.base) << c.out.toStdString();
 
     const struct {
         QString out;
@@ -84,6 +97,9 @@ TEST(PRDecisions, WhenNoFormOpens) {
 TEST(PRDecisions, CommandLines) {
     EXPECT_EQ(baseLookupArgs(u"/w"_s), (QStringList{u"-C"_s, u"/w"_s, u"symbolic-ref"_s,
                                                     u"--short"_s, u"refs/remotes/origin/HEAD"_s}));
+    EXPECT_EQ(baseFallbackArgs(u"/w"_s),
+              (QStringList{u"-C"_s, u"/w"_s, u"for-each-ref"_s, u"--format=%(refname)"_s,
+                           u"refs/remotes/origin/main"_s, u"refs/remotes/origin/master"_s}));
     EXPECT_EQ(headLookupArgs(u"/w"_s),
               (QStringList{u"-C"_s, u"/w"_s, u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s}));
     EXPECT_EQ(logLookupArgs(u"/w"_s, u"dev"_s),
@@ -212,6 +228,32 @@ TEST_F(PRFormTest, LookUpsFillTheForm) {
     ASSERT_TRUE(f);
     EXPECT_EQ(field(f, u"base"_s), u"develop"_s);
     EXPECT_EQ(field(f, u"title"_s), u"one"_s);
+}
+
+// A remote made by `git init` and a first push has no HEAD: the base is
+// the branch origin has, never a "main" it lacks.
+TEST_F(PRFormTest, WithoutARemoteHeadTheBaseIsTheBranchOriginHas) {
+    // The bare origin's own HEAD elsewhere, so main and master can go.
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main:other"_s});
+    git(root, {u"--git-dir"_s, origin, u"symbolic-ref"_s, u"HEAD"_s, u"refs/heads/other"_s});
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main:master"_s});
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s});
+    FormSheet* f = compose();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, u"base"_s), u"master"_s);
+    EXPECT_EQ(field(f, u"title"_s), u"one"_s);
+    f->close(false);
+
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main"_s});
+    f = compose();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, u"base"_s), u"main"_s) << "both: main";
+    f->close(false);
+
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s, u"master"_s});
+    f = compose();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, u"base"_s), u"main"_s) << "neither: main";
 }
 
 TEST_F(PRFormTest, AWarningOnStandardErrorIsKeptOut) {

@@ -1,4 +1,5 @@
 #include "foundation/app.h"
+#include "support.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -43,10 +44,26 @@ TEST(AppState, ToolsDirNeedsTheCollectorScript) {
 }
 
 TEST(AppState, ChildPath) {
-    EXPECT_EQ(childPath(u"/h"_s, u"/usr/bin"_s),
-              u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin"_s);
-    EXPECT_EQ(childPath(u"/h"_s, std::nullopt),
-              u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin"_s);
+    const QString folders =
+        u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/h/.npm-global/bin:/h/.bun/bin:"
+        u"/h/.cargo/bin:/usr/bin"_s;
+    EXPECT_EQ(binFolders(u"/h"_s).join(u':'), folders);
+    EXPECT_EQ(childPath(u"/h"_s, u"/usr/bin"_s), folders + u":/usr/bin"_s);
+    EXPECT_EQ(childPath(u"/h"_s, std::nullopt), folders + u":/usr/bin:/bin"_s);
+}
+
+TEST(AppState, ARelaunchedCopyGetsTheStartPath) {
+    const QStringList env{u"HOME=/h"_s, u"PATH=/h/.local/bin:/usr/bin"_s, u"PATHX=1"_s};
+    EXPECT_EQ(withPath(env, u"/usr/bin"_s),
+              (QStringList{u"HOME=/h"_s, u"PATHX=1"_s, u"PATH=/usr/bin"_s}));
+    EXPECT_EQ(withPath(env, std::nullopt), (QStringList{u"HOME=/h"_s, u"PATHX=1"_s}));
+
+    test::EnvScope scope;
+    scope.set("PATH", "/opt/x/bin:/usr/bin");
+    scope.unset("PYTHONDONTWRITEBYTECODE");
+    setupChildEnvironment(u"/h"_s);
+    EXPECT_EQ(startPath(), u"/opt/x/bin:/usr/bin"_s);
+    EXPECT_EQ(qEnvironmentVariable("PATH"), childPath(u"/h"_s, u"/opt/x/bin:/usr/bin"_s));
 }
 
 TEST(AppState, Tables) {

@@ -1,11 +1,14 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/harness.h"
+#include "foundation/process.h"
 #include "support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +36,67 @@ protected:
 
 TEST_F(HarnessTest, BuiltinsWithoutFile) {
     EXPECT_EQ(ids(allHarnesses()), builtinIds);
-    EXPECT_EQ(builtinHarnesses()[0].new_, u"claude \"$(cat {prompt_file})\""_s);
-    EXPECT_EQ(builtinHarnesses()[1].resume, u"codex resume {id} \"$(cat {prompt_file})\""_s);
-    EXPECT_FALSE(builtinHarnesses()[2].resume.has_value());
+    const struct {
+        QString id, bin, new_;
+        Opt<QString> resume;
+    } rows[] = {
+        {u"claude"_s, u"claude"_s, u"claude -- \"$(cat {prompt_file})\""_s,
+         u"claude -r {id} -- \"$(cat {prompt_file})\""_s},
+        {u"codex"_s, u"codex"_s, u"codex -- \"$(cat {prompt_file})\""_s,
+         u"codex resume {id} -- \"$(cat {prompt_file})\""_s},
+        {u"gemini"_s, u"gemini"_s, u"gemini --prompt-interactive=\"$(cat {prompt_file})\""_s, {}},
+        {u"copilot"_s, u"copilot"_s, u"copilot"_s, {}},
+        {u"cursor-agent"_s, u"cursor-agent"_s, u"cursor-agent"_s, {}},
+        {u"opencode"_s, u"opencode"_s, u"opencode"_s, {}},
+        {u"aider"_s, u"aider"_s, u"aider"_s, {}},
+        {u"amp"_s, u"amp"_s, u"amp"_s, {}},
+        {u"qwen"_s, u"qwen"_s, u"qwen"_s, {}},
+        {u"goose"_s, u"goose"_s, u"goose"_s, {}},
+        {u"crush"_s, u"crush"_s, u"crush"_s, {}},
+    };
+    ASSERT_EQ(builtinHarnesses().size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < builtinHarnesses().size(); ++i) {
+        const HarnessDef& h = builtinHarnesses()[i];
+        EXPECT_EQ(h.id, rows[i].id);
+        EXPECT_EQ(h.bin, rows[i].bin) << h.id.toStdString();
+        EXPECT_EQ(h.new_, rows[i].new_) << h.id.toStdString();
+        EXPECT_EQ(h.resume, rows[i].resume) << h.id.toStdString();
+        EXPECT_FALSE(h.custom.has_value());
+    }
+}
+
+// The templates as the hand-off script fills them, run by a shell: a prompt
+// that starts with "-" reaches the CLI after the end of its options (or as
+// the value of one), whole.
+TEST_F(HarnessTest, APromptStartingWithADashStaysAnArgument) {
+    const QString bin = home.path() + u"/bin"_s;
+    QDir().mkpath(bin);
+    for (const QString& name : {u"claude"_s, u"codex"_s, u"gemini"_s})
+        test::writeFile(bin + u'/' + name, "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done\n",
+                        0755);
+    const QString prompt = home.path() + u"/prompt it's.txt"_s;
+    test::writeFile(prompt, "- 리뷰 반영해 줘\n둘째 줄", 0600);
+    const QString p = u"- 리뷰 반영해 줘\n둘째 줄"_s;
+    const struct {
+        QString tpl, argv;
+    } cases[] = {
+        {builtinHarnesses()[0].new_, u"[--]["_s + p + u']'},
+        {*builtinHarnesses()[0].resume, u"[-r][abc-1][--]["_s + p + u']'},
+        {builtinHarnesses()[1].new_, u"[--]["_s + p + u']'},
+        {*builtinHarnesses()[1].resume, u"[resume][abc-1][--]["_s + p + u']'},
+        {builtinHarnesses()[2].new_, u"[--prompt-interactive="_s + p + u']'},
+    };
+    test::EnvScope env;
+    env.set("PATH", QFile::encodeName(bin + u":/usr/bin:/bin"_s));
+    for (const auto& c : cases) {
+        QString line = c.tpl;
+        line.replace(u"{prompt_file}"_s, shq(prompt)).replace(u"{id}"_s, shq(u"abc-1"_s));
+        QProcess sh;
+        sh.start(u"/bin/sh"_s, {u"-c"_s, line});
+        ASSERT_TRUE(sh.waitForFinished(15000));
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()).trimmed(), c.argv)
+            << line.toStdString();
+    }
 }
 
 TEST_F(HarnessTest, CustomRowReplacesBuiltinAndMovesBehind) {
@@ -81,6 +142,48 @@ TEST_F(HarnessTest, FindBinOrderAndPaths) {
     writeHarnesses(R"([{"id":"zz","name":"ZZ","bin":"zz-agent","new":"zz-agent"}])");
     const auto installed = installedHarnesses();
     EXPECT_TRUE(installed.contains(HarnessChoice{u"zz"_s, u"ZZ"_s}));
+}
+
+// Installs that only PATH knows (nvm, volta, ~/go/bin) are found after the
+// fixed folders; and a shell under the children's PATH runs the very file
+// that was found.
+TEST_F(HarnessTest, FindBinSearchesPathAfterTheFixedFoldersAsChildrenDo) {
+    const QString npm = home.path() + u"/.npm-global/bin"_s;
+    const QString nvm = home.path() + u"/.nvm/versions/node/v20/bin"_s;
+    const QString go = home.path() + u"/go/bin"_s;
+    for (const QString& d : {npm, nvm, go})
+        QDir().mkpath(d);
+    test::writeFile(nvm + u"/zz-both"_s, "#!/bin/sh\n", 0755);
+    test::writeFile(npm + u"/zz-both"_s, "#!/bin/sh\n", 0755);
+    test::writeFile(nvm + u"/zz-nvm"_s, "#!/bin/sh\n", 0755);
+    test::writeFile(go + u"/zz-go"_s, "#!/bin/sh\n", 0755);
+    test::writeFile(go + u"/zz-plain"_s, "x", 0644);
+
+    const QString inherited = u"relative/bin:"_s + nvm + u"::"_s + go + u":/usr/bin:/bin"_s;
+    test::EnvScope env;
+    env.set("PATH", QFile::encodeName(inherited));
+    const struct {
+        QString name;
+        Opt<QString> found;
+    } cases[] = {
+        {u"zz-both"_s, npm + u"/zz-both"_s}, {u"zz-nvm"_s, nvm + u"/zz-nvm"_s},
+        {u"zz-go"_s, go + u"/zz-go"_s},      {u"zz-plain"_s, std::nullopt},
+        {u"sub/zz-go"_s, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findBin(c.name), c.found) << c.name.toStdString();
+    EXPECT_EQ(searchFolders().mid(0, 7), binFolders(home.path()));
+    EXPECT_FALSE(searchFolders().contains(u"relative/bin"_s));
+
+    // What a terminal line would run: the children's PATH, as set at start.
+    env.set("PATH", QFile::encodeName(childPath(home.path(), inherited)));
+    for (const QString& name : {u"zz-both"_s, u"zz-nvm"_s, u"zz-go"_s}) {
+        QProcess sh;
+        sh.start(u"/bin/sh"_s, {u"-c"_s, u"command -v \"$0\""_s, name});
+        ASSERT_TRUE(sh.waitForFinished(15000));
+        EXPECT_EQ(QString::fromLocal8Bit(sh.readAllStandardOutput()).trimmed(), findBin(name))
+            << name.toStdString();
+    }
 }
 
 TEST_F(HarnessTest, PreferredHarness) {

@@ -205,12 +205,84 @@ TEST(Shell, Quoting) {
 
 TEST(Shell, TerminalCommands) {
     const QString cmd = u"echo \"a\\b\""_s;
-    EXPECT_EQ(terminalCommand(cmd), (QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s,
-                                                 u"/bin/sh"_s, u"-c"_s, cmd}));
+    const QStringList sh{u"/bin/sh"_s, u"-c"_s, cmd};
+    const auto at = [](const QStringList& names) {
+        return [names](const QString& n) -> Opt<QString> {
+            if (!names.contains(n)) return std::nullopt;
+            return u"/bin/"_s + n;
+        };
+    };
+    const QStringList all{u"x-terminal-emulator"_s,
+                          u"gnome-terminal"_s,
+                          u"konsole"_s,
+                          u"xfce4-terminal"_s,
+                          u"kitty"_s,
+                          u"alacritty"_s,
+                          u"foot"_s,
+                          u"wezterm"_s,
+                          u"xterm"_s};
+    const struct {
+        const char* what;
+        QString terminalVar;
+        QStringList installed;
+        QList<QStringList> commands;
+    } cases[] = {
+        {"none at all", u""_s, {}, {}},
+        {"Debian's alternative first",
+         u""_s,
+         {u"xterm"_s, u"x-terminal-emulator"_s},
+         {QStringList{u"/bin/x-terminal-emulator"_s, u"-e"_s} + sh,
+          QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"each in its own way, in order",
+         u""_s,
+         all.mid(1),
+         {QStringList{u"/bin/gnome-terminal"_s, u"--"_s} + sh,
+          QStringList{u"/bin/konsole"_s, u"-e"_s} + sh,
+          QStringList{u"/bin/xfce4-terminal"_s, u"-x"_s} + sh, QStringList{u"/bin/kitty"_s} + sh,
+          QStringList{u"/bin/alacritty"_s, u"-e"_s} + sh, QStringList{u"/bin/foot"_s} + sh,
+          QStringList{u"/bin/wezterm"_s, u"start"_s, u"--"_s} + sh,
+          QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL first, in its own form, and only once",
+         u"foot"_s,
+         {u"foot"_s, u"xterm"_s},
+         {QStringList{u"/bin/foot"_s} + sh, QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL unknown: -e",
+         u"myterm"_s,
+         {u"myterm"_s},
+         {QStringList{u"/bin/myterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL not installed",
+         u"myterm"_s,
+         {u"konsole"_s},
+         {QStringList{u"/bin/konsole"_s, u"-e"_s} + sh}},
+        {"$TERMINAL as a path that is no program",
+         u"/nonexistent/kitty"_s,
+         {u"xterm"_s},
+         {QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL as a path", u"/bin/sh"_s, {}, {QStringList{u"/bin/sh"_s, u"-e"_s} + sh}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(terminalCommands(cmd, c.terminalVar, at(c.installed)), c.commands) << c.what;
+
     EXPECT_EQ(appleScriptTerminalArgs(cmd),
               (QStringList{u"-e"_s,
                            u"tell application \"Terminal\" to do script \"echo \\\"a\\\\b\\\"\""_s,
                            u"-e"_s, u"tell application \"Terminal\" to activate"_s}));
+}
+
+// A terminal that cannot start gives way to the next; with none that
+// starts, the caller hears so.
+TEST(Shell, TheFirstTerminalThatStartsRunsTheLine) {
+    QTemporaryDir dir;
+    const QString term = dir.path() + u"/term"_s;
+    test::writeFile(term, "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done > \"$0.log\"\n", 0755);
+    const QStringList sh{u"/bin/sh"_s, u"-c"_s, u"true"_s};
+    EXPECT_FALSE(startFirst({}));
+    EXPECT_FALSE(startFirst({QStringList{dir.path() + u"/missing"_s, u"-e"_s} + sh,
+                             QStringList{u"relative-term"_s, u"-e"_s} + sh}));
+    EXPECT_TRUE(startFirst(
+        {QStringList{dir.path() + u"/missing"_s, u"-e"_s} + sh, QStringList{term, u"-x"_s} + sh}));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return test::readFile(term + u".log"_s) == "[-x][/bin/sh][-c][true]"; }));
 }
 
 TEST(Web, OnlyHttpsWithHostOpens) {
@@ -245,9 +317,14 @@ TEST(Guards, Login) {
         QString s;
         bool ok;
     } cases[] = {
-        {QString(39, u'a'), true}, {QString(40, u'a'), false}, {u"-abc"_s, false},
-        {u"a_b"_s, false},         {u"a-b"_s, true},           {u""_s, false},
-        {u"abc\n"_s, false},       {u"a b"_s, false},          {u"ab-"_s, true},
+        {QString(39, u'a'), true}, {QString(40, u'a'), false},
+        {u"-abc"_s, false},        {u"mona_acme"_s, true},
+        {u"x_y"_s, true},          {u"_x"_s, false},
+        {u"a-b"_s, true},          {u""_s, false},
+        {u"abc\n"_s, false},       {u"a b"_s, false},
+        {u"ab-"_s, true},          {u"a/b"_s, false},
+        {u"../a"_s, false},        {u"a.b"_s, false},
+        {u"--x"_s, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validLogin(c.s), c.ok) << c.s.toStdString();

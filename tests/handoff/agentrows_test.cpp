@@ -1,4 +1,5 @@
 #include "handoff/agentrows.h"
+#include "handoff/localmenus.h"
 
 #include "fakelocalhost.h"
 #include "foundation/app.h"
@@ -349,9 +350,11 @@ TEST_F(AgentRowsTest, Callbacks) {
     EXPECT_TRUE(titles(withSession->menu()).contains(u"세션 창으로 이동"_s));
 
     view.live.clear();
-    const RowRef ended = agentRow(agent(u"ended"_s, u"codex"_s), view, host.get());
+    AgentInfo gone = agent(u"ended"_s, u"codex"_s);
+    gone.cwd = home.path();
+    const RowRef ended = agentRow(gone, view, host.get());
     ended->actions[0].run(nullptr);
-    EXPECT_EQ(host->terminals, QStringList{u"cd '/Users/u/src/tool' && codex resume 'a1'"_s});
+    EXPECT_EQ(host->terminals, QStringList{*resumeCommand(gone, view.harnesses)});
 
     host->calls.clear();
     delete window;

@@ -71,7 +71,10 @@ public:
         calls << QStringLiteral("openProjectWindow ") + p;
     }
     void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
-    void runInTerminal(const QString& command) override { terminals << command; }
+    bool runInTerminal(const QString& command) override {
+        terminals << command;
+        return terminalStarts;
+    }
     void popUpAt(const Menu& menu, const QPoint& at) override {
         popped = menu;
         calls << QStringLiteral("popUpAt %1,%2").arg(at.x()).arg(at.y());
@@ -90,6 +93,7 @@ public:
     QStringList calls;
     QStringList flashes;
     QStringList terminals;
+    bool terminalStarts = true;
     QList<Task> tasks;
     Menu popped;
 
@@ -132,6 +136,8 @@ inline QString runLine(const QString& line, const QString& bin) {
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    // Nothing is typed: a line that waits for Enter reads the end instead.
+    p.closeWriteChannel();
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAll());
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,6 +35,9 @@ Session session(const Opt<QString>& id, const QString& name, const QString& stat
     return s;
 }
 
+// The agents' folder: an existing one, made by each test's fixture.
+QString agentDir;
+
 AgentInfo agent(const QString& id, const QString& harness = u"claude"_s,
                 const QString& status = u"ended"_s) {
     AgentInfo a;
@@ -41,7 +45,7 @@ AgentInfo agent(const QString& id, const QString& harness = u"claude"_s,
     a.harness = harness;
     a.name = u"login-flow"_s;
     a.status = status;
-    a.cwd = u"/w/web"_s;
+    a.cwd = agentDir;
     a.repo = u"acme/web"_s;
     a.branch = u"feat/login"_s;
     return a;
@@ -57,6 +61,8 @@ protected:
         setClipboardWriter([this](const QString& t) { copied << t; });
         view.harnesses = builtinHarnesses();
         view.me = u"acme"_s;
+        agentDir = home.path() + u"/w/web"_s;
+        QDir().mkpath(agentDir);
     }
     void TearDown() override { setClipboardWriter({}); }
 
@@ -97,15 +103,19 @@ TEST_F(LocalMenusTest, FolderNames) {
 }
 
 TEST_F(LocalMenusTest, OnlyClaudeAndCodexResumeAndOnlyWithATemplateAndAPlainId) {
+    // What the terminal runs: into the folder, then the CLI, held open when
+    // it fails.
+    const auto line = [](const QString& cli) {
+        return heldOnFailure(u"cd -- "_s + shq(agentDir) + u" && "_s + cli);
+    };
     const struct {
         const char* what;
         AgentInfo a;
         QList<HarnessDef> harnesses;
         Opt<QString> command;
     } cases[] = {
-        {"claude", agent(u"abc"_s), builtinHarnesses(), u"cd '/w/web' && claude -r 'abc'"_s},
-        {"codex", agent(u"abc"_s, u"codex"_s), builtinHarnesses(),
-         u"cd '/w/web' && codex resume 'abc'"_s},
+        {"claude", agent(u"abc"_s), builtinHarnesses(), line(u"claude -r 'abc'"_s)},
+        {"codex", agent(u"abc"_s, u"codex"_s), builtinHarnesses(), line(u"codex resume 'abc'"_s)},
         {"gemini has no template", agent(u"abc"_s, u"gemini"_s), builtinHarnesses(), {}},
         {"a custom CLI with a template of its own",
          agent(u"abc"_s, u"aider"_s),
@@ -118,33 +128,107 @@ TEST_F(LocalMenusTest, OnlyClaudeAndCodexResumeAndOnlyWithATemplateAndAPlainId) 
         {"claude redefined with another template: the fixed form still",
          agent(u"abc"_s),
          {custom(u"claude"_s, u"my-claude {id}"_s)},
-         u"cd '/w/web' && claude -r 'abc'"_s},
+         line(u"claude -r 'abc'"_s)},
         {"an id that reads as an option", agent(u"-rf"_s), builtinHarnesses(), {}},
         {"an empty id", agent(u""_s), builtinHarnesses(), {}},
         {"an id with a dash inside", agent(u"a-1"_s), builtinHarnesses(),
-         u"cd '/w/web' && claude -r 'a-1'"_s},
+         line(u"claude -r 'a-1'"_s)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(resumeCommand(c.a, c.harnesses), c.command) << c.what;
         EXPECT_EQ(canResume(c.a, c.harnesses), c.command.has_value()) << c.what;
     }
-    AgentInfo quoted = agent(u"abc"_s);
-    quoted.cwd = u"/tmp/it's"_s;
-    EXPECT_EQ(resumeCommand(quoted, builtinHarnesses()),
-              u"cd '/tmp/it'\\''s' && claude -r 'abc'"_s);
+}
+
+// The folder is checked as the folder actions check it: a name that cd
+// would take for an option or for "the folder before", a relative one, a
+// file or a missing folder start nothing.
+TEST_F(LocalMenusTest, TerminalLinesCdOnlyIntoAnExistingAbsoluteFolder) {
+    const QString quoted = home.path() + u"/it's -P"_s;
+    QDir().mkpath(quoted);
+    test::writeFile(home.path() + u"/file"_s, "x");
+    const struct {
+        QString dir;
+        Opt<QString> cd;
+    } cases[] = {
+        {quoted, u"cd -- "_s + shq(quoted)},
+        {agentDir + u'/', u"cd -- "_s + shq(agentDir + u'/')},
+        {u"-"_s, {}},
+        {u"-P"_s, {}},
+        {u"w/web"_s, {}},
+        {u""_s, {}},
+        {home.path() + u"/file"_s, {}},
+        {home.path() + u"/gone"_s, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cdInto(c.dir), c.cd) << c.dir.toStdString();
+        AgentInfo a = agent(u"abc"_s);
+        a.cwd = c.dir;
+        EXPECT_EQ(resumeCommand(a, builtinHarnesses()).has_value(), c.cd.has_value())
+            << c.dir.toStdString();
+        EXPECT_EQ(gitStatusCommand(c.dir).has_value(), c.cd.has_value()) << c.dir.toStdString();
+    }
+
+    // The line runs where it says, whatever the folder's name.
+    AgentInfo a = agent(u"abc"_s);
+    a.cwd = quoted;
+    const QString bin = home.path() + u"/bin"_s;
+    QDir().mkpath(bin);
+    test::writeFile(bin + u"/claude"_s, "#!/bin/sh\necho \"claude $* in $(pwd)\"\n", 0755);
+    EXPECT_EQ(test::runLine(*resumeCommand(a, builtinHarnesses()), bin),
+              u"claude -r abc in "_s + quoted + u'\n');
+}
+
+// A resume that fails (an unknown session, a CLI missing from PATH) leaves
+// its output on screen and waits for Enter; one that succeeds just ends.
+TEST_F(LocalMenusTest, AFailedResumeWaitsForEnter) {
+    const QString bin = home.path() + u"/bin"_s;
+    QDir().mkpath(bin);
+    test::writeFile(bin + u"/codex"_s, "#!/bin/sh\necho 'No saved session found'; exit 1\n", 0755);
+    test::writeFile(bin + u"/claude"_s, "#!/bin/sh\necho resumed\n", 0755);
+
+    QProcess sh;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, bin + u":/usr/bin:/bin"_s);
+    sh.setProcessEnvironment(env);
+    sh.setProcessChannelMode(QProcess::MergedChannels);
+    sh.start(u"/bin/sh"_s, {u"-c"_s, *resumeCommand(agent(u"abc"_s, u"codex"_s), view.harnesses)});
+    QString out;
+    ASSERT_TRUE(test::waitFor([&] {
+        out += QString::fromUtf8(sh.readAll());
+        return out.contains(u"Enter"_s);
+    }));
+    EXPECT_EQ(out, u"No saved session found\n\n실패함 · Enter 키를 누르면 창을 닫음 "_s);
+    EXPECT_EQ(sh.state(), QProcess::Running) << "it waits";
+    sh.write("\n");
+    ASSERT_TRUE(sh.waitForFinished(15000));
+    EXPECT_EQ(sh.exitCode(), 0);
+
+    EXPECT_EQ(test::runLine(*resumeCommand(agent(u"abc"_s), view.harnesses), bin), u"resumed\n"_s);
+    test::writeFile(bin + u"/claude"_s, "#!/bin/sh\nexit 3\n", 0755);
+    EXPECT_EQ(test::runLine(*resumeCommand(agent(u"abc"_s), view.harnesses), bin),
+              u"\n실패함 · Enter 키를 누르면 창을 닫음 "_s)
+        << "standard input at its end: the wait ends too";
 }
 
 TEST_F(LocalMenusTest, ResumeAgentRunsInATerminalAndSaysSo) {
     resumeAgent(agent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
     ASSERT_EQ(host->terminals.size(), 1);
-    EXPECT_TRUE(host->terminals[0].endsWith(u"codex resume 'abc'"_s));
+    EXPECT_EQ(host->terminals[0], resumeCommand(agent(u"abc"_s, u"codex"_s), view.harnesses));
     EXPECT_EQ(host->flashes, QStringList{u"「login-flow」 세션을 터미널에서 이어서 열었음"_s});
+
+    // No terminal started: the host said so; nothing claims it opened.
+    host->terminalStarts = false;
+    resumeAgent(agent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
+    EXPECT_EQ(host->terminals.size(), 2);
+    EXPECT_EQ(host->flashes.size(), 1);
+    host->terminalStarts = true;
 
     AgentInfo noFolder = agent(u"abc"_s);
     noFolder.cwd.reset();
     resumeAgent(noFolder, view.harnesses, host.get());
     resumeAgent(agent(u"abc"_s, u"gemini"_s), view.harnesses, host.get());
-    EXPECT_EQ(host->terminals.size(), 1) << "nothing started";
+    EXPECT_EQ(host->terminals.size(), 2) << "nothing started";
     EXPECT_EQ(host->flashes.size(), 1) << "nothing said";
 }
 
@@ -352,16 +436,17 @@ TEST_F(LocalMenusTest, AgentMenuActions) {
     host->calls.clear();
     entry(agentMenu(a, view, host.get()), u"이 세션 터미널에서 이어서 열기"_s).action();
     ASSERT_EQ(host->terminals.size(), 1);
-    EXPECT_EQ(host->terminals[0], u"cd "_s + shq(home.path()) + u" && claude -r 'a1'"_s);
+    EXPECT_EQ(host->terminals[0],
+              heldOnFailure(u"cd -- "_s + shq(home.path()) + u" && claude -r 'a1'"_s));
 }
 
 // ---- the session row menu
 
 TEST_F(LocalMenusTest, SessionRowMenus) {
-    Session noId = session(std::nullopt, u"web-fix"_s);
+    Session noId = session(std::nullopt, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
     noId.ahead = 2;
     noId.dirty = 4;
-    Session ahead = session(u"s1"_s, u"web-fix"_s);
+    Session ahead = session(u"s1"_s, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
     ahead.ahead = 3;
     ahead.dirty = 0;
     Session both = ahead;
@@ -413,7 +498,7 @@ TEST_F(LocalMenusTest, GitStatusKeepsItsTerminalAndQuotesTheFolder) {
     entry(sessionRowMenu(s, view, host.get()), u"터미널에서 git 상태"_s).action();
     ASSERT_EQ(host->terminals.size(), 1);
     const QString line = host->terminals[0];
-    EXPECT_EQ(line, u"cd "_s + shq(folder) +
+    EXPECT_EQ(line, u"cd -- "_s + shq(folder) +
                         u" && git status -sb && git log --oneline -10 @{u}..HEAD 2>/dev/null"
                         u"; exec \"${SHELL:-/bin/sh}\""_s);
     EXPECT_TRUE(line.contains(u"/it'\\''s here'"_s));

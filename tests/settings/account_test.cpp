@@ -67,6 +67,25 @@ TEST(Account, WholeNumbers) {
     EXPECT_EQ(wholeNumber(parsed[3]), 12);
 }
 
+// The settings page's pair: integers only, 0 for anything else.
+TEST(Account, CoreRateForTheSettingsPage) {
+    using Pair = QPair<qint64, qint64>;
+    const struct {
+        const char* json;
+        Opt<Pair> rate;
+    } cases[] = {
+        {R"({"rate":{"core":{"remaining":4990,"limit":5000}}})", Pair{4990, 5000}},
+        {R"({"rate":{"core":{"remaining":"10","limit":12.5}}})", Pair{0, 0}},
+        {R"({"rate":{"core":{"remaining":4990.0}}})", Pair{4990, 0}},
+        {R"({"rate":{"core":{}}})", Pair{0, 0}},
+        {R"({"rate":{"core":[1]}})", std::nullopt},
+        {R"({"rate":{}})", std::nullopt},
+        {R"({})", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(coreRate(QJsonDocument::fromJson(c.json).object()), c.rate) << c.json;
+}
+
 TEST(Account, RateRows) {
     struct Case {
         QByteArray rate;

@@ -40,7 +40,9 @@ AgentsFile sample() {
         {u"week"_s, {{u"claude"_s, 900000}, {u"codex"_s, 11}}}};
     a.harnesses = QList<HarnessInfo>{
         {u"claude"_s, u"Claude Code"_s, home + u"/.local/bin/claude"_s, u"1.2.3"_s},
-        {u"aider"_s, u"Aider"_s, std::nullopt, u""_s}};
+        {u"aider"_s, u"Aider"_s, std::nullopt, u""_s},
+        {u"copilot"_s, u"GitHub Copilot CLI"_s, std::nullopt,
+         u"\nGitHub Copilot CLI 1.0.102.\nRun 'copilot update' to check for updates."_s}};
     a.mcp = QList<McpInfo>{{u"db"_s, u"postgres://local"_s, u"connected"_s, true},
                            {u"search"_s, std::nullopt, u"failed"_s, std::nullopt},
                            {u"sentry"_s, u""_s, u"auth"_s, false}};
@@ -71,9 +73,11 @@ class EnvTest : public test::SheetFixture {};
 
 TEST_F(EnvTest, AllParts) {
     const QList<InfoSection> want{
-        InfoSection::pairsOf(u"설치된 하네스"_s,
-                             {{u"Claude Code"_s, u"1.2.3 · ~/.local/bin/claude"_s, SysColor::Green},
-                              {u"Aider"_s, u""_s, SysColor::Green}}),
+        InfoSection::pairsOf(
+            u"설치된 하네스"_s,
+            {{u"Claude Code"_s, u"1.2.3 · ~/.local/bin/claude"_s, SysColor::Green},
+             {u"Aider"_s, u""_s, SysColor::Green},
+             {u"GitHub Copilot CLI"_s, u"GitHub Copilot CLI 1.0.102."_s, SysColor::Green}}),
         InfoSection::pairsOf(
             u"쓸 수 있는 AI 하네스 4/5"_s,
             {{u"Claude Code"_s, u"~/.local/bin/claude · 첫 지시 전달 · 이어 가기"_s,
@@ -119,6 +123,21 @@ TEST_F(EnvTest, AllParts) {
     ASSERT_EQ(got.size(), want.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], want[i]) << "part " << i << " " << want[i].title.toStdString();
+}
+
+TEST(EnvVersion, FirstNonEmptyLine) {
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {u"2.1.348 (Claude Code)"_s, u"2.1.348 (Claude Code)"_s},
+        {u"GitHub Copilot CLI 1.0.102.\nRun 'copilot update' to check for updates."_s,
+         u"GitHub Copilot CLI 1.0.102."_s},
+        {u"\n  \r\n 0.72.0 \r\nmore"_s, u"0.72.0"_s},
+        {u"\n\n"_s, u""_s},
+        {u""_s, u""_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(versionLine(c.text), c.shown) << c.text.toStdString();
 }
 
 TEST_F(EnvTest, WithoutScannerFile) {

@@ -37,10 +37,50 @@ const QString oldFailed = uR"(github.com
   X github.com: authentication failed
   - The github.com token in /home/mina/.config/gh/hosts.yml is no longer valid.
   - To re-authenticate, run: gh auth login -h github.com)"_s;
+// gh 2.40 and later with two accounts: the active one's token is invalid,
+// the other one's fine; and two hosts, another one's account first.
+const QString twoAccounts = uR"(github.com
+  X Failed to log in to github.com account octocat (keyring)
+  - Active account: true
+  - The token in keyring is invalid.
+  - To re-authenticate, run: gh auth login -h github.com
+  - To forget about this account, run: gh auth logout -h github.com -u octocat
+
+  ✓ Logged in to github.com account mona_acme (keyring)
+  - Active account: false
+  - Git operations protocol: https
+  - Token: gho_************************************
+  - Token scopes: 'notifications', 'read:org', 'repo')"_s;
+const QString twoHosts = uR"(ghe.example.com
+  ✓ Logged in to ghe.example.com account boss (keyring)
+  - Active account: true
+  - Git operations protocol: https
+  - Token: gho_************************************
+  - Token scopes: 'notifications', 'read:org', 'repo'
+
+github.com
+  ✓ Logged in to github.com account octo_cat (keyring)
+  - Active account: false
+  - Git operations protocol: https
+  - Token: gho_************************************
+  - Token scopes: 'notifications', 'read:org', 'repo'
+
+  ✓ Logged in to github.com account mona_acme (keyring)
+  - Active account: true
+  - Git operations protocol: https
+  - Token: gho_************************************
+  - Token scopes: 'repo')"_s;
+// A fine-grained token: gh prints no scopes line for it.
+const QString fineGrained = uR"(github.com
+  ✓ Logged in to github.com account mona (keyring)
+  - Active account: true
+  - Git operations protocol: https
+  - Token: github_pat_**********)"_s;
 const QString signedOut =
     u"You are not logged into any GitHub hosts. Run gh auth login to authenticate."_s;
 
 const QString notYet = u"아직 로그인 안 함 · 아래 「GitHub 로그인」"_s;
+const LabelText unreadable{u"토큰 권한을 읽을 수 없음"_s, SysColor::SecondaryLabel};
 
 TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
     struct Case {
@@ -60,11 +100,35 @@ TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
          {{u"octocat 로 연결됨"_s, SysColor::Green},
           {u"빠진 권한: notifications"_s, SysColor::Orange}},
          {u"gist, read:org, repo, workflow"_s, std::nullopt, u"gist, read:org, repo, workflow"_s}},
-        // A login is named, but the sign-in failed: no scope verdict.
+        // A login is named, but the sign-in failed: its token lists no scopes.
         {"newer failed",
          newFailed,
-         {{notYet, SysColor::Orange}, {u"-"_s}},
+         {{notYet, SysColor::Orange}, unreadable, false},
          {u"알 수 없음"_s, std::nullopt, QString()}},
+        {"failed, yet a scopes line: the verdict for that login",
+         u"X Failed to log in to github.com account mina (keyring)\n- Active account: true\n"
+         u"- Token scopes: 'repo'"_s,
+         {{notYet, SysColor::Orange}, {u"빠진 권한: notifications, read:org"_s, SysColor::Orange}},
+         {u"repo"_s, std::nullopt, u"repo"_s}},
+        // Only the active account counts, never another block's login or scopes.
+        {"the active account failed, another is fine",
+         twoAccounts,
+         {{notYet, SysColor::Orange}, unreadable, false},
+         {u"알 수 없음"_s, std::nullopt, QString()}},
+        {"GitHub's active account among two hosts",
+         twoHosts,
+         {{u"mona_acme 로 연결됨"_s, SysColor::Green},
+          {u"빠진 권한: notifications, read:org"_s, SysColor::Orange}},
+         {u"repo"_s, std::nullopt, u"repo"_s}},
+        {"a fine-grained token",
+         fineGrained,
+         {{u"mona 로 연결됨"_s, SysColor::Green}, unreadable, false},
+         {u"알 수 없음"_s, std::nullopt, QString()}},
+        {"a classic token without scopes",
+         newSignedIn.section(u'\n', 0, 4) + u"\n  - Token scopes: none"_s,
+         {{u"octocat 로 연결됨"_s, SysColor::Green},
+          {u"빠진 권한: repo, notifications, read:org"_s, SysColor::Orange}},
+         {u"none"_s, std::nullopt, u"none"_s}},
         {"2.23 failed",
          oldFailed,
          {{notYet, SysColor::Orange}, {u"-"_s}},
@@ -84,13 +148,13 @@ TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
          {u"admin:org, notifications, repo"_s, std::nullopt, u"admin:org, notifications, repo"_s}},
         {"no scopes line",
          u"Logged in to github.com account mina (keyring)"_s,
-         {{u"mina 로 연결됨"_s, SysColor::Green},
-          {u"빠진 권한: repo, notifications, read:org"_s, SysColor::Orange}},
+         {{u"mina 로 연결됨"_s, SysColor::Green}, unreadable, false},
          {u"알 수 없음"_s, std::nullopt, QString()}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readGhAuth(false, c.output), c.auth) << c.what;
         EXPECT_EQ(readTokenScopes(true, c.output), c.scopes) << c.what;
+        EXPECT_EQ(scopesReadable(c.output), c.auth.scopeButtons) << c.what;
     }
 }
 
@@ -101,7 +165,8 @@ TEST(SignIn, LoginPatterns) {
     };
     const Case cases[] = {
         {u"Logged in to github.com account mina-k (keyring)"_s, u"mina-k"_s},
-        {u"Logged in to github.com as mina_k"_s, u"mina"_s}, // the class stops at "_"
+        {u"Logged in to github.com as mina_k"_s, u"mina_k"_s},
+        {u"Logged in to github.com account mona_acme (keyring)"_s, u"mona_acme"_s},
         {u"logged in as octo\naccount first"_s, u"first"_s}, // "account" is looked for first
         {u"The token has expired"_s, std::nullopt},
         {u"alias bob"_s, std::nullopt},
@@ -146,51 +211,29 @@ TEST(SignIn, MissingScopes) {
 TEST(SignIn, CommandLines) {
     const QString h = githubHost();
     EXPECT_EQ(h, u"github.com"_s);
-    EXPECT_EQ(installLine(h), u"sudo apt-get install gh && gh auth login --web -h github.com -s "
-                              u"notifications,read:org"_s);
-    EXPECT_EQ(brewInstallLine(h),
-              u"brew install gh && gh auth login --web -h github.com -s notifications,read:org"_s);
-    EXPECT_EQ(loginLine(h), u"gh auth login --web -h github.com -s notifications,read:org"_s);
-    EXPECT_EQ(refreshLine(h), u"gh auth refresh -h github.com -s notifications,read:org"_s);
-    EXPECT_EQ(billingLine(h), u"gh auth refresh -h github.com -s user"_s);
+    // Each line, when it fails, keeps its window until Enter.
+    const QString held =
+        u"; } || { printf '\\n%s ' '실패함 · Enter 키를 누르면 창을 닫음'; read -r _; }"_s;
+    EXPECT_EQ(installLine(h), u"{ sudo apt-get install gh && gh auth login --web -h github.com -s "
+                              u"notifications,read:org"_s +
+                                  held);
+    EXPECT_EQ(
+        brewInstallLine(h),
+        u"{ brew install gh && gh auth login --web -h github.com -s notifications,read:org"_s +
+            held);
+    EXPECT_EQ(loginLine(h),
+              u"{ gh auth login --web -h github.com -s notifications,read:org"_s + held);
+    EXPECT_EQ(refreshLine(h),
+              u"{ gh auth refresh -h github.com -s notifications,read:org"_s + held);
+    EXPECT_EQ(billingLine(h), u"{ gh auth refresh -h github.com -s user"_s + held);
 }
-
-// Sets environment variables for the life of the object and puts them back.
-class EnvScope {
-public:
-    void set(const char* name, const QByteArray& value) {
-        remember(name);
-        qputenv(name, value);
-    }
-    void unset(const char* name) {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~EnvScope() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        if (qEnvironmentVariableIsSet(name))
-            saved_.append({name, qgetenv(name)});
-        else
-            saved_.append({name, std::nullopt});
-    }
-    QList<std::pair<const char*, std::optional<QByteArray>>> saved_;
-};
 
 TEST(SignIn, RealGhSignedOut) {
     const QString gh = chooseGhPath();
     if (gh == u"/usr/bin/false"_s) GTEST_SKIP() << "gh is not installed";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    EnvScope env;
+    test::EnvScope env;
     env.set("HOME", QFile::encodeName(home.path()));
     env.set("GH_CONFIG_DIR", QFile::encodeName(home.path() + u"/gh"_s));
     for (const char* name :

@@ -3,9 +3,13 @@
 #include "printers.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace quill::test {
 
@@ -36,6 +40,37 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Sets environment variables for the life of the object and puts them back.
+class EnvScope {
+public:
+    void set(const char* name, const QByteArray& value) {
+        remember(name);
+        qputenv(name, value);
+    }
+    void unset(const char* name) {
+        remember(name);
+        qunsetenv(name);
+    }
+    ~EnvScope() {
+        // Backwards, so a name set twice ends with its first value.
+        for (auto it = saved_.crbegin(); it != saved_.crend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        if (qEnvironmentVariableIsSet(name))
+            saved_.append({name, qgetenv(name)});
+        else
+            saved_.append({name, std::nullopt});
+    }
+    QList<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
 } // namespace quill::test

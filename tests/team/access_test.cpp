@@ -12,7 +12,7 @@ namespace {
 const QStringList admin{u"team/web"_s, u"mina/app"_s};
 
 TEST(Invite, ChecksInOrder) {
-    const QString loginNote = u"GitHub 아이디를 확인해 줘 (영문·숫자·하이픈, 39자 이내)"_s;
+    const QString loginNote = u"GitHub 아이디를 확인해 줘 (영문·숫자·하이픈·밑줄, 39자 이내)"_s;
     struct Case {
         QString login;
         QString repo;

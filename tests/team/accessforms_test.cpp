@@ -64,7 +64,7 @@ TEST_F(AccessForms, NoAdministeredRepositories) {
 }
 
 TEST_F(AccessForms, InvalidLoginsOpenNothing) {
-    for (const QString& login : {u"a_b"_s, u"-x"_s, u"x/../y"_s, QString(40, u'a'), u""_s}) {
+    for (const QString& login : {u"_b"_s, u"-x"_s, u"x/../y"_s, QString(40, u'a'), u""_s}) {
         EXPECT_EQ(inviteForm(&host, login, std::nullopt), nullptr);
         EXPECT_EQ(permForm(&host, login), nullptr);
         EXPECT_EQ(removeForm(&host, login), nullptr);

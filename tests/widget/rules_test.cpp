@@ -24,6 +24,18 @@ TEST(AutoHide, WhenItMayBeArmed) {
             << c.pinned << c.holdOpen << c.locked << c.mode << c.tray;
 }
 
+TEST(AutoHide, ShownAtStart) {
+    struct Case {
+        bool pinned, tray, relaunched, shown;
+    } cases[] = {
+        {false, true, false, false}, {true, true, false, true}, {false, false, false, true},
+        {false, true, true, true},   {true, false, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(showAtStart(c.pinned, c.tray, c.relaunched), c.shown)
+            << c.pinned << c.tray << c.relaunched;
+}
+
 TEST(AutoHide, WhenTheTimerFires) {
     struct Case {
         bool pinned, holdOpen, inside, typing;

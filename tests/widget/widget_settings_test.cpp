@@ -16,8 +16,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +33,10 @@ protected:
         WidgetFixture::SetUp();
         launched = 0;
         saved = relaunchLauncher();
-        relaunchLauncher() = [this](const QString&) {
+        relaunchLauncher() = [this](const QString&, const QStringList& a, const QStringList& e) {
             ++launched;
+            args = a;
+            env = e;
             return true;
         };
         w = new Widget();
@@ -56,6 +60,7 @@ protected:
 
     Widget* w = nullptr;
     int launched = 0;
+    QStringList args, env;
     Launcher saved;
 };
 
@@ -158,12 +163,22 @@ TEST_F(SettingsTest, ResetsKeepWhatTheyDoNotOwn) {
 }
 
 TEST_F(SettingsTest, LanguageRelaunchesOnlyOnAChange) {
+    test::EnvScope scope;
+    scope.set("PATH", "/opt/x/bin:/usr/bin:/bin");
+    scope.unset("PYTHONDONTWRITEBYTECODE");
+    setupChildEnvironment(quill::home);
     defaults().set(u"lang"_s, 1);
     w->relaunch(1);
     EXPECT_EQ(launched, 0);
     w->relaunch(2);
     EXPECT_EQ(launched, 1);
     EXPECT_EQ(defaults().integer(u"lang"_s), 2);
+    // The copy shows its panel and builds its children's PATH from the
+    // PATH this one started with, not from the one it gives its children.
+    EXPECT_EQ(args, QStringList{u"--relaunched"_s});
+    EXPECT_EQ(env.filter(QRegularExpression(u"^PATH="_s)),
+              QStringList{u"PATH=/opt/x/bin:/usr/bin:/bin"_s});
+    EXPECT_TRUE(env.contains(u"PYTHONDONTWRITEBYTECODE=1"_s));
 }
 
 TEST_F(SettingsTest, AutoDeliverWritesTheToolPrefsAtOnce) {
@@ -232,6 +247,55 @@ TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
     EXPECT_EQ(w->currentTab(), 2);
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
     EXPECT_FALSE(w->binds().isEmpty()) << "the settings page keeps its own boxes";
+}
+
+// A token whose scopes gh cannot list (fine-grained) gets no buttons that
+// add scopes, on the GitHub tab and on the guide's GitHub page.
+TEST_F(SettingsTest, NoScopeButtonsForATokenWithoutScopes) {
+    QTemporaryDir dir;
+    const QString savedGh = ghPath;
+    ghPath = dir.path() + u"/gh"_s;
+    const QByteArray fine = "#!/bin/sh\necho 'github.com'\n"
+                            "echo '  ✓ Logged in to github.com account mona (keyring)'\n"
+                            "echo '  - Active account: true'\n"
+                            "echo '  - Token: github_pat_****'\n";
+    const QByteArray classic = fine + "echo \"  - Token scopes: 'repo'\"\n";
+    const auto button = [](QWidget* page, const QString& title) -> FilledButton* {
+        for (FilledButton* b : page->findChildren<FilledButton*>())
+            if (b->label()->text() == title) return b;
+        return nullptr;
+    };
+    const auto labelShows = [](QWidget* page, const QString& text) {
+        for (Label* l : page->findChildren<Label*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "classic" : "fine-grained");
+        test::writeFile(ghPath, readable ? classic : fine, 0755);
+
+        defaults().set(u"settingsSection"_s, 5);
+        w->showSettings();
+        QWidget* p = page();
+        FilledButton* billing = button(p, u"결제 권한 추가 (터미널)"_s);
+        ASSERT_NE(billing, nullptr);
+        ASSERT_TRUE(test::waitFor([&] { return !labelShows(p, u"확인 중…"_s); }));
+        EXPECT_EQ(billing->isVisibleTo(p), readable);
+        w->showSettings();
+        test::flushDeletes();
+
+        w->showOnboarding();
+        guide()->go(1);
+        QWidget* g = guide()->sv()->widget();
+        FilledButton* refresh = button(g, u"권한 추가"_s);
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_TRUE(test::waitFor([&] { return labelShows(g, u"mona 로 연결됨"_s); }));
+        EXPECT_EQ(refresh->isVisibleTo(g), readable);
+        EXPECT_EQ(labelShows(g, u"토큰 권한을 읽을 수 없음"_s), !readable);
+        guide()->close(false);
+        test::flushDeletes();
+    }
+    ghPath = savedGh;
 }
 
 TEST_F(SettingsTest, GuideStepBar) {
