@@ -68,6 +68,12 @@ new="$(cat "$lock" 2>/dev/null)"
 check "the old copy is gone" 'wait_until "! kill -0 $APP 2>/dev/null" 10'
 check "the new copy runs" '[ -n "$new" ] && kill -0 "$new" 2>/dev/null'
 check "the new copy shows its panel" 'wait_until "[ \"\$(windows_of $new)\" -ge 1 ]" 15'
+# It was told it is a relaunch, and got the PATH this script started the
+# first copy with: the children's folders are not put in front twice.
+check "the new copy is started as a relaunch" \
+  'tr "\\0" "\\n" < /proc/$new/cmdline | grep -qx -- --relaunched'
+check "the new copy starts from the original PATH" \
+  '[ "$(tr "\\0" "\\n" < /proc/$new/environ | grep "^PATH=")" = "PATH=$PATH" ]'
 sleep 1
 snap settings-english 0 0 "$(screen_width)" "$(screen_height)"
 [ -n "$new" ] && kill "$new" 2>/dev/null
