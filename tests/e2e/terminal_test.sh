@@ -59,7 +59,8 @@ calls() { if [ -f "$log.args" ]; then grep -c '^---$' "$log.args"; else echo 0; 
 
 # The agent in "-" first: had it started a terminal, that would be call 1.
 cmd "resume 2" "resume 0"
-check "the claude line ran and ended" 'wait_until "grep -q \"^exit\" \"$log.out\" 2>/dev/null" 30'
+# The held line's prompt ends without a line feed: "exit N" follows it.
+check "the claude line ran and ended" 'wait_until "grep -q \"exit 1$\" \"$log.out\" 2>/dev/null" 30'
 check "a folder named - starts no terminal" '[ "$(calls)" = 1 ]'
 check "the terminal gets the line as sh -c, one argument" \
   '[ "$(sed -n 1,3p "$log.args" | tr "\n" " ")" = "-e /bin/sh -c " ]'

@@ -24,13 +24,15 @@ TEST(Invite, ChecksInOrder) {
         {u"o-c-t-o"_s, u"mina/app"_s, std::nullopt},
         {QString(40, u'a'), u"team/web"_s, loginNote},
         {u"-octo"_s, u"team/web"_s, loginNote},
-        {u"octo_cat"_s, u"team/web"_s, loginNote},
+        {u"mona_acme"_s, u"team/web"_s, std::nullopt},
+        {u"_octo"_s, u"team/web"_s, loginNote},
+        {u"octo.cat"_s, u"team/web"_s, loginNote},
         {u""_s, u"team/web"_s, loginNote},
         {u"octo cat"_s, u"team/web"_s, loginNote},
         {u"mina"_s, u"team/web"_s, u"나 자신은 초대할 수 없음"_s},
         {u"MiNa"_s, u"team/web"_s, u"나 자신은 초대할 수 없음"_s},
         // The login is checked before the repository.
-        {u"octo_cat"_s, u"x/y"_s, loginNote},
+        {u"octo.cat"_s, u"x/y"_s, loginNote},
         {u"octocat"_s, u"x/y"_s, u"저장소를 골라 줘"_s},
         {u"octocat"_s, u""_s, u"저장소를 골라 줘"_s},
     };

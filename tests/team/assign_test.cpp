@@ -69,7 +69,7 @@ TEST(Assign, Checks) {
         {u"bo"_s, u"a/../b"_s, u"Fix"_s, u""_s, u"저장소를 골라 줘"_s},
         {u"bo"_s, u""_s, u"Fix"_s, u""_s, u"저장소를 골라 줘"_s},
         {u""_s, u"team/web"_s, u"Fix"_s, u""_s, u"맡을 사람을 골라 줘"_s},
-        {u"b_o"_s, u"x"_s, u""_s, u""_s, u"맡을 사람을 골라 줘"_s},
+        {u"b.o"_s, u"x"_s, u""_s, u""_s, u"맡을 사람을 골라 줘"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(assignProblem(c.who, c.repo, c.title, c.due, repos, u"mina"_s), c.note)

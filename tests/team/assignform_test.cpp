@@ -72,7 +72,7 @@ TEST_F(AssignForm, NothingToOpen) {
     // An invalid login opens nothing at all; the administered list is no guard here.
     host.snap.feed = test::teamFeed();
     host.snap.feed->admin_repos.reset();
-    EXPECT_EQ(assignForm(&host, u"j_n"_s, std::nullopt), nullptr);
+    EXPECT_EQ(assignForm(&host, u"j.n"_s, std::nullopt), nullptr);
     EXPECT_EQ(host.shown, 3);
     EXPECT_NE(assignForm(&host, u"jun"_s, std::nullopt), nullptr);
 }

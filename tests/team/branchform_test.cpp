@@ -55,7 +55,7 @@ TEST_F(BranchForm, Opens) {
 
     host.current = u"other/lib"_s;
     EXPECT_EQ(branchForm(&host, u"jun"_s)->pops().value(u"repo"_s)->currentText(), u"other/lib"_s);
-    EXPECT_EQ(branchForm(&host, u"b_o"_s), nullptr);
+    EXPECT_EQ(branchForm(&host, u"b.o"_s), nullptr);
 }
 
 TEST_F(BranchForm, WarnsOnlyWithNothingToChoose) {

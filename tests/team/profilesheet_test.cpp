@@ -74,7 +74,7 @@ TEST_F(ProfileSheet, FailedReadIsCachedEmpty) {
 }
 
 TEST_F(ProfileSheet, InvalidLoginOrGoneWindow) {
-    for (const QString& login : {u"a_b"_s, u"../etc"_s, u""_s, QString(40, u'x')})
+    for (const QString& login : {u"_b"_s, u"../etc"_s, u""_s, QString(40, u'x')})
         showProfile(&host, login);
     test::settle();
     EXPECT_TRUE(gh.calls().isEmpty());

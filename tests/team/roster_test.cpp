@@ -30,7 +30,7 @@ TEST(Roster, MalformedNamesLeftOut) {
 
 TEST(Roster, People) {
     const Opt<Feed> feed = test::teamFeed();
-    // The user first, then the members by code point; "ann_x" and "-bad"
+    // The user first, then the members by code point; "ann.x" and "-bad"
     // are no GitHub logins.
     EXPECT_EQ(people(feed, u"mina"_s), (QStringList{u"mina"_s, u"bo"_s, u"jun"_s, u"lee"_s}));
     EXPECT_EQ(people(feed, QString()), (QStringList{u"bo"_s, u"jun"_s, u"lee"_s}));

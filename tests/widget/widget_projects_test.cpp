@@ -208,7 +208,9 @@ TEST_F(TeamWidgetTest, FormsOpenOverTheWindow) {
     const QList<Case> cases{
         {"invitation", [](Widget* x) { x->inviteForm(u"newbie"_s, std::nullopt); }, true},
         {"invitation for an invalid login",
-         [](Widget* x) { x->inviteForm(u"bad_login"_s, std::nullopt); }, false},
+         [](Widget* x) { x->inviteForm(u"bad.login"_s, std::nullopt); }, false},
+        {"invitation for an enterprise-managed login",
+         [](Widget* x) { x->inviteForm(u"mona_acme"_s, std::nullopt); }, true},
         {"permission", [](Widget* x) { x->permForm(u"jun"_s); }, true},
         {"removal", [](Widget* x) { x->removeForm(u"jun"_s); }, true},
         {"invitation cancel", [](Widget* x) { x->cancelInviteForm(u"guest"_s); }, true},
