@@ -100,7 +100,7 @@ FoldHit* addSectionHit(QWidget* header, const QString& key, const QStringList& a
         const bool all = e && foldsAll(e->modifiers());
         x->toggleFold(key, all ? Opt<QStringList>(allKeys) : std::nullopt);
     };
-    hit->setTip(folded ? u"펼치기 (⌥ 누르고 누르면 모두)"_s : u"접기 (⌥ 누르고 누르면 모두)"_s);
+    hit->setTip(folded ? u"펼치기 (Alt 누르고 누르면 모두)"_s : u"접기 (Alt 누르고 누르면 모두)"_s);
     return hit;
 }
 

@@ -171,7 +171,7 @@ QString answerText(const QString& output, const QString& name, const QString& ti
             if (h == u"inbox"_s)
                 return u"「"_s + name + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s + title;
             if (h == u"clip"_s)
-                return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 ⌘V·Enter"_s;
+                return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 Ctrl+Shift+V·Enter"_s;
         }
     }
     return failedText(output);

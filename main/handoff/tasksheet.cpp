@@ -172,7 +172,7 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     setFrame(note_, QRectF(20, y, 380, 30));
     y += 34;
 
-    Label* keys = makeLabel(u"⌘↩ 보내기 · esc 닫기"_s, 10.5, Weight::Regular,
+    Label* keys = makeLabel(u"Ctrl+Enter 보내기 · Esc 닫기"_s, 10.5, Weight::Regular,
                             Tint(SysColor::TertiaryLabel), 1, b);
     keys->sizeToFit();
     setFrame(keys, QRectF(20, y + 8, keys->width(), keys->height()));

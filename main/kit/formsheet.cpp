@@ -308,7 +308,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     sendBtn_ = new FilledButton(submitTitle, true, false, [self] {
         if (self) self->submit();
     });
-    Label* keys = makeLabel(u"⌘↩ 보내기 · esc 닫기"_s, 10.5, Weight::Regular,
+    Label* keys = makeLabel(u"Ctrl+Enter 보내기 · Esc 닫기"_s, 10.5, Weight::Regular,
                             Tint(SysColor::TertiaryLabel), 1, b);
     keys->sizeToFit();
     setFrame(keys, QRectF(20, y + 8, keys->width(), keys->height()));

@@ -134,7 +134,7 @@ FormSheet* addHarness(SheetHost* sheets, AgentsHost* host) {
     const QString path = harnessFile;
     const QList<FormSheet::Field> fields{
         {u"name"_s, u"이름"_s, QString(), u"예: My Agent"_s, std::nullopt},
-        {u"bin"_s, u"실행 파일"_s, QString(), u"예: myagent 또는 /opt/homebrew/bin/myagent"_s,
+        {u"bin"_s, u"실행 파일"_s, QString(), u"예: myagent 또는 ~/.local/bin/myagent"_s,
          std::nullopt},
         {u"new"_s, u"새 세션 명령"_s, QString(), u"예: myagent \"$(cat {prompt_file})\""_s,
          std::nullopt},

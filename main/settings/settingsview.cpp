@@ -280,7 +280,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
     auto* line2 = new Flipped(QRectF(0, y, 520, 1), body());
     line2->setBackground(Tint(SysColor::Separator).alpha(0.5));
     y += 14;
-    Label* hint = makeLabel(u"Ctrl+, 로 열기 · esc 닫기"_s, 10.5, Weight::Regular,
+    Label* hint = makeLabel(u"Ctrl+, 로 열기 · Esc 닫기"_s, 10.5, Weight::Regular,
                             Tint(SysColor::TertiaryLabel), 1, body());
     hint->sizeToFit();
     setFrame(hint, QRectF(QPointF(20, y + 8), frameOf(hint).size()));

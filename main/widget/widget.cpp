@@ -204,9 +204,10 @@ void Widget::makeHeaderButtons() {
             if (w) (w->*fn)();
         });
     };
-    refreshBtn_ = button(u"arrow.clockwise"_s, u"새로 고침 (⌘R)"_s, &Widget::refresh);
+    refreshBtn_ = button(u"arrow.clockwise"_s, u"새로 고침 (Ctrl+R)"_s, &Widget::refresh);
     readAllBtn_ = button(u"checkmark.circle"_s, u"알림 모두 읽음"_s, &Widget::readAll);
-    settingsBtn_ = button(u"gearshape"_s, u"설정: 테마·모양·알림·AI (⌘,)"_s, &Widget::showSettings);
+    settingsBtn_ =
+        button(u"gearshape"_s, u"설정: 테마·모양·알림·AI (Ctrl+,)"_s, &Widget::showSettings);
     pinBtn_ = button(u"pin"_s, u"옆에 고정"_s, &Widget::togglePin);
     closeBtn_ = button(u"xmark"_s, isPrimary() ? u"숨기기 (esc)"_s : u"이 프로젝트 창 닫기"_s,
                        &Widget::closeTapped);

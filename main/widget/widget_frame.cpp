@@ -356,7 +356,7 @@ Menu Widget::shapeMenu() {
                          x->showEnv();
                      }));
     menu << separatorItem();
-    menu << menuItem(u"설정…  ⌘,"_s, u"gearshape"_s, false, true, act([](Widget* x) {
+    menu << menuItem(u"설정…  Ctrl+,"_s, u"gearshape"_s, false, true, act([](Widget* x) {
                          x->setShape(0);
                          x->showSettings();
                      }));

@@ -120,9 +120,9 @@ TEST_F(DocViewTest, SectionHeaders) {
         QString tip;
     } cases[] = {
         {"open, no project", std::nullopt, false, 18, u"chevron.down"_s,
-         u"접기 (⌥ 누르고 누르면 모두)"_s},
+         u"접기 (Alt 누르고 누르면 모두)"_s},
         {"folded project group", u"me/tool"_s, true, 32, u"chevron.right"_s,
-         u"펼치기 (⌥ 누르고 누르면 모두)"_s},
+         u"펼치기 (Alt 누르고 누르면 모두)"_s},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Flipped> h(sectionHeader(u"오늘"_s, c.subtitle, 7, 400, c.folded));

@@ -408,7 +408,7 @@ TEST_F(FormTest, AFailureOfThreeLinesIsReadWhole) {
     const QRectF send = frameOf(f->sendBtn());
     Label* keys = nullptr;
     for (Label* l : f->body()->findChildren<Label*>())
-        if (l->text() == u"⌘↩ 보내기 · esc 닫기"_s) keys = l;
+        if (l->text() == u"Ctrl+Enter 보내기 · Esc 닫기"_s) keys = l;
     ASSERT_NE(keys, nullptr);
     const double lh = std::ceil(QFontMetricsF(f->note()->font()).height());
 
@@ -449,7 +449,7 @@ TEST_F(FormTest, Renders) {
                 "변경을 검토받을 브랜치를 고르세요":"Pick the branch to get the change reviewed on",
                 "초안":"Draft","바로 열기":"Open now","제목":"Title","예: 로그인 오류 수정":"e.g. Fix the login error",
                 "기준 브랜치":"Base branch","본문":"Body","무엇을 왜 바꿨는지 적어 주세요":"Say what changed and why",
-                "보내기":"Send","취소":"Cancel","만들기":"Create","⌘↩ 보내기 · esc 닫기":"⌘↩ send · esc close",
+                "보내기":"Send","취소":"Cancel","만들기":"Create","Ctrl+Enter 보내기 · Esc 닫기":"Ctrl+Enter sends · Esc closes",
                 "브랜치를 푸시하지 못했습니다: 원격 저장소가 변경을 거부했습니다.":"Could not push the branch: the remote rejected the change."})");
         FormSetup s;
         s.project = u"acme/web"_s;
