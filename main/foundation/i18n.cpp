@@ -301,6 +301,8 @@ const QList<Singular>& singulars() {
             {u"checks", u"check"},     {u"activities", u"activity"},
             {u"seats", u"seat"},       {u"more earlier replies", u"more earlier reply"},
             {u"tokens", u"token"},     {u"lines", u"line"},
+            {u"plugins", u"plugin"},   {u"skills", u"skill"},
+            {u"tools", u"tool"},
         };
         QList<Singular> out;
         for (const auto& [pl, sg] : table) {

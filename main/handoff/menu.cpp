@@ -25,9 +25,8 @@ QList<MenuEntry> scenarioEntries(const Item& item, const QList<Scenario>& list,
         MenuEntry e = menuItem(s.first, symbol, false, true, [alive, host, item, s, target] {
             if (alive) host->handoff(item, s, target);
         });
-        // The instruction goes to the agent in Korean; shown as it will be sent.
+        // The instruction, in the language it is sent in.
         e.tooltip = s.second;
-        e.rawTooltip = true;
         out.append(e);
     }
     return out;
@@ -66,7 +65,8 @@ Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host)
     const HandoffTarget& primary = targets.first();
 
     Menu menu;
-    menu.append(headerItem(u"→ "_s + targetLabel(primary, ctx.harnesses)));
+    // The label is translated before the arrow joins it, as the submenus' labels are.
+    menu.append(headerItem(u"→ "_s + T(targetLabel(primary, ctx.harnesses))));
     menu.append(scenarioEntries(item, list, primary, host, true));
     menu.append(separatorItem());
 

@@ -37,7 +37,7 @@ MenuEntry separatorItem() {
 
 MenuEntry headerItem(const QString& title) {
     MenuEntry e;
-    e.title = title;
+    e.title = T(title);
     e.header = true;
     e.enabled = false;
     return e;

@@ -62,7 +62,7 @@ using Menu = QList<MenuEntry>;
 MenuEntry menuItem(const QString& title, const Opt<QString>& symbol = std::nullopt,
                    bool checked = false, bool enabled = true, std::function<void()> f = {});
 MenuEntry separatorItem();
-// A section title shown as it stands (untranslated) that cannot be chosen.
+// A section title titled T(title) that cannot be chosen.
 MenuEntry headerItem(const QString& title);
 // An entry whose title and tool tip are shown as they stand.
 MenuEntry rawItem(const QString& title, const Opt<QString>& tooltip = std::nullopt,

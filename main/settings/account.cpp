@@ -227,7 +227,8 @@ LinkEntry runLink(const RunInfo& r, const AccountInput& in) {
         state = u"실패"_s;
         color = SysColor::Red;
     } else if (r.conclusion == u"cancelled"_s) {
-        state = u"취소"_s;
+        // Not "취소", which is the button.
+        state = u"중단됨"_s;
         color = SysColor::Gray;
     } else {
         state = r.conclusion.isEmpty() ? r.status : r.conclusion;

@@ -369,7 +369,7 @@ void guideTeam(QList<SettingItem>& p, const SettingsInput& in) {
                 {u"관리자인 저장소"_s, QString::number(in.adminRepos.value_or(0)) + u"개"_s}})
       << note(u"팀원 초대·권한·브랜치 초대는 「팀」 탭 구성원에서 · 같은 저장소에 쓰기 권한이 있는 "
               u"사람이 팀원으로 잡힘"_s)
-      << heading(u"알림"_s) << bannersBox(in) << soundBox(in) << pollRow(in)
+      << heading(u"데스크톱 알림"_s) << bannersBox(in) << soundBox(in) << pollRow(in)
       << note(u"배너 단추 「이어서」「AI」「열기」로 바로 처리 · 알림은 데스크톱 알림 서비스로 "
               u"뜸"_s);
 }
@@ -383,7 +383,7 @@ void guideLook(QList<SettingItem>& p, const SettingsInput& in) {
 } // namespace
 
 const QStringList& settingsTabNames() {
-    static const QStringList names{u"일반"_s, u"테마·모양"_s, u"위치·동작"_s, u"알림"_s,
+    static const QStringList names{u"일반"_s, u"테마·모양"_s, u"위치·동작"_s, u"알림 설정"_s,
                                    u"AI"_s,   u"GitHub"_s,    u"고급"_s};
     return names;
 }

@@ -4,10 +4,13 @@
 #include "foundation/defaults.h"
 #include "support.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -91,6 +94,66 @@ TEST_F(I18nTest, BundledDictionaryCoversTheFixedChoices) {
         EXPECT_TRUE(it.value().isString()) << qPrintable(it.key());
         EXPECT_FALSE(I18n::hasHangul(it.value().toString())) << qPrintable(it.key());
     }
+}
+
+// What a wrong entry looks like without a display: a key given twice (the
+// parser keeps only one), a key of another platform, a path of another
+// platform, a count whose noun stays plural for 1.
+TEST_F(I18nTest, BundledEntriesReadRightOnThisPlatform) {
+    I18n::reset(true, std::nullopt);
+    QFile f(u":/en.json"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QJsonObject entries = QJsonDocument::fromJson(bytes).object();
+
+    QSet<QString> keys;
+    static const QRegularExpression keyLine(u"^\\s*(\"(?:[^\"\\\\]|\\\\.)*\")\\s*:"_s,
+                                            QRegularExpression::MultilineOption);
+    for (auto it = keyLine.globalMatch(QString::fromUtf8(bytes)); it.hasNext();) {
+        const QString key = it.next().captured(1);
+        EXPECT_FALSE(keys.contains(key)) << "given twice: " << qPrintable(key);
+        keys.insert(key);
+    }
+    EXPECT_EQ(keys.size(), entries.size());
+
+    const QString otherKeys = u"⌘⌥⇧⌃↩⌫"_s;
+    const QStringList otherPaths{u"/opt/homebrew"_s, u"/Applications"_s, u"~/Library"_s,
+                                 u"/Users/"_s};
+    // "1 " before a word in s that is no plural noun.
+    const QSet<QString> notPlural{u"is"_s, u"has"_s, u"was"_s, u"this"_s};
+    static const QRegularExpression one(u"(?<![\\d.,])1 ([A-Za-z]+s)\\b"_s);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QString en = it.value().toString();
+        for (const QString& text : {it.key(), en}) {
+            for (const QChar c : otherKeys)
+                EXPECT_FALSE(text.contains(c)) << qPrintable(text);
+            for (const QString& p : otherPaths)
+                EXPECT_FALSE(text.contains(p)) << qPrintable(text);
+        }
+        const qsizetype n = it.key().count(u"{}"_s);
+        if (n == 0) continue;
+        const QString filled = I18n::fill(en, QStringList(n, u"1"_s));
+        for (auto m = one.globalMatch(filled); m.hasNext();) {
+            const QString word = m.next().captured(1);
+            EXPECT_TRUE(notPlural.contains(word)) << "for 1: " << qPrintable(filled);
+        }
+    }
+
+    // Texts without an entry are Korean in the code: no key of another
+    // platform there either.
+    QDirIterator files(QStringLiteral(QUILL_FIXTURES "/../../main"), {u"*.cpp"_s, u"*.h"_s},
+                       QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile source(files.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << qPrintable(source.fileName());
+        const QString text = QString::fromUtf8(source.readAll());
+        ++read;
+        for (const QChar c : otherKeys)
+            EXPECT_FALSE(text.contains(c))
+                << qPrintable(source.fileName()) << " has " << qPrintable(QString(c));
+    }
+    EXPECT_GT(read, 50);
 }
 
 TEST_F(I18nTest, LanguageFollowsThePreference) {

@@ -93,7 +93,7 @@ TEST_F(HandoffMenuTest, PrimaryTargetThenOthersThenFreeInstruction) {
     EXPECT_FALSE(menu[0].enabled);
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(menu[i].tooltip, list[i - 1].second);
-        EXPECT_TRUE(menu[i].rawTooltip);
+        EXPECT_FALSE(menu[i].rawTooltip) << "translated when shown";
         EXPECT_EQ(menu[i].symbol, i == 1 ? Opt<QString>(u"bolt.fill"_s) : std::nullopt);
         EXPECT_TRUE(menu[i].enabled);
     }
@@ -218,9 +218,9 @@ TEST_F(HandoffMenuTest, ActionsDoNothingOnceTheWindowIsGone) {
     EXPECT_TRUE(log->reads.isEmpty());
 }
 
-// English: titles and labels of the submenu translate; the header and the
-// instructions stay as they go to the agent.
-TEST_F(HandoffMenuTest, EnglishMenuKeepsHeaderAndInstructions) {
+// English: the header, the titles, the labels of the submenu and the
+// instructions (as the payload carries them) translate.
+TEST_F(HandoffMenuTest, EnglishMenuIsEnglishThroughout) {
     I18n::reset(true, std::nullopt);
     Snapshots snap;
     snap.ops = Ops{};
@@ -228,9 +228,10 @@ TEST_F(HandoffMenuTest, EnglishMenuKeepsHeaderAndInstructions) {
     const Menu menu = handoffMenu(prItem(), context(snap, {u"claude"_s, u"codex"_s}), &host);
     std::unique_ptr<QMenu> q(buildMenu(menu, nullptr));
     const QList<QAction*> actions = q->actions();
-    EXPECT_EQ(actions[0]->text(), u"→ web-fix · Claude Code · 작업 중 · feat/login"_s);
+    EXPECT_EQ(actions[0]->text(), u"→ web-fix · Claude Code · Working · feat/login"_s);
     EXPECT_EQ(actions[1]->text(), u"Review the PR"_s);
-    EXPECT_EQ(actions[1]->toolTip(), scenarios(prItem())[0].second);
+    EXPECT_EQ(actions[1]->toolTip(), T(scenarios(prItem())[0].second));
+    EXPECT_FALSE(I18n::hasHangul(actions[1]->toolTip()));
     EXPECT_EQ(actions[7]->text(), u"To another session"_s);
     ASSERT_TRUE(actions[7]->menu());
     const QList<QAction*> sub = actions[7]->menu()->actions();

@@ -31,8 +31,7 @@ bool korean(const QString& s) {
     return s.contains(hangul);
 }
 
-// Everything the projects code shows, except section headers, which stay
-// Korean by design, and project names, which are data.
+// Everything the projects code shows, except project names, which are data.
 TEST(English, EveryTextIsTranslated) {
     test::TempHome home;
     English en;
@@ -84,8 +83,11 @@ TEST(English, EveryTextIsTranslated) {
           << T(togglePinProject(u"me/app"_s, u"me"_s).flash);
 
     for (int tab = 0; tab <= 5; ++tab) {
-        for (const MenuEntry& e : filterMenu(tab, TabState{}, FilterCounts{}, &host))
-            if (!e.header) texts << e.title;
+        FilterCounts counts;
+        for (const FilterDef& f : facetDefs(tab))
+            counts.facets.append({f, {}});
+        for (const MenuEntry& e : filterMenu(tab, TabState{}, counts, &host))
+            texts << e.title;
         texts << titles(sortMenu(tab, TabState{}, &host));
         for (const FilterDef& f : flagDefs(tab)) {
             const PickerLooks p = pickerLooks(tab, TabState{{}, f.id, 0}, std::nullopt, {});
@@ -94,11 +96,8 @@ TEST(English, EveryTextIsTranslated) {
         texts << T(pickerLooks(tab, TabState{{{u"a"_s, u"b"_s}}, u"x"_s, 0}, {}, {}).filter.title);
     }
 
-    for (const QString& t : texts) {
-        if (!t.startsWith(u"# "_s)) {
-            EXPECT_FALSE(korean(t)) << t.toStdString();
-        }
-    }
+    for (const QString& t : texts)
+        EXPECT_FALSE(korean(t)) << t.toStdString();
 
     // A few whole lines, to keep the word order readable.
     EXPECT_EQ(texts[0], u"To me 1 · Unread 2"_s);

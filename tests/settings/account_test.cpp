@@ -298,7 +298,7 @@ TEST(Account, Runs) {
     const QList<LinkEntry> want{
         {u"app · CI"_s, u"main · 진행 중 · 5분 전"_s, SysColor::Blue, u"https://github.com/x"_s},
         {u"team/web · test"_s, u"실패 · 2분 5초"_s, SysColor::Red, QString()},
-        {u" · "_s, u"취소 · 5초"_s, SysColor::Gray, QString()},
+        {u" · "_s, u"중단됨 · 5초"_s, SysColor::Gray, QString()},
         {u" · "_s, u"skipped"_s, SysColor::Orange, QString()},
         {u" · "_s, u"completed"_s, SysColor::Orange, QString()},
         {u" · "_s, u"진행 중"_s, SysColor::Blue, QString()},
