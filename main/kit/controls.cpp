@@ -66,9 +66,7 @@ Tint PickerButton::textColor() const {
 
 double PickerButton::fittingWidth(double max) const {
     if (compact_) return 42;
-    const QFontMetricsF fm(quill::font(11.5, Weight::Medium));
-    const double lead = (symbol_ || dot_) ? 16 : 0;
-    return std::min(max, std::ceil(fm.horizontalAdvance(T(title_))) + 30 + lead);
+    return std::min(max, pickerWidth(T(title_), symbol_ || dot_));
 }
 
 void PickerButton::paintEvent(QPaintEvent*) {
@@ -210,9 +208,17 @@ void SearchBox::restyle(bool hover) {
     glass_->setTint(active ? accentColor() : Tint(SysColor::SecondaryLabel));
 }
 
-void SearchBox::setPlaceholder(const QString& text) {
-    field_->setPlaceholderText(T(text));
+void SearchBox::setPlaceholder(const QString& text, const QString& shorter) {
+    placeholders_ = T(QStringList{text, shorter.isEmpty() ? text : shorter});
     field_->setFont(quill::font(12));
+    fitPlaceholder();
+}
+
+void SearchBox::fitPlaceholder() {
+    if (placeholders_.isEmpty()) return;
+    // What a line edit keeps of its width for the text.
+    const double room = field_->width() - 6;
+    field_->setPlaceholderText(fittingText(placeholders_, field_->font(), room));
 }
 
 void SearchBox::resizeEvent(QResizeEvent* e) {
@@ -221,6 +227,7 @@ void SearchBox::resizeEvent(QResizeEvent* e) {
     setFrame(glass_, QRectF(8, (h - 13) / 2, 13, 13));
     const double fh = std::ceil(double(field_->sizeHint().height()));
     setFrame(field_, QRectF(26, (h - fh) / 2, std::max(0.0, W - 52), fh));
+    fitPlaceholder();
     setFrame(clear_, QRectF(W - 24, (h - 22) / 2, 22, 22));
     setFrame(clear_->imageView(), QRectF(5, 5, 12, 12));
 }

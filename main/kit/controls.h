@@ -90,7 +90,8 @@ public:
     // Sets the text without reporting it; an empty text hides the clear button.
     void setStringValue(const QString& text);
     void restyle(bool hover = false);
-    void setPlaceholder(const QString& text);
+    // The placeholder, or `shorter` where it does not fit the field.
+    void setPlaceholder(const QString& text, const QString& shorter = QString());
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -100,11 +101,13 @@ protected:
 private:
     void textEdited(const QString& text);
     void editingEnded();
+    void fitPlaceholder();
 
     FocusField* field_ = nullptr;
     ImageView* glass_ = nullptr;
     IconButton* clear_ = nullptr;
     bool focused_ = false;
+    QStringList placeholders_;
 };
 
 // A transparent click target: the press is swallowed and a release inside

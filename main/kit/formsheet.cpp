@@ -150,6 +150,27 @@ int SegmentedControl::segmentAt(double x, double width, int count) {
     return std::min(count - 1, int(x / (width / count)));
 }
 
+int SegmentedControl::segmentAt(double x, const QList<double>& widths) {
+    double left = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (x >= left && x < left + widths[i]) return int(i);
+        left += widths[i];
+    }
+    return -1;
+}
+
+QFont SegmentedControl::labelFont() {
+    return quill::font(12, Weight::Medium);
+}
+
+QList<double> SegmentedControl::widths() const {
+    const QFontMetricsF fm(labelFont());
+    QList<double> texts;
+    for (const QString& l : labels_)
+        texts.append(std::ceil(fm.horizontalAdvance(l)));
+    return segmentWidths(texts, width(), 2 * labelPad);
+}
+
 void SegmentedControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -159,11 +180,14 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 7, 7);
     const int n = count();
     if (n == 0) return;
-    const double w = r.width() / n;
-    const QFont f = quill::font(12, Weight::Medium);
+    const QList<double> ws = widths();
+    const QFont f = labelFont();
     p.setFont(f);
+    double x = 0;
     for (int i = 0; i < n; ++i) {
-        const QRectF cell(i * w, 0, w, r.height());
+        const double w = ws[i];
+        const QRectF cell(x, 0, w, r.height());
+        x += w;
         if (i == selected_) {
             const QRectF knob = cell.adjusted(2, 2, -2, -2);
             p.setPen(QPen(Tint(SysColor::Separator).alpha(0.6).resolve(), 0.5));
@@ -177,18 +201,20 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
             p.setPen(QPen(Tint(SysColor::Separator).resolve(), 1));
             p.drawLine(QPointF(cell.x(), 6), QPointF(cell.x(), r.height() - 6));
         }
-        p.setPen(
-            (i == selected_ ? Tint(SysColor::Label) : Tint(SysColor::SecondaryLabel)).resolve());
+        const Tint ink = !isEnabled()     ? Tint(SysColor::TertiaryLabel)
+                         : i == selected_ ? Tint(SysColor::Label)
+                                          : Tint(SysColor::SecondaryLabel);
+        p.setPen(ink.resolve());
         const QFontMetricsF fm(f);
-        p.drawText(cell.adjusted(6, 0, -6, 0), Qt::AlignCenter,
-                   fm.elidedText(labels_[i], Qt::ElideRight, w - 12));
+        p.drawText(cell.adjusted(labelPad, 0, -labelPad, 0), Qt::AlignCenter,
+                   fm.elidedText(labels_[i], Qt::ElideRight, w - 2 * labelPad));
     }
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent* e) {
     if (!primaryButton(e)) return;
     e->accept();
-    const int i = segmentAt(e->position().x(), width(), count());
+    const int i = segmentAt(e->position().x(), widths());
     if (i < 0) return;
     setSelected(i);
     emit picked(i);

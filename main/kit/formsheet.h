@@ -15,7 +15,8 @@ class QPlainTextEdit;
 // status line and a send button. What is sent is the caller's business.
 namespace quill {
 
-// One segment selected at a time, segments of equal width.
+// One segment selected at a time, segments of equal width unless a label
+// needs more (see segmentWidths).
 class SegmentedControl final : public Flipped {
     Q_OBJECT
 public:
@@ -28,8 +29,15 @@ public:
     // -1 when none is selected.
     int selected() const { return selected_; }
     void setSelected(int index);
-    // The segment under x in a control `width` wide, or -1.
+    // The segment under x in a control `width` wide of equal segments, or -1.
     static int segmentAt(double x, double width, int count);
+    // The segment under x with these widths from the left, or -1.
+    static int segmentAt(double x, const QList<double>& widths);
+    // The segments' widths at the control's width.
+    QList<double> widths() const;
+    static QFont labelFont();
+    // The room each side of a label.
+    static constexpr double labelPad = 6;
 
 signals:
     // A click on a segment, also on the one already selected.

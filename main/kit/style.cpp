@@ -5,6 +5,7 @@
 #include "platform/appearance.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -42,6 +43,15 @@ QStringList& families() {
     return list;
 }
 
+QStringList& monoFamilies() {
+    static QStringList list;
+    if (list.isEmpty()) {
+        const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        list = {fixed, u"DejaVu Sans Mono"_s, u"NanumGothicCoding"_s, u"NanumGothic"_s};
+    }
+    return list;
+}
+
 QFont::Weight qtWeight(Weight w) {
     switch (w) {
     case Weight::Regular:
@@ -60,6 +70,7 @@ QFont::Weight qtWeight(Weight w) {
 
 void pinTestFont() {
     families() = {u"DejaVu Sans"_s, u"NanumGothic"_s};
+    monoFamilies() = {u"DejaVu Sans Mono"_s, u"NanumGothic"_s};
 }
 
 QFont fontPx(double px, Weight weight) {
@@ -79,6 +90,48 @@ QFont fontPx(double px, Weight weight) {
 
 QFont font(double size, Weight weight) {
     return fontPx(scaledSize(size, M.fs), weight);
+}
+
+QFont monoFont(double size) {
+    QFont f = font(size);
+    f.setFamilies(monoFamilies());
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+QList<double> segmentWidths(const QList<double>& texts, double total, double pad) {
+    const qsizetype n = texts.size();
+    if (n == 0) return {};
+    const double share = total / double(n);
+    double need = 0;
+    bool fits = true;
+    for (double t : texts) {
+        need += t + pad;
+        fits = fits && t + pad <= share;
+    }
+    QList<double> out;
+    out.reserve(n);
+    for (double t : texts) {
+        if (fits)
+            out.append(share);
+        else if (need <= total)
+            out.append(t + pad + (total - need) / double(n));
+        else
+            out.append(need > 0 ? total * (t + pad) / need : share);
+    }
+    return out;
+}
+
+double pickerWidth(const QString& shown, bool lead) {
+    const QFontMetricsF fm(font(11.5, Weight::Medium));
+    return std::ceil(fm.horizontalAdvance(shown)) + 30 + (lead ? 16 : 0);
+}
+
+QString fittingText(const QStringList& texts, const QFont& f, double width) {
+    const QFontMetricsF fm(f);
+    for (const QString& t : texts)
+        if (fm.horizontalAdvance(t) <= width) return t;
+    return texts.isEmpty() ? QString() : texts.last();
 }
 
 Tint accentColor() {

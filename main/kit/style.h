@@ -49,10 +49,24 @@ private:
 QFont font(double size, Weight weight = Weight::Regular);
 // The same family at exactly `px` logical pixels, not scaled.
 QFont fontPx(double px, Weight weight = Weight::Regular);
+// The fixed-width family at `size` points times the font scale, for code.
+QFont monoFont(double size);
 // Tests pin the family so measured heights are stable.
 void pinTestFont();
 
 Tint accentColor();
+
+// The widths of segments sharing `total`: equal shares while every text plus
+// `pad` fits one, else each text plus `pad` and the rest shared equally;
+// when even that does not fit, the total in proportion to the texts.
+QList<double> segmentWidths(const QList<double>& texts, double total, double pad);
+
+// The width a picker wants for the title it shows: the text at the picker's
+// font, room for the chevron and, with a symbol or a dot (`lead`), for that.
+double pickerWidth(const QString& shown, bool lead);
+
+// The first of the texts that fits `width` at the font, else the last.
+QString fittingText(const QStringList& texts, const QFont& font, double width);
 
 // A template image (black on transparent) of a symbol name at a size in
 // points and a weight; an unknown name gives the "circle.fill" image. Cached.

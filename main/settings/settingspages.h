@@ -140,6 +140,15 @@ struct SettingsInput {
     bool hookRegistered = false;
 };
 
+// Where a page of `width` puts a row: its label from the left margin, then
+// its control.
+inline constexpr double pageMargin = 24;
+inline constexpr double rowLabelWidth = 158;
+inline constexpr double rowControlX = 190;
+inline constexpr double rowControlWidth(double width) {
+    return width - rowControlX - 28;
+}
+
 // The seven tab titles.
 const QStringList& settingsTabNames();
 // The stored last tab clamped to the tabs there are.

@@ -66,8 +66,8 @@ void note(Cursor& c, const QString& text) {
 }
 
 void row(Cursor& c, const QString& label, QWidget* control, double h) {
-    c.add(makeLabel(label, 12.5), QRectF(24, c.y + (h - 17) / 2, 158, 17));
-    c.add(control, QRectF(190, c.y, c.cw, h));
+    c.add(makeLabel(label, 12.5), QRectF(pageMargin, c.y + (h - 17) / 2, rowLabelWidth, 17));
+    c.add(control, QRectF(rowControlX, c.y, c.cw, h));
     c.y += h + 12;
 }
 
@@ -160,13 +160,13 @@ void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h, BuiltPag
 void pairs(Cursor& c, const SettingItem& item) {
     for (const auto& [key, value] : item.pairs) {
         c.add(makeLabel(key, 12, Weight::Regular, Tint(SysColor::SecondaryLabel)),
-              QRectF(24, c.y, 158, 16));
+              QRectF(pageMargin, c.y, rowLabelWidth, 16));
         // A value that wraps gets its second line instead of being cut.
         const double h = std::min(textHeight(T(value), c.cw, font(12), 200),
                                   2 * (textHeight(u"X"_s, c.cw, font(12)) + 1));
         Label* v = makeLabel(value, 12, Weight::Regular, Tint(SysColor::Label), 2);
         v->setTip(value);
-        c.add(v, QRectF(190, c.y, c.cw, std::max(16.0, h)));
+        c.add(v, QRectF(rowControlX, c.y, c.cw, std::max(16.0, h)));
         c.y += std::max(22.0, h + 6);
     }
     c.y += 6;
@@ -208,7 +208,7 @@ BuiltPage buildSettingsPage(const QList<SettingItem>& items, double width, QList
     BuiltPage out;
     out.view = new Flipped(QRectF(0, 0, width, 100));
     clearBinds(binds);
-    Cursor c{out.view, width, width - 190 - 28, 16, &binds};
+    Cursor c{out.view, width, rowControlWidth(width), 16, &binds};
     using Kind = SettingItem::Kind;
     for (const SettingItem& item : items) {
         switch (item.kind) {

@@ -162,8 +162,12 @@ QSizeF TextButton::fittingSize() const {
 }
 
 void TextButton::mouseReleaseEvent(QMouseEvent* e) {
-    label_->setGeometry(rect());
     if (rect().contains(e->position().toPoint()) && action) action();
+}
+
+void TextButton::resizeEvent(QResizeEvent*) {
+    // The title fills the button it sizes, whatever size it was made at.
+    label_->setGeometry(rect());
 }
 
 // ---- Spinner

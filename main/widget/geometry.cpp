@@ -291,6 +291,13 @@ QString winsText(const QList<WinEntry>& windows) {
 
 // ---- Inside the window ----
 
+// Wide enough for the longest sort and filter titles of the tables.
+double pickerCap(int picker, double W) {
+    return picker == WindowLayout::Project ? std::max(110.0, 0.32 * W)
+           : picker == WindowLayout::Sort  ? 126.0
+                                           : 118.0;
+}
+
 namespace {
 
 // Header buttons are dropped below these widths, in WindowLayout::Button order.
@@ -335,9 +342,7 @@ void placePanel(WindowLayout& l, const LayoutInput& in) {
     double xP = xp;
     for (int k = 0; k < 3; ++k) {
         PickerPlace& p = l.pickers[k];
-        const double widest = k == WindowLayout::Project ? std::max(110.0, 0.32 * W)
-                              : k == WindowLayout::Sort  ? 110.0
-                                                         : 100.0;
+        const double widest = pickerCap(k, W);
         const double fit = in.pickerWidth ? in.pickerWidth(k, p.compact, widest)
                            : p.compact    ? 42.0
                                           : widest;

@@ -252,6 +252,8 @@ struct WindowLayout {
 };
 
 WindowLayout layoutWindow(const LayoutInput& in);
+// The widest a header picker (WindowLayout::Picker) gets in a window W wide.
+double pickerCap(int picker, double W);
 
 // The icon shape's unread badge, in root coordinates.
 struct BadgePlace {

@@ -242,7 +242,7 @@ void Widget::wireTabsSearchAndPickers() {
     tabBar_->onSelect = [w = QPointer(this)](int) {
         if (w) w->tabChanged();
     };
-    search_->setPlaceholder(u"검색  ⌘F"_s);
+    search_->setPlaceholder(u"검색  Ctrl+F"_s, u"검색"_s);
     // The panel does not hand the keyboard to the search field by itself;
     // a click into it or Ctrl+F does.
     search_->field()->setFocusPolicy(Qt::ClickFocus);

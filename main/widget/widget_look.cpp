@@ -27,7 +27,7 @@ void Widget::applyLook() {
     summary_->setColor(Tint(SysColor::SecondaryLabel));
     footer_->setLabelFont(font(10.5));
     footer_->setColor(Tint(SysColor::TertiaryLabel));
-    search_->setPlaceholder(u"검색  ⌘F"_s);
+    search_->setPlaceholder(u"검색  Ctrl+F"_s, u"검색"_s);
     search_->restyle(false);
     resetBtn_->setTitle(u"필터 해제"_s, font(11, Weight::Medium), accentColor());
     panel_->setWindowOpacity(1);

@@ -118,7 +118,7 @@ TEST(FeedTextsTest, EnglishEntries) {
         {u"작업 중"_s, u"Working"_s},
         {u"대기"_s, u"Idle"_s},
         {u"최근 종료 · 7일"_s, u"Ended · last 7 days"_s},
-        {u"정리 필요"_s, u"Needs clean-up"_s},
+        {u"정리 필요"_s, u"Dirty"_s},
         {u"정리됨"_s, u"Clean"_s},
         {u"최근 7일 토큰 많은 순"_s, u"Most tokens in the last 7 days"_s},
         {u"오늘"_s, u"Today"_s},

@@ -1,11 +1,14 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
+#include "kit/style.h"
+#include "settings/harnesses.h"
 #include "settings/loginitem.h"
 #include "settings/settingspages.h"
 #include "support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -300,6 +303,89 @@ TEST(LoginItem, ExecIsQuotedByTheDesktopEntryRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(desktopExec(c.program), c.exec) << qPrintable(c.program);
+}
+
+// Every text of every settings tab and guide page against the box it is
+// drawn in, at the font's metrics, in both languages: row labels and pair
+// keys in their column, headings and check boxes across the page, choices
+// in their segments, the tabs and the guide's steps in their bars.
+TEST(SettingsPages, TextsFitTheirBoxesInBothLanguages) {
+    test::TempHome home;
+    SettingsInput in;
+    in.members = 12;
+    in.adminRepos = 3;
+    in.pendingInvites = 2;
+    in.rate = QPair<qint64, qint64>{4000, 5000};
+    in.loginItem = true;
+    const QList<QList<HarnessChoice>> tools{
+        {{u"claude"_s, u"Claude Code"_s}, {u"codex"_s, u"Codex"_s}, {u"gemini"_s, u"Gemini CLI"_s}},
+        {}};
+    const double W = 520, cw = rowControlWidth(W), across = W - 2 * pageMargin;
+    for (const bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        const char* lang = english ? "en" : "ko";
+        auto width = [](const QString& text, const QFont& f) {
+            return std::ceil(QFontMetricsF(f).horizontalAdvance(T(text)));
+        };
+        auto segmentsFit = [&](const QStringList& labels, double total, const QString& where) {
+            const QFont f = font(12, Weight::Medium);
+            QList<double> texts;
+            for (const QString& l : labels)
+                texts << width(l, f);
+            const QList<double> ws = segmentWidths(texts, total, 12);
+            for (qsizetype i = 0; i < labels.size(); ++i)
+                EXPECT_LE(texts[i] + 12, ws[i])
+                    << lang << " " << qPrintable(where) << ": " << qPrintable(T(labels[i]));
+        };
+        segmentsFit(settingsTabNames(), 480, u"tabs"_s);
+        const QStringList steps{u"1. 시작"_s, u"2. GitHub 연결"_s, u"3. AI 도구"_s, u"4. 팀·알림"_s,
+                                u"5. 화면"_s};
+        for (const QString& s : steps)
+            EXPECT_LE(width(s, font(11, Weight::Semibold)), 480.0 / 5 - 4)
+                << lang << " " << qPrintable(T(s));
+
+        for (const QList<HarnessChoice>& installed : tools) {
+            in.installed = installed;
+            for (int section : {0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104}) {
+                for (const SettingItem& item : settingsPage(section, in)) {
+                    const QString where = QString::number(section) + u" "_s + T(item.text);
+                    switch (item.kind) {
+                    case Kind::Heading:
+                        EXPECT_LE(width(item.text, font(11.5, Weight::Semibold)), across)
+                            << lang << " " << qPrintable(where);
+                        break;
+                    case Kind::Check:
+                        // The box and its gap come first.
+                        EXPECT_LE(width(item.text, font(12.5)) + 24, across)
+                            << lang << " " << qPrintable(where);
+                        break;
+                    case Kind::Seg:
+                        segmentsFit(item.choices, cw, where);
+                        [[fallthrough]];
+                    case Kind::Slider:
+                    case Kind::Accent:
+                    case Kind::Harness:
+                    case Kind::Status:
+                        EXPECT_LE(width(item.text, font(12.5)), rowLabelWidth)
+                            << lang << " " << qPrintable(where);
+                        break;
+                    case Kind::Pairs:
+                        for (const auto& [key, value] : item.pairs)
+                            EXPECT_LE(width(key, font(12)), rowLabelWidth)
+                                << lang << " " << section << " " << qPrintable(T(key));
+                        break;
+                    default:
+                        break;
+                    }
+                    if (item.kind == Kind::Harness) {
+                        const HarnessPickerLook look = harnessPickerLook(installed, u"claude"_s);
+                        segmentsFit(look.labels, cw, where);
+                    }
+                }
+            }
+        }
+    }
+    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "kit/style.h"
+#include "projects/pickers.h"
+#include "projects/tabstate.h"
 #include "support.h"
 #include "widget/geometry.h"
 
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <vector>
@@ -645,8 +650,8 @@ TEST(Layout, PickerRowAndSearch) {
     in = panelAt(300);
     in.pickerWidth = [](int, bool, double) { return 1000.0; };
     const WindowLayout wide = layoutWindow(in);
-    EXPECT_EQ(wide.pickers[L::Sort].frame.width(), 110);
-    EXPECT_EQ(wide.pickers[L::Filter].frame.width(), 100);
+    EXPECT_EQ(wide.pickers[L::Sort].frame.width(), pickerCap(L::Sort, 300));
+    EXPECT_EQ(wide.pickers[L::Filter].frame.width(), pickerCap(L::Filter, 300));
     EXPECT_EQ(wide.pickers[L::Project].frame.width(), 110);
     EXPECT_EQ(wide.search.width(), 80);
 }
@@ -739,6 +744,57 @@ TEST(Layout, IconModeIsAllHeader) {
     LayoutInput back = panelAt(448);
     back.buttonFrames = l.buttons;
     EXPECT_EQ(layoutWindow(back), layoutWindow(panelAt(448)));
+}
+
+// Every title a header picker can show, at the font's metrics, in each
+// language: none is cut at the window's default width, and the search field
+// keeps room at least for its short placeholder.
+TEST(Layout, PickerTitlesAndSearchFitInBothLanguages) {
+    test::TempHome home;
+    for (const bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        for (int tab = 0; tab < 6; ++tab) {
+            QStringList sorts, filters;
+            for (const QString& s : sortDefs(tab))
+                sorts << T(s);
+            QList<TabState> states{TabState{}};
+            for (const FilterDef& f : flagDefs(tab))
+                states << TabState{{}, f.id, 0};
+            QMap<QString, QString> facets;
+            for (const FilterDef& f : facetDefs(tab))
+                facets.insert(f.id, u"x"_s);
+            states << TabState{facets, std::nullopt, 0};
+            for (const TabState& st : states)
+                filters << T(pickerLooks(tab, st, std::nullopt, u"me"_s).filter.title);
+            const QString allProjects =
+                T(pickerLooks(tab, {}, std::nullopt, u"me"_s).project.title);
+
+            const std::pair<int, QStringList> rows[] = {
+                {L::Sort, sorts}, {L::Filter, filters}, {L::Project, {allProjects}}};
+            for (const auto& [picker, titles] : rows)
+                for (const QString& t : titles) {
+                    EXPECT_LE(pickerWidth(t, true), pickerCap(picker, 448))
+                        << (english ? "en" : "ko") << " tab " << tab << ": " << t.toStdString();
+                }
+
+            // The tab as it opens: the search field shows at least its short placeholder.
+            const PickerLooks looks = pickerLooks(tab, defaultState(tab), std::nullopt, u"me"_s);
+            const double opening[3] = {pickerWidth(T(looks.sort.title), true),
+                                       pickerWidth(T(looks.filter.title), true),
+                                       pickerWidth(T(looks.project.title), true)};
+            LayoutInput in = panelAt(448);
+            in.pickerWidth = [&opening](int picker, bool compact, double max) {
+                return compact ? 42 : std::min(opening[picker], max);
+            };
+            const WindowLayout l = layoutWindow(in);
+            // The field of the search box, less the line edit's own margins.
+            const double room = l.search.width() - 52 - 6;
+            const QFontMetricsF fm(font(12));
+            EXPECT_LE(fm.horizontalAdvance(T(u"검색"_s)), room)
+                << (english ? "en" : "ko") << " tab " << tab;
+        }
+    }
+    I18n::reset(false, std::nullopt);
 }
 
 TEST(Badge, OnlyOnTheIconWithUnread) {

@@ -1,6 +1,7 @@
 #include "feed/rows.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "kit/controls.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
@@ -9,6 +10,7 @@
 #include "projects/counts.h"
 #include "projects/projectmenu.h"
 #include "sheets.h"
+#include "widget/chrome.h"
 #include "widget/widget.h"
 #include "widgettest.h"
 
@@ -91,6 +93,29 @@ TEST_F(ProjectsWidgetTest, ResetButtonAndFilterTitleFollowTheState) {
         w->resetFilters();
         EXPECT_FALSE(probe(w).resetBtn()->isVisible());
         EXPECT_FALSE(defaults().has(u"project"_s));
+    }
+}
+
+// A search that finds nothing shows the reset button, its whole title
+// shown at the widths the window takes, in each language.
+TEST_F(ProjectsWidgetTest, ResetButtonShowsItsWholeTitle) {
+    // Korean again for the cases after this one, however it ends.
+    struct Korean {
+        ~Korean() { I18n::reset(false, std::nullopt); }
+    } korean;
+    for (const bool english : {false, true}) {
+        I18n::reset(english, std::nullopt);
+        w->applyLook();
+        for (const double width : {448.0, 568.0}) {
+            w->setPref(u"width"_s, width);
+            w->applyFrame(false);
+            probe(w).search()->setStringValue(u"zzz"_s);
+            show(0);
+            TextButton* b = probe(w).resetBtn();
+            ASSERT_TRUE(b->isVisible());
+            EXPECT_EQ(b->label()->geometry(), b->rect()) << width;
+            EXPECT_EQ(b->label()->shownLines(), QStringList{T(u"필터 해제"_s)}) << width;
+        }
     }
 }
 
