@@ -56,11 +56,10 @@ InfoSheet* infoSheet(const Reach& r, const SheetHead& head, const QList<InfoSect
 
 SegmentedControl* harnessPicker(const QString& key) {
     const QList<HarnessChoice> installed = installedHarnesses();
-    QStringList labels;
-    for (const HarnessChoice& h : installed)
-        labels << h.name;
-    auto* seg = new SegmentedControl(labels, QRectF(0, 0, 420, 24));
-    seg->setSelected(pickerIndex(installed, harnessFor(key)));
+    const HarnessPickerLook look = harnessPickerLook(installed, harnessFor(key));
+    auto* seg = new SegmentedControl(look.labels, QRectF(0, 0, 420, 24));
+    seg->setSelected(look.selected);
+    seg->setEnabled(look.enabled);
     QObject::connect(seg, &SegmentedControl::picked, seg, [installed, key](int i) {
         if (i >= 0 && i < installed.size()) defaults().set(harnessPrefKey(key), installed[i].id);
     });

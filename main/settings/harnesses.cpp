@@ -150,4 +150,14 @@ int pickerIndex(const QList<HarnessChoice>& installed, const QString& current) {
     return 0;
 }
 
+HarnessPickerLook harnessPickerLook(const QList<HarnessChoice>& installed, const QString& current) {
+    if (installed.isEmpty()) return {{u"설치된 도구 없음"_s}, -1, false};
+    HarnessPickerLook out;
+    for (const HarnessChoice& h : installed)
+        out.labels << h.name;
+    out.selected = pickerIndex(installed, current);
+    out.enabled = true;
+    return out;
+}
+
 } // namespace quill

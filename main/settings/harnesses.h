@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Custom harnesses: the id rule, the file they live in and the picker's choice.
 namespace quill {
@@ -49,5 +50,15 @@ QString harnessPrefKey(const QString& key);
 // The segment shown selected: the first whose id is `current`, else the
 // first; -1 without segments.
 int pickerIndex(const QList<HarnessChoice>& installed, const QString& current);
+
+// What the default-harness picker shows: a segment per installed harness,
+// or, with none, one segment saying so that cannot be chosen.
+struct HarnessPickerLook {
+    QStringList labels{};
+    int selected = -1;
+    bool enabled = false;
+    bool operator==(const HarnessPickerLook&) const = default;
+};
+HarnessPickerLook harnessPickerLook(const QList<HarnessChoice>& installed, const QString& current);
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/formsheet.h"
 #include "kit/menu.h"
 #include "kit/style.h"
@@ -12,13 +13,12 @@
 #include "settings/settingshost.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QPalette>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -85,14 +85,54 @@ QWidget* segControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     return seg;
 }
 
+// Native controls take the colours of the appearance they are painted in,
+// so an open page follows a theme change; the palette changes only when the
+// colours did, so painting does not loop.
+void followLook(QWidget* w) {
+    QPalette pal = w->palette();
+    const QColor text = Tint(SysColor::Label).resolve();
+    const QColor base = Tint(SysColor::ControlBackground).resolve();
+    const QColor window = Tint(SysColor::WindowBackground).resolve();
+    const QColor mark = accentColor().resolve();
+    if (pal.color(QPalette::WindowText) == text && pal.color(QPalette::Base) == base &&
+        pal.color(QPalette::Window) == window && pal.color(QPalette::Highlight) == mark)
+        return;
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Base, base);
+    pal.setColor(QPalette::Button, base);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::Highlight, mark);
+    w->setPalette(pal);
+}
+
+class CheckBox final : public QCheckBox {
+public:
+    explicit CheckBox(const QString& text) : QCheckBox(text) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        followLook(this);
+        QCheckBox::paintEvent(e);
+    }
+};
+
+class Slider final : public QSlider {
+public:
+    explicit Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        followLook(this);
+        QSlider::paintEvent(e);
+    }
+};
+
 void check(Cursor& c, const SettingItem& item, const PageHandlers& h) {
-    auto* box = new QCheckBox(T(item.text));
+    auto* box = new CheckBox(T(item.text));
     box->setChecked(item.on);
     box->setFont(font(12.5));
-    // Its title in the label colour of the appearance the page is built in.
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::WindowText, Tint(SysColor::Label).resolve());
-    box->setPalette(pal);
     Bind* b = c.bind([item, h](QWidget* sender) {
         if (auto* s = qobject_cast<QCheckBox*>(sender)) h.changed(item, QJsonValue(s->isChecked()));
     });
@@ -104,7 +144,7 @@ void check(Cursor& c, const SettingItem& item, const PageHandlers& h) {
 QWidget* sliderControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     auto* box = new Flipped(QRectF(0, 0, c.cw, 24));
     const int scale = sliderScale(item.format);
-    auto* slider = new QSlider(Qt::Horizontal, box);
+    auto* slider = new Slider(box);
     slider->setRange(int(std::lround(item.min * scale)), int(std::lround(item.max * scale)));
     slider->setValue(int(std::lround(item.value * scale)));
     setFrame(slider, QRectF(0, 2, c.cw - 58, 20));
@@ -123,21 +163,35 @@ QWidget* sliderControl(Cursor& c, const SettingItem& item, const PageHandlers& h
     return box;
 }
 
+// Code-drawn like the other pickers, so it follows the look.
 QWidget* accentControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
-    auto* pop = new QComboBox();
-    pop->setFont(font(12));
-    // The stored names, untranslated.
-    for (const AccentChoice& a : accentChoices())
-        pop->addItem(
-            QIcon(QPixmap::fromImage(dotImage(Tint(a.color.value_or(SysColor::Accent)), 12))),
-            a.label);
-    pop->setCurrentIndex(item.selected);
-    Bind* b = c.bind([item, h](QWidget* sender) {
-        if (auto* s = qobject_cast<QComboBox*>(sender))
-            h.changed(item, QJsonValue(s->currentIndex()));
-    });
-    QObject::connect(pop, &QComboBox::activated, b, [b, pop] { b->go(pop); });
-    return pop;
+    auto* pick = new PickerButton(QRectF(0, 0, c.cw, 24));
+    auto chosen = std::make_shared<int>(item.selected);
+    auto show = [](PickerButton* p, int i) {
+        const QList<AccentChoice>& choices = accentChoices();
+        if (i < 0 || i >= choices.size()) return;
+        p->setTitle(choices[i].label);
+        p->setDot(Tint(choices[i].color.value_or(SysColor::Accent)));
+    };
+    show(pick, *chosen);
+    const QPointer<Bind> b =
+        c.bind([item, h, chosen](QWidget*) { h.changed(item, QJsonValue(*chosen)); });
+    pick->menuProvider = [p = QPointer(pick), chosen, b, show]() -> Opt<Menu> {
+        Menu m;
+        const QList<AccentChoice>& choices = accentChoices();
+        for (int i = 0; i < int(choices.size()); ++i) {
+            MenuEntry e = menuItem(choices[i].label, std::nullopt, i == *chosen, true,
+                                   [p, chosen, b, show, i] {
+                                       *chosen = i;
+                                       if (p) show(p, i);
+                                       if (b) b->go(p);
+                                   });
+            e.image = dotImage(Tint(choices[i].color.value_or(SysColor::Accent)), 12);
+            m.append(e);
+        }
+        return m;
+    };
+    return pick;
 }
 
 void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h, BuiltPage& out) {

@@ -9,6 +9,8 @@
 #include "widget/rules.h"
 #include "widget/widget.h"
 
+#include <QApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -37,8 +39,13 @@ void Widget::applyLook() {
     } else {
         layout();
     }
-    for (QWidget* w : panel_->findChildren<QWidget*>())
-        w->update();
+    // Every window of the program, the open dialog's and other widgets'
+    // included: their views resolve colours when they paint.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->update();
+        for (QWidget* w : top->findChildren<QWidget*>())
+            w->update();
+    }
 }
 
 void Widget::applyLookLight() {

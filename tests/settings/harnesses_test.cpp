@@ -105,6 +105,19 @@ TEST(HarnessPicker, ChoiceAndKey) {
     EXPECT_EQ(pickerIndex({}, u"claude"_s), -1);
     EXPECT_EQ(harnessPrefKey(QString()), u"harness.default"_s);
     EXPECT_EQ(harnessPrefKey(u"octo/site"_s), u"harness.octo/site"_s);
+
+    const struct {
+        QList<HarnessChoice> installed;
+        QString current;
+        HarnessPickerLook want;
+    } looks[] = {
+        {installed, u"codex"_s, {{u"Claude Code"_s, u"Codex"_s}, 1, true}},
+        {installed, u"gemini"_s, {{u"Claude Code"_s, u"Codex"_s}, 0, true}},
+        // Never a blank bar: it says why there is nothing to choose.
+        {{}, u"claude"_s, {{u"설치된 도구 없음"_s}, -1, false}},
+    };
+    for (const auto& c : looks)
+        EXPECT_EQ(harnessPickerLook(c.installed, c.current), c.want) << qPrintable(c.current);
 }
 
 class HarnessFileTest : public test::SheetFixture {
@@ -308,6 +321,19 @@ TEST_F(HarnessFileTest, PickerStoresOnlyOnClick) {
     defaults().set(u"harness.default"_s, installed[1].id);
     std::unique_ptr<SegmentedControl> seg(harnessPicker(u"octo/site"_s));
     EXPECT_EQ(seg->selected(), 1);
+}
+
+TEST_F(HarnessFileTest, PickerWithoutToolsSaysSoAndTakesNoClick) {
+    for (const QString& bin : {u"claude"_s, u"codex"_s, u"gemini"_s})
+        QFile::remove(home.path() + u"/.local/bin/"_s + bin);
+    if (!installedHarnesses().isEmpty()) GTEST_SKIP() << "an agent CLI is installed system-wide";
+    std::unique_ptr<SegmentedControl> seg(harnessPicker(QString()));
+    EXPECT_EQ(seg->labels(), QStringList{u"설치된 도구 없음"_s});
+    EXPECT_EQ(seg->selected(), -1);
+    EXPECT_FALSE(seg->isEnabled());
+    test::click(seg.get(), QPointF(seg->width() / 2, 12));
+    EXPECT_EQ(seg->selected(), -1);
+    EXPECT_FALSE(defaults().string(u"harness.default"_s));
 }
 
 } // namespace

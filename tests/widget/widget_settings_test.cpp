@@ -6,6 +6,8 @@
 #include "kit/infosheet.h"
 #include "kit/menu.h"
 #include "kit/sheet.h"
+#include "platform/appearance.h"
+#include "probe.h"
 #include "settings/loginitem.h"
 #include "settings/onboarding.h"
 #include "settings/settingsview.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
@@ -120,6 +123,42 @@ TEST_F(SettingsTest, PageLayoutAndBinds) {
     EXPECT_EQ(w->binds().size(), 5 + 1 + 2 + 3 + 1);
     settings()->close(true);
     EXPECT_TRUE(w->binds().isEmpty());
+}
+
+// A theme chosen with the dialog open reaches every open window at once:
+// the dialog's check boxes repaint in the new appearance without another
+// tab shown, and so does the search field of another widget window.
+TEST_F(SettingsTest, OpenWindowsFollowAThemeChangeAtOnce) {
+    Widget* other = w->openProjectWindow(u"team/app"_s, false);
+    ASSERT_NE(other, nullptr);
+    other->show();
+    // Shown and faded in: nothing of its own repaints it any more.
+    ASSERT_TRUE(test::waitFor(
+        [other] {
+            return other->panelVisible() && test::probe(other).panel()->windowOpacity() == 1.0;
+        },
+        5000));
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    auto* box = page()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    QLineEdit* field = test::probe(other).search()->field();
+    // Each paints once, in light.
+    box->grab();
+    field->grab();
+    QCoreApplication::processEvents();
+    const QColor light = platform::systemColor(SysColor::Label, false);
+    const QColor dark = platform::systemColor(SysColor::Label, true);
+    ASSERT_EQ(box->palette().color(QPalette::WindowText), light);
+    ASSERT_EQ(field->palette().color(QPalette::Text), light);
+
+    // The theme row is the page's first segmented control.
+    emit page()->findChild<SegmentedControl*>()->picked(2);
+    ASSERT_TRUE(platform::darkAppearance());
+    EXPECT_TRUE(
+        test::waitFor([&] { return box->palette().color(QPalette::WindowText) == dark; }, 5000));
+    EXPECT_TRUE(
+        test::waitFor([&] { return field->palette().color(QPalette::Text) == dark; }, 5000));
 }
 
 TEST_F(SettingsTest, SlidersShowAndStore) {
