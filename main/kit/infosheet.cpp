@@ -4,10 +4,11 @@
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/message.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -16,18 +17,25 @@ namespace quill {
 
 namespace {
 
-// A message body the reader can select and copy.
-class SelectableText final : public QLabel {
+// A message body the reader can select and copy (see fillMessage).
+class MessageText final : public QTextEdit {
 public:
-    SelectableText(const QString& text, const QFont& f, Tint color, QWidget* parent)
-        : QLabel(parent), color_(color) {
-        setFont(f);
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MessageText(const QString& text, const QFont& body, const QFont& code, Tint color, double width,
+                QWidget* parent)
+        : QTextEdit(parent), color_(color) {
+        setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setText(T(text));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(int(width));
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        fillMessage(document(), T(text), body, code);
+        document()->setTextWidth(width);
     }
+    double contentHeight() const { return std::ceil(document()->size().height()); }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -35,14 +43,15 @@ protected:
         QPalette pal = palette();
         const QColor text = color_.resolve();
         const QColor mark = accentColor().alpha(0.35).resolve();
-        if (pal.color(QPalette::WindowText) != text || pal.color(QPalette::Highlight) != mark) {
+        if (pal.color(QPalette::Text) != text || pal.color(QPalette::Highlight) != mark) {
             pal.setColor(QPalette::WindowText, text);
             pal.setColor(QPalette::Text, text);
             pal.setColor(QPalette::Highlight, mark);
             pal.setColor(QPalette::HighlightedText, text);
+            pal.setColor(QPalette::Base, Qt::transparent);
             setPalette(pal);
         }
-        QLabel::paintEvent(e);
+        QTextEdit::paintEvent(e);
     }
 
 private:
@@ -221,9 +230,9 @@ public:
                 c += 16;
             }
             if (!m.text.isEmpty()) {
-                const QFont f = font(12.5);
-                const double t = std::min(300.0, textHeight(T(m.text), 396, f));
-                auto* body = new SelectableText(m.text, f, Tint(SysColor::Label), b);
+                auto* body = new MessageText(m.text, font(12.5), monoFont(12),
+                                             Tint(SysColor::Label), 396, b);
+                const double t = std::min(300.0, body->contentHeight());
                 setFrame(body, QRectF(12, c + 2, 396, t + 2));
                 c += t + 6;
             }

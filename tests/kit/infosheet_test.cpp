@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPointer>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -224,7 +224,7 @@ TEST_F(InfoTest, Messages) {
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(frameOf(chips[0]).right(), 410);
     EXPECT_EQ(frameOf(chips[0]).y(), 7);
-    auto* text = bx[0]->findChild<QLabel*>();
+    auto* text = bx[0]->findChild<QTextEdit*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(frameOf(text), QRectF(12, c + 16 + 2, 396, 302)) << "a body is at most 300 high";
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
