@@ -50,7 +50,7 @@ class DocViewTest : public ::testing::Test {
 protected:
     void SetUp() override { M = Metrics{}; }
     void TearDown() override { M = Metrics{}; }
-    test::FakeHost host;
+    test::FakeFeedHost host;
 };
 
 TEST_F(DocViewTest, FoldBarStandsInForAFoldedPanel) {

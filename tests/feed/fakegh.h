@@ -14,13 +14,13 @@
 // gave it and records every argument list; in force while it lives.
 namespace quill::test {
 
-class FakeGh {
+class FakeFeedGh {
 public:
-    FakeGh() : saved_(ghPath) {
+    FakeFeedGh() : saved_(ghPath) {
         writeFile(path(QStringLiteral("gh")), readFixture(QStringLiteral("feed/gh.py")), 0755);
         ghPath = path(QStringLiteral("gh"));
     }
-    ~FakeGh() {
+    ~FakeFeedGh() {
         // Nothing may still run in the folder when it goes.
         waitFor([this] { return answered() >= calls().size(); }, 10000);
         ghPath = saved_;

@@ -12,9 +12,9 @@ namespace quill::test {
 
 // Records what rows, menus and dialogs ask of their window; dialogs open
 // over a panel of its own.
-class FakeHost final : public QObject, public FeedHost, public SheetHost {
+class FakeFeedHost final : public QObject, public FeedHost, public SheetHost {
 public:
-    ~FakeHost() override { delete panel; }
+    ~FakeFeedHost() override { delete panel; }
 
     QStringList calls;
     QJsonObject payload;

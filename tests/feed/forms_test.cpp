@@ -62,8 +62,8 @@ protected:
     }
 
     test::TempHome home;
-    test::FakeGh gh;
-    std::unique_ptr<test::FakeHost> host = std::make_unique<test::FakeHost>();
+    test::FakeFeedGh gh;
+    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
 };
 
 TEST_F(FormsTest, ReplyFormShowsTheThreadAndTheQuote) {

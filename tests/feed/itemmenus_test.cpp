@@ -70,7 +70,7 @@ protected:
 
     test::TempHome home;
     FeedView view;
-    std::unique_ptr<test::FakeHost> host = std::make_unique<test::FakeHost>();
+    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
     QStringList opened;
     QStringList copied;
 };

@@ -73,7 +73,7 @@ protected:
     test::TempHome home;
     Snapshots snap;
     FeedView view;
-    std::unique_ptr<test::FakeHost> host = std::make_unique<test::FakeHost>();
+    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
     QStringList opened;
 };
 
