@@ -5,7 +5,6 @@
 #include "foundation/i18n.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -188,28 +187,6 @@ TEST_F(FormsTest, EnglishTexts) {
         EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();
     for (const QString& t : {u"답글을 올렸음 · tool #12"_s, u"리뷰를 올렸음 · tool #12"_s})
         EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();
-}
-
-TEST_F(FormsTest, Renders) {
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
-        ASSERT_TRUE(f);
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"reply-"_s + lang, dark)));
-        send(f, u""_s);
-        EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"reply-refused-"_s + lang, false)));
-        f->close(false);
-        flushDeletes();
-        f = composeReview(host.get(), prItem(), u"me"_s);
-        ASSERT_TRUE(f);
-        f->seg()->setSelected(1);
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"review-"_s + lang, dark)));
-        f->close(false);
-        flushDeletes();
-    }
 }
 
 } // namespace

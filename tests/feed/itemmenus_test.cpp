@@ -6,7 +6,6 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
-#include "render.h"
 #include "support.h"
 
 #include <QFile>
@@ -325,28 +324,6 @@ TEST_F(ItemMenusTest, EnglishTitles) {
         EXPECT_FALSE(I18n::hasHangul(t)) << t.toStdString();
     EXPECT_TRUE(all.contains(u"Unpin all (2)"_s));
     EXPECT_TRUE(all.contains(u"bob's profile"_s));
-}
-
-TEST_F(ItemMenusTest, Renders) {
-    view.pins = {notif(pr12), notif(issue7)};
-    host->assign = submenuItem(u"팀원에게 맡기기"_s, u"checklist"_s, {menuItem(u"carol"_s)});
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        const struct {
-            QString name;
-            Menu menu;
-        } shots[] = {
-            {u"menu-notif-"_s + lang, notifMenu(notif(pr12), view, host.get())},
-            {u"menu-sent-"_s + lang, sentRow(sent(pr12), view, host.get())->menu()},
-        };
-        for (const auto& s : shots) {
-            std::unique_ptr<QMenu> q(buildMenu(s.menu, nullptr));
-            q->adjustSize();
-            for (bool dark : {false, true})
-                EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), s.name, dark)));
-        }
-    }
 }
 
 } // namespace

@@ -546,46 +546,5 @@ TEST_F(LocalRowsTest, EveryTextIsTranslated) {
     EXPECT_EQ(test::untranslated(texts), QStringList{});
 }
 
-// The demo home's sessions and commits, as the agents tab without agent
-// data and the commits tab show them.
-TEST_F(LocalRowsTest, Renders) {
-    QFile f(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/ops.json"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    Ops ops = *decodeOps(f.readAll()).value;
-    const double now = double(QDateTime::currentSecsSinceEpoch());
-    const double shift = now - 60 - *ops.at;
-    for (Session& s : ops.sessions)
-        if (s.updated) *s.updated += shift;
-    for (Commit& c : ops.commits)
-        if (const Opt<QDateTime> d = parseDate(c.time))
-            c.time = d->addSecs(qint64(shift)).toString(Qt::ISODate);
-    Snapshots snap;
-    snap.ops = ops;
-    const QString savedHome = quill::home;
-    const QString savedMe = meLogin();
-    quill::home = u"/home/minji"_s;
-    setMeLogin(u"minji-dev"_s);
-    view = localView(snap, std::nullopt, std::nullopt);
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        QList<RowRef> sessions, commits;
-        for (const Session& s : ops.sessions)
-            sessions << sessionRow(s, view, host.get());
-        for (const Commit& c : ops.commits)
-            commits << commitRow(c, view, host.get());
-        test::saveCards(u"session-rows-"_s + lang, sessions);
-        test::saveCards(u"commit-rows-"_s + lang, commits);
-        const Menu m = commits[0]->menu();
-        std::unique_ptr<QMenu> q(buildMenu(m, nullptr));
-        q->adjustSize();
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), u"commit-menu-"_s + lang, dark)));
-    }
-    I18n::reset(false, std::nullopt);
-    quill::home = savedHome;
-    setMeLogin(savedMe);
-}
-
 } // namespace
 } // namespace quill

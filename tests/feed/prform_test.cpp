@@ -5,7 +5,6 @@
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 #include "support.h"
 
 #include <QCoreApplication>
@@ -424,24 +423,6 @@ TEST(PRDecisions, EveryMessageIsTranslated) {
         texts << T(QString::fromUtf8(s));
     texts << T(u"push 실패: "_s + u"fatal: no"_s);
     EXPECT_EQ(test::untranslated(texts), QStringList{});
-}
-
-TEST_F(PRFormTest, Renders) {
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        FormSheet* f = compose();
-        ASSERT_TRUE(f);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"pr-form-"_s + lang, dark)));
-        git(work, {u"remote"_s, u"set-url"_s, u"origin"_s, root + u"/missing.git"_s});
-        send(f);
-        EXPECT_TRUE(
-            QFile::exists(test::saveRender(f->panel(), u"pr-form-failed-"_s + lang, false)));
-        git(work, {u"remote"_s, u"set-url"_s, u"origin"_s, origin});
-        f->close(false);
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

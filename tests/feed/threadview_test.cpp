@@ -8,7 +8,6 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/infosheet.h"
-#include "render.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -383,35 +382,6 @@ TEST_F(ThreadViewTest, EnglishTexts) {
           u"(본문 없음)"_s, u"아직 댓글·리뷰 없음"_s, u"병합됨"_s, u"초안"_s, u"닫힘"_s, u"라벨"_s,
           u"담당"_s, u"봇"_s})
         EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();
-}
-
-TEST_F(ThreadViewTest, Renders) {
-    gh.answerFixture(openPath, u"open_threads.json"_s);
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        showThread(host.get(), pr12, item(), u"me"_s);
-        Sheet* s = waitSheet();
-        ASSERT_TRUE(s);
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), u"thread-"_s + lang, dark)));
-        // The end of the conversation: reviews and code comments.
-        if (auto* area = s->body()->findChild<QScrollArea*>()) {
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-            EXPECT_TRUE(
-                QFile::exists(test::saveRender(s->panel(), u"thread-end-"_s + lang, false)));
-        }
-        s->close(false);
-        flushDeletes();
-        showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
-        s = waitSheet();
-        ASSERT_TRUE(s);
-        for (bool dark : {false, true})
-            EXPECT_TRUE(
-                QFile::exists(test::saveRender(s->panel(), u"open-threads-"_s + lang, dark)));
-        s->close(false);
-        flushDeletes();
-    }
 }
 
 } // namespace

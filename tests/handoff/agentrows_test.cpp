@@ -384,33 +384,5 @@ TEST_F(AgentRowsTest, EveryTextIsTranslated) {
     EXPECT_EQ(test::untranslated(texts), QStringList{});
 }
 
-// The demo home's agents, as the agents tab shows them.
-TEST_F(AgentRowsTest, Renders) {
-    QFile f(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/agents.json"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    AgentsFile agents = *decodeAgents(f.readAll()).value;
-    QFile o(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/ops.json"));
-    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
-    const Ops ops = *decodeOps(o.readAll()).value;
-    const double shift = double(QDateTime::currentSecsSinceEpoch()) - 60 - *agents.at;
-    for (AgentInfo& a : agents.agents)
-        if (a.last) *a.last += shift;
-    Snapshots snap;
-    snap.ops = ops;
-    const QString savedHome = quill::home;
-    quill::home = u"/home/minji"_s;
-    view = localView(snap, std::nullopt, std::nullopt);
-    view.harnesses = builtinHarnesses();
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        QList<RowRef> rows;
-        for (const AgentInfo& a : agents.agents)
-            rows << agentRow(a, view, host.get());
-        test::saveCards(u"agent-rows-"_s + (english ? u"en"_s : u"ko"_s), rows);
-    }
-    I18n::reset(false, std::nullopt);
-    quill::home = savedHome;
-}
-
 } // namespace
 } // namespace quill

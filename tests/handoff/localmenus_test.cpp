@@ -5,7 +5,6 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
-#include "render.h"
 #include "support.h"
 
 #include <QDir>
@@ -586,44 +585,6 @@ TEST_F(LocalMenusTest, EveryTextIsTranslated) {
     for (const QString& f : host->flashes)
         texts << T(f);
     EXPECT_EQ(test::untranslated(texts), QStringList{});
-}
-
-// ---- renders
-
-TEST_F(LocalMenusTest, Renders) {
-    const QList<Session> live{
-        session(u"a1"_s, u"web-fix"_s),
-        session(u"s2"_s, u"api-docs"_s, u"idle"_s, u"acme/api"_s, u"/w/api"_s),
-    };
-    view.live = live;
-    AgentInfo a = agent(u"a1"_s, u"claude"_s, u"busy"_s);
-    a.commits = 2;
-    AgentInfo ended = agent(u"e1"_s);
-    Session s = live[0];
-    s.ahead = 2;
-    s.dirty = 1;
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        const struct {
-            QString name;
-            Menu menu;
-        } menus[] = {
-            {u"agent-menu-live-"_s, agentMenu(a, view, host.get())},
-            {u"agent-menu-ended-"_s,
-             agentMenu(ended, LocalView{{}, view.harnesses, u"acme"_s}, host.get())},
-            {u"session-row-menu-"_s, sessionRowMenu(s, view, host.get())},
-            {u"session-menu-"_s,
-             sessionMenu(u"/w/web"_s, u"acme/web"_s, {}, u"h"_s, {}, view.sessions(), host.get())},
-        };
-        for (const auto& m : menus) {
-            std::unique_ptr<QMenu> q(buildMenu(m.menu, nullptr));
-            q->adjustSize();
-            for (bool dark : {false, true})
-                EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), m.name + lang, dark)));
-        }
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

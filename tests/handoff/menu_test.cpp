@@ -4,7 +4,6 @@
 #include "handoff/menu.h"
 #include "handoff/scenario.h"
 #include "kit/menuview.h"
-#include "render.h"
 
 #include <QAction>
 #include <QMenu>
@@ -238,44 +237,6 @@ TEST_F(HandoffMenuTest, EnglishMenuIsEnglishThroughout) {
     ASSERT_EQ(sub.size(), 2);
     EXPECT_EQ(sub[0]->text(), u"New Claude Code session"_s);
     EXPECT_EQ(actions[8]->text(), u"Write an instruction…"_s);
-    I18n::reset(false, std::nullopt);
-}
-
-TEST_F(HandoffMenuTest, Renders) {
-    Snapshots snap;
-    snap.ops = Ops{};
-    snap.ops->sessions = {live(u"s1"_s, u"web-fix"_s), live(u"s2"_s, u"api-docs"_s, u"idle"_s)};
-    snap.agents = AgentsFile{};
-    AgentInfo ended;
-    ended.id = u"e1"_s;
-    ended.name = u"login-flow"_s;
-    ended.status = u"ended"_s;
-    ended.harness = u"claude"_s;
-    ended.cwd = u"/w/web"_s;
-    ended.repo = u"acme/web"_s;
-    snap.agents->agents = {ended};
-    Item it = prItem();
-    it.status = QList<QList<QString>>{{u"CI 실패"_s, u"red"_s}};
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const Menu menu = handoffMenu(it, context(snap, {u"claude"_s, u"codex"_s}), &host);
-        std::unique_ptr<QMenu> q(buildMenu(menu, nullptr));
-        q->adjustSize();
-        QMenu* other = q->actions()[8]->menu();
-        ASSERT_TRUE(other);
-        other->adjustSize();
-        QMenu* scenariosOfOther = other->actions()[0]->menu();
-        ASSERT_TRUE(scenariosOfOther);
-        scenariosOfOther->adjustSize();
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        for (bool dark : {false, true}) {
-            EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), u"handoff-menu-"_s + lang, dark)));
-            EXPECT_TRUE(
-                QFile::exists(test::saveRender(other, u"handoff-menu-others-"_s + lang, dark)));
-            EXPECT_TRUE(QFile::exists(
-                test::saveRender(scenariosOfOther, u"handoff-menu-scenarios-"_s + lang, dark)));
-        }
-    }
     I18n::reset(false, std::nullopt);
 }
 

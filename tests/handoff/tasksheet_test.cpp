@@ -4,7 +4,6 @@
 #include "handoff/tasksheet.h"
 #include "kit/buttons.h"
 #include "kit/menuview.h"
-#include "render.h"
 #include "sheets.h"
 
 #include <QMenu>
@@ -365,45 +364,6 @@ TEST_F(TaskSheetTest, ASendOutlivesItsDialog) {
         flush();
     }
     ASSERT_TRUE(test::waitFor([&] { return tools.polls().size() == 2; }));
-}
-
-TEST_F(TaskSheetTest, Renders) {
-    host.live = {live(u"s1"_s, u"web-fix"_s, u"busy"_s)};
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"en"_s : u"ko"_s;
-        QPointer<TaskSheet> s = open();
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), u"task-new-"_s + lang, dark)));
-        std::unique_ptr<QMenu> menu(buildMenu(s->targetMenu(), nullptr));
-        menu->adjustSize();
-        EXPECT_TRUE(QFile::exists(test::saveRender(menu.get(), u"task-targets-"_s + lang, false)));
-        s->close(false);
-        flush();
-
-        QJsonObject work{{u"kind"_s, u"작업"_s},
-                         {u"repo"_s, u"acme/web"_s},
-                         {u"url"_s, u"/w/web"_s},
-                         {u"title"_s, u"web-fix"_s}};
-        s = sendTask(&host, work, live(u"s1"_s, u"web-fix"_s, u"idle"_s), u"web-fix\n~/w/web"_s,
-                     u"안 올린 커밋 push 해 줘"_s, {}, env());
-        for (bool dark : {false, true})
-            EXPECT_TRUE(
-                QFile::exists(test::saveRender(s->panel(), u"task-session-"_s + lang, dark)));
-        s->close(false);
-        flush();
-
-        // A send that failed: the instruction stays, the note in red.
-        TaskSheet::Env broken = env();
-        broken.python = tools.dir() + u"/no-python"_s;
-        s = sendTask(&host, itemPayload(), std::nullopt, u"리뷰 요청 · web\n로그인 고침"_s,
-                     u"답글 초안 써서 보여 줘"_s, {}, broken);
-        s->submit();
-        EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), u"task-failed-"_s + lang, false)));
-        s->close(false);
-        flush();
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "foundation/harness.h"
 #include "foundation/prefs.h"
 #include "kit/charts.h"
-#include "render.h"
 #include "support.h"
 
 #include <QFile>
@@ -571,129 +570,6 @@ TEST_F(TileFixture, RightClickPopsTheMenuAtThePointer) {
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tile->findChildren<QMenu*>().isEmpty());
-}
-
-// ---- Renders
-
-QImage avatarPng(const QString& path) {
-    QImage img(64, 64, QImage::Format_ARGB32);
-    img.fill(QColor(0x5B, 0x8D, 0xEF));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 64, 64);
-    g.setColorAt(0, QColor(0x7A, 0xB8, 0xF5));
-    g.setColorAt(1, QColor(0x4A, 0x5F, 0xD9));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 230));
-    p.drawEllipse(QRectF(21, 12, 22, 22));
-    p.drawEllipse(QRectF(10, 38, 44, 40));
-    p.end();
-    img.save(path);
-    return img;
-}
-
-// The overview's cards stacked as the feed shows them, and two tiles.
-std::unique_ptr<Flipped> chartSheet(const QString& avatar) {
-    const double W = 340, gap = 8, pad = 12;
-    auto sheet = std::make_unique<Flipped>(QRectF(0, 0, W + 2 * pad, 100));
-    Flipped* s = sheet.get();
-    double y = pad;
-    auto place = [&](QWidget* w, double x = 12) {
-        w->setParent(s);
-        setFrame(w, QRectF(x, y, w->width(), w->height()));
-        y += w->height() + gap;
-    };
-
-    const QStringList days{u"목"_s, u"금"_s, u"토"_s, u"일"_s, u"월"_s, u"화"_s, u"오늘"_s};
-    place(new BarChart(
-        W, u"최근 7일 활동"_s, u"42건"_s,
-        {{u"PR"_s, Tint(SysColor::Purple)},
-         {u"이슈"_s, Tint(SysColor::Orange)},
-         {u"리뷰"_s, Tint(SysColor::Teal)}},
-        days, {{2, 1, 0}, {4, 2, 1}, {0, 0, 0}, {1, 0, 0}, {5, 3, 2}, {3, 1, 4}, {6, 2, 3}},
-        [](double v) { return QString::number(qint64(v)); }));
-    place(new BarChart(W, u"토큰 사용량 · 7일"_s, u""_s, {{u"토큰"_s, Tint(SysColor::Indigo)}},
-                       days, {{1.2e6}, {860000}, {0}, {45000}, {2.4e6}, {1.8e6}, {3.1e6}},
-                       [](double v) { return fmtTok(v); }));
-    place(new HBarChart(W, u"프로젝트별 작업"_s, u"5개"_s,
-                        {{u"완료"_s, Tint(SysColor::Green)}, {u"진행"_s, Tint(SysColor::Blue)}},
-                        {{u"quill-desktop"_s, Tint(SysColor::Purple), {14, 6}},
-                         {u"collector"_s, Tint(SysColor::Orange), {8, 2}},
-                         {u"아주 긴 이름을 가진 문서 저장소"_s, Tint(SysColor::Teal), {3, 5}},
-                         {u"infra"_s, Tint(SysColor::Pink), {0, 0}}},
-                        [](double v) { return QString::number(qint64(v)); }));
-    place(new HBarChart(W, u"에이전트별 토큰"_s, u""_s, {},
-                        {{u"리뷰 도우미"_s, Tint(SysColor::Indigo), {2.3e6}},
-                         {u"테스트 봇"_s, Tint(SysColor::Cyan), {640000}}},
-                        [](double v) { return fmtTok(v); }));
-    place(new WorkCard(W,
-                       {{u"mina"_s, 9, 10},
-                        {u"joon-seo"_s, 3, 5},
-                        {u"a-very-long-login-name"_s, 1, 4},
-                        {u"ara"_s, 0, 0}},
-                       u"4명"_s));
-    place(new WorkCard(W, {}, u""_s));
-    place(new ProgressCard(W, u"이번 주기 진행"_s, u"60%"_s,
-                           {{u"완료"_s, 12, Tint(SysColor::Green)},
-                            {u"진행"_s, 5, Tint(SysColor::Blue)},
-                            {u"대기"_s, 3, Tint(SysColor::Gray)},
-                            {u"막힘"_s, 0, Tint(SysColor::Red)}}));
-
-    const double tw = (W - 8) / 2;
-    auto* a =
-        new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), QImage(avatar), u"person.fill"_s,
-                        Tint(SysColor::Blue), u"mina"_s, u"구성원 · 이슈 3건"_s);
-    auto* b = new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), std::nullopt,
-                              u"cpu.fill"_s, Tint(SysColor::Purple), u"리뷰 도우미"_s,
-                              u"에이전트 · 대기 중"_s, Tint(SysColor::Green));
-    a->setParent(s);
-    setFrame(a, QRectF(pad, y, tw, a->height()));
-    b->setParent(s);
-    setFrame(b, QRectF(pad + tw + 8, y, tw, b->height()));
-    y += ProfileTile::tileHeight + gap;
-    auto* dim = new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), std::nullopt,
-                                u"person.fill"_s, Tint(SysColor::Orange), u"old-member"_s,
-                                u"초대 대기"_s, Tint(SysColor::SecondaryLabel), true);
-    dim->setParent(s);
-    setFrame(dim, QRectF(pad, y, tw, dim->height()));
-    auto* hovered =
-        new ProfileTile(QRectF(0, 0, tw, ProfileTile::tileHeight), QImage(avatar), u"person.fill"_s,
-                        Tint(SysColor::Blue), u"joon-seo"_s, u"구성원 · 이슈 1건"_s);
-    hovered->setParent(s);
-    setFrame(hovered, QRectF(pad + tw + 8, y, tw, hovered->height()));
-    enter(hovered);
-    y += ProfileTile::tileHeight + pad;
-    s->resize(int(W + 2 * pad), int(y));
-    return sheet;
-}
-
-TEST(ChartRenders, LightDarkKoreanEnglish) {
-    test::TempHome home;
-    QTemporaryDir dir;
-    const QString avatar = dir.filePath(u"joon.png"_s);
-    avatarPng(avatar);
-    for (bool english : {false, true}) {
-        std::optional<test::English> en;
-        if (english)
-            en.emplace(R"({"최근 7일 활동":"Last 7 days","{}건":"{} items","이슈":"Issues",
-                "리뷰":"Reviews","목":"Thu","금":"Fri","토":"Sat","일":"Sun","월":"Mon",
-                "화":"Tue","오늘":"Today","토큰 사용량 · 7일":"Token use · 7 days",
-                "프로젝트별 작업":"Work by project","{}개":"{}","완료":"Done","진행":"Open",
-                "아주 긴 이름을 가진 문서 저장소":"A documentation repository with a long name",
-                "에이전트별 토큰":"Tokens by agent","리뷰 도우미":"Review helper",
-                "테스트 봇":"Test bot","토큰":"Tokens","업무 완료율 · 30일":"Work done · 30 days",
-                "{}명":"{} people",
-                "아직 맡긴 이슈 없음 · 구성원을 눌러 「업무 맡기기」":"No issues assigned yet · click a member to “Assign work”",
-                "이번 주기 진행":"This cycle","대기":"Waiting","막힘":"Blocked",
-                "구성원":"Member","에이전트":"Agent","대기 중":"Idle","초대 대기":"Invite pending",
-                "이슈 {}건":"{} issues"})");
-        auto sheet = chartSheet(avatar);
-        for (bool dark : {false, true}) {
-            const QString name = english ? u"charts-en"_s : u"charts-ko"_s;
-            EXPECT_TRUE(QFile::exists(test::saveRender(sheet.get(), name, dark)));
-        }
-    }
 }
 
 } // namespace

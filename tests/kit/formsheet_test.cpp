@@ -3,7 +3,6 @@
 #include "foundation/text.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 #include "sheets.h"
 
 #include <QComboBox>
@@ -438,50 +437,6 @@ TEST_F(FormTest, AFailureOfThreeLinesIsReadWhole) {
     }
     f->busy(true);
     EXPECT_EQ(f->note()->toolTip(), QString()) << "the busy text has no tip";
-}
-
-TEST_F(FormTest, Renders) {
-    for (bool english : {false, true}) {
-        std::optional<test::English> en;
-        if (english)
-            en.emplace(
-                R"({"풀 리퀘스트 만들기":"Create pull request","현재 브랜치에서":"From the current branch",
-                "변경을 검토받을 브랜치를 고르세요":"Pick the branch to get the change reviewed on",
-                "초안":"Draft","바로 열기":"Open now","제목":"Title","예: 로그인 오류 수정":"e.g. Fix the login error",
-                "기준 브랜치":"Base branch","본문":"Body","무엇을 왜 바꿨는지 적어 주세요":"Say what changed and why",
-                "보내기":"Send","취소":"Cancel","만들기":"Create","Ctrl+Enter 보내기 · Esc 닫기":"Ctrl+Enter sends · Esc closes",
-                "브랜치를 푸시하지 못했습니다: 원격 저장소가 변경을 거부했습니다.":"Could not push the branch: the remote rejected the change."})");
-        FormSetup s;
-        s.project = u"acme/web"_s;
-        s.context = u"변경을 검토받을 브랜치를 고르세요"_s;
-        s.choices = {{u"바로 열기"_s, u"open"_s}, {u"초안"_s, u"draft"_s}};
-        s.fields = {
-            Field{u"title"_s, u"제목"_s, QString(), u"예: 로그인 오류 수정"_s, std::nullopt},
-            Field{u"base"_s, u"기준 브랜치"_s, u"main"_s, QString(),
-                  QStringList{u"main"_s, u"release/2.4"_s}}};
-        s.areaLabel = u"본문"_s;
-        s.areaPlaceholder = u"무엇을 왜 바꿨는지 적어 주세요"_s;
-        FormSheet* f = new FormSheet(
-            nullptr, u"arrow.triangle.pull"_s, Tint(SysColor::Green), u"풀 리퀘스트 만들기"_s,
-            u"현재 브랜치에서"_s, s.project, s.context, s.choices, s.fields, s.areaLabel, QString(),
-            s.areaPlaceholder, QString(), u"만들기"_s, [](FormSheet*, const Values&) {});
-        f->inputs().value(u"title"_s)->setText(u"Fix token refresh"_s);
-        f->fail(u"브랜치를 푸시하지 못했습니다: 원격 저장소가 변경을 거부했습니다."_s);
-        for (bool dark : {false, true}) {
-            const QString name = english ? u"form-en"_s : u"form-ko"_s;
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), name, dark)));
-        }
-        // Typed text starts where the placeholder stood.
-        test::type(f->area(), u"Refresh tokens before they expire."_s);
-        key(f->area(), Qt::Key_Return);
-        test::type(f->area(), u"Keeps the session alive."_s);
-        for (bool dark : {false, true}) {
-            const QString name = english ? u"form-typed-en"_s : u"form-typed-ko"_s;
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->areaBox(), name, dark)));
-        }
-        f->close(false);
-        flushDeletes();
-    }
 }
 
 } // namespace

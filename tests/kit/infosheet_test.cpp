@@ -2,7 +2,6 @@
 #include "foundation/prefs.h"
 #include "kit/buttons.h"
 #include "kit/infosheet.h"
-#include "render.h"
 #include "sheets.h"
 
 #include <QFile>
@@ -290,64 +289,6 @@ TEST_F(InfoTest, FooterAndKeys) {
              })});
     test::click(s->body()->findChild<FilledButton*>());
     EXPECT_EQ(Sheet::current(), nullptr);
-}
-
-TEST_F(InfoTest, Renders) {
-    for (bool english : {false, true}) {
-        std::optional<test::English> en;
-        if (english)
-            en.emplace(
-                R"({"풀 리퀘스트 #482":"Pull request #482","로그인 흐름 정리":"Tidy the login flow",
-                "요약":"Summary","상태":"State","열림":"Open","작성자":"Author","검토":"Review",
-                "변경 요청됨":"Changes requested","브랜치":"Branch","라벨":"Labels","버그":"bug",
-                "긴급":"urgent","프런트엔드":"frontend","문서":"docs","보기":"View",
-                "알림 받기":"Notifications","스레드의 새 댓글마다 알립니다.":"Notifies on every new comment in the thread.",
-                "링크":"Links","브라우저에서 열기":"Open in browser","작업":"Actions",
-                "다시 요청":"Request again","검토자에게 다시 알립니다":"Notifies the reviewers again",
-                "대화":"Conversation","3분 전":"3 min ago","어제":"yesterday","닫기":"Close",
-                "열기":"Open","토큰 만료 처리가 빠져 있습니다. 새로 고침 토큰이 없을 때 로그인 화면으로 돌려보내 주세요.":
-                "The token expiry is not handled. Send the user back to the login screen when there is no refresh token.",
-                "고쳤습니다.":"Fixed.","목록은 30초마다 새로 고칩니다.":"The list refreshes every 30 seconds."})");
-        auto* seg = new FilledButton(u"알림 받기"_s, false, [] {});
-        InfoSheet* s = new InfoSheet(
-            nullptr, u"arrow.triangle.pull"_s, Tint(SysColor::Green), u"풀 리퀘스트 #482"_s,
-            u"로그인 흐름 정리"_s,
-            {InfoPairs{u"요약"_s,
-                       {{u"상태"_s, u"열림"_s, Tint(SysColor::Green)},
-                        {u"작성자"_s, u"mina"_s, std::nullopt},
-                        {u"검토"_s, u"변경 요청됨"_s, Tint(SysColor::Orange)},
-                        {u"브랜치"_s, u"feature/login → main"_s, std::nullopt}}},
-             InfoChips{u"라벨"_s,
-                       {{u"버그"_s, Tint(SysColor::Red), std::nullopt},
-                        {u"긴급"_s, Tint(SysColor::Orange), std::nullopt},
-                        {u"프런트엔드"_s, Tint(SysColor::Blue), std::nullopt},
-                        {u"문서"_s, Tint(SysColor::Gray), std::nullopt}}},
-             InfoControl{u"보기"_s, u"스레드의 새 댓글마다 알립니다."_s, seg},
-             InfoLinks{u"링크"_s,
-                       {{u"브라우저에서 열기"_s, u"github.com/acme/web/pull/482"_s,
-                         Tint(SysColor::Blue), u"https://github.com/acme/web/pull/482"_s}}},
-             InfoActions{
-                 u"작업"_s,
-                 {{u"다시 요청"_s, u"검토자에게 다시 알립니다"_s, Tint(SysColor::Orange), [] {}}}},
-             InfoMessages{u"대화"_s,
-                          {Msg{u"joon"_s, u"3분 전"_s, u"변경 요청됨"_s, Tint(SysColor::Orange),
-                               u"src/auth/session.ts:88"_s,
-                               u"토큰 만료 처리가 빠져 있습니다. 새로 고침 토큰이 없을 때 로그인 "
-                               u"화면으로 돌려보내 주세요."_s},
-                           Msg{u"mina"_s, u"어제"_s, std::nullopt, Tint(SysColor::Gray),
-                               std::nullopt, u"고쳤습니다."_s}}},
-             InfoNote{u"목록은 30초마다 새로 고칩니다."_s}},
-            {new FilledButton(u"열기"_s, false, [] {}), new FilledButton(u"닫기"_s, true, [] {})},
-            true);
-        for (bool dark : {false, true}) {
-            const QString name = english ? u"info-en"_s : u"info-ko"_s;
-            EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name, dark)));
-            // The whole document, past the scrolling area's cap.
-            EXPECT_TRUE(QFile::exists(test::saveRender(doc(s), name + u"-doc"_s, dark)));
-        }
-        s->close(false);
-        flushDeletes();
-    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "events.h"
 #include "kit/buttons.h"
 #include "kit/sheet.h"
-#include "render.h"
 #include "sheets.h"
 
 #include <QFile>
@@ -452,26 +451,6 @@ TEST_F(ConfirmTest, OkMayOpenTheNextDialog) {
     flushDeletes();
     ASSERT_FALSE(next.isNull());
     EXPECT_EQ(Sheet::current(), next.data());
-}
-
-TEST_F(ConfirmTest, Renders) {
-    for (bool english : {false, true}) {
-        std::optional<test::English> en;
-        if (english)
-            en.emplace(R"({"브랜치 삭제":"Delete branch","삭제":"Delete","취소":"Cancel",
-                "원격 브랜치 feature/login을 지웁니다. 열린 풀 리퀘스트가 있으면 함께 닫힙니다.":
-                "This deletes the remote branch feature/login. An open pull request on it is closed too."})");
-        auto* s = new ConfirmSheet(
-            nullptr, u"exclamationmark"_s, Tint(SysColor::Red), u"브랜치 삭제"_s,
-            u"원격 브랜치 feature/login을 지웁니다. 열린 풀 리퀘스트가 있으면 함께 닫힙니다."_s,
-            u"삭제"_s, true, [] {});
-        for (bool dark : {false, true}) {
-            const QString name = english ? u"confirm-en"_s : u"confirm-ko"_s;
-            EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name, dark)));
-        }
-        s->close(false);
-        flushDeletes();
-    }
 }
 
 } // namespace

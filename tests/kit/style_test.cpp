@@ -3,7 +3,6 @@
 #include "kit/style.h"
 #include "kit/view.h"
 #include "platform/appearance.h"
-#include "render.h"
 #include "support.h"
 
 #include <QHBoxLayout>
@@ -70,56 +69,6 @@ TEST(Style, AvatarsCacheOnlyWhatLoaded) {
     img.save(path);
     EXPECT_TRUE(avatarImage(path).has_value()) << "a miss is tried again";
     EXPECT_FALSE(avatarImage(std::nullopt).has_value());
-}
-
-TEST(Style, SymbolSheet) {
-    // Every symbol the views use, for a look with the file tool.
-    const QStringList names{u"airplane"_s,
-                            u"arrow.branch"_s,
-                            u"arrow.clockwise"_s,
-                            u"arrow.triangle.merge"_s,
-                            u"arrow.triangle.pull"_s,
-                            u"arrow.up"_s,
-                            u"at"_s,
-                            u"bell.badge.fill"_s,
-                            u"bell.fill"_s,
-                            u"bubble.left.fill"_s,
-                            u"checkmark"_s,
-                            u"chevron.down"_s,
-                            u"circle.fill"_s,
-                            u"cpu.fill"_s,
-                            u"diamond.fill"_s,
-                            u"envelope.fill"_s,
-                            u"exclamationmark"_s,
-                            u"exclamationmark.shield.fill"_s,
-                            u"eye.fill"_s,
-                            u"folder.fill"_s,
-                            u"gearshape"_s,
-                            u"hexagon.fill"_s,
-                            u"magnifyingglass"_s,
-                            u"person.crop.circle.fill"_s,
-                            u"person.fill"_s,
-                            u"pin"_s,
-                            u"pin.slash"_s,
-                            u"questionmark"_s,
-                            u"smallcircle.filled.circle"_s,
-                            u"sparkle"_s,
-                            u"sparkles"_s,
-                            u"square.grid.2x2.fill"_s,
-                            u"terminal.fill"_s,
-                            u"xmark"_s,
-                            u"xmark.circle.fill"_s};
-    Flipped sheet(QRectF(0, 0, 12 + 28 * names.size() / 2.0, 64));
-    int i = 0;
-    for (const QString& n : names) {
-        auto* iv = new ImageView(QRectF(8 + 28 * (i % 18), 8 + 28 * (i / 18), 20, 20), &sheet);
-        iv->setImage(symbolImage(n, 16, Weight::Semibold));
-        iv->setTint(Tint(SysColor::Label));
-        ++i;
-    }
-    sheet.resize(8 + 28 * 18, 8 + 28 * 2 + 4);
-    for (bool dark : {false, true})
-        test::saveRender(&sheet, u"symbols"_s, dark);
 }
 
 } // namespace

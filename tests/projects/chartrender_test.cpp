@@ -4,7 +4,6 @@
 #include "feed/folds.h"
 #include "foundation/i18n.h"
 #include "kit/charts.h"
-#include "render.h"
 #include "support.h"
 #include "widget/chartviews.h"
 
@@ -27,8 +26,9 @@ bool korean(const QString& s) {
 }
 
 // Tabs 1, 3, 4 and 5 of the demo home as the feed stacks their cards, at a
-// narrow and a wide window; one card folded to show its bar.
-TEST(ChartRenders, DemoTabs) {
+// narrow and a wide window, one card folded to show its bar; the pictures
+// are the render program's (scripts/snapshot --renders).
+TEST(ChartTabs, DemoTabsBuildAndReadInEnglish) {
     test::TempHome home;
     const Snapshots snap = test::demoSnapshots();
     ASSERT_TRUE(snap.feed && snap.ops && snap.agents);
@@ -52,11 +52,6 @@ TEST(ChartRenders, DemoTabs) {
                 if (tab == 3 && width > 400) doc.folds = {panelFoldKey(tab, panels.last().title)};
                 const Document d = buildDocument(doc, panels, 0, &feedHost);
                 std::unique_ptr<Flipped> owner(d.view);
-                const QString name = u"charts-tab"_s + QString::number(tab) +
-                                     (width > 400 ? u"-wide"_s : QString()) +
-                                     (english ? u"-en"_s : u"-ko"_s);
-                for (bool dark : {false, true})
-                    EXPECT_TRUE(QFile::exists(test::saveRender(d.view, name, dark)));
             }
             if (!english) continue;
             // Everything the cards draw but data (agent names) is English.

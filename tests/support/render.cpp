@@ -27,7 +27,7 @@ QImage render(QWidget* view, bool dark) {
 }
 
 QString saveRender(QWidget* view, const QString& name, bool dark) {
-    const QString dir = QStringLiteral(QUILL_RENDER_DIR);
+    const QString dir = qEnvironmentVariable("QUILL_RENDER_DIR", QStringLiteral(QUILL_RENDER_DIR));
     QDir().mkpath(dir);
     const QString path = dir + u'/' + name + (dark ? u"-dark.png"_s : u"-light.png"_s);
     render(view, dark).save(path);

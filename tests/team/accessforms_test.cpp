@@ -3,7 +3,6 @@
 #include "foundation/app.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 #include "team/formrun.h"
 #include "team/forms.h"
 
@@ -329,29 +328,6 @@ TEST_F(AccessForms, CancelInvitationInEnglish) {
     ASSERT_TRUE(test::waitFor([&] { return !host.collects.isEmpty(); }));
     EXPECT_EQ(gh.calls().size(), 1);
     EXPECT_EQ(gh.calls()[0].last(), u"repos/mina/app/invitations/12"_s);
-}
-
-TEST_F(AccessForms, Renders) {
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"-en"_s : u"-ko"_s;
-        auto save = [&](FormSheet* f, const QString& name) {
-            ASSERT_NE(f, nullptr) << name.toStdString();
-            for (bool dark : {false, true})
-                EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), name + lang, dark)));
-        };
-        save(inviteForm(&host, u"octocat"_s, u"team/web"_s), u"team-invite"_s);
-        FormSheet* f = inviteForm(&host, u"octo"_s, std::nullopt);
-        f->inputs().value(u"login"_s)->setText(u"MINA"_s);
-        f->submit();
-        save(f, u"team-invite-fail"_s);
-        save(permForm(&host, u"jun"_s), u"team-perm"_s);
-        save(removeForm(&host, u"jun"_s), u"team-remove"_s);
-        save(cancelInviteForm(&host, u"guest"_s), u"team-cancel"_s);
-        Sheet::current()->close(false);
-        test::flushDeletes();
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "fakes.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 #include "team/formrun.h"
 #include "team/forms.h"
 
@@ -215,30 +214,6 @@ TEST_F(AssignForm, MenuAssigns) {
     EXPECT_EQ(host.flashes, QStringList{u"맡기지 못함 · "_s + QString::fromLatin1(why.left(80))});
     test::settle();
     EXPECT_TRUE(host.collects.isEmpty());
-}
-
-TEST_F(AssignForm, Renders) {
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"-en"_s : u"-ko"_s;
-        auto save = [&](Sheet* s, const QString& name) {
-            ASSERT_NE(s, nullptr) << name.toStdString();
-            for (bool dark : {false, true})
-                EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name + lang, dark)));
-        };
-        save(assignForm(&host, std::nullopt, std::nullopt), u"team-assign"_s);
-        FormSheet* f = assignForm(&host, u"jun"_s, std::nullopt);
-        type(f, u"Retry"_s, u"12/20"_s, u"Three times"_s);
-        f->submit();
-        save(f, u"team-assign-fail"_s);
-        test::choose(
-            assignMenu(&host, u"https://github.com/team/web/issues/7"_s, u"Flaky test"_s)->submenu,
-            english ? u"mina (me)"_s : u"mina (나)"_s);
-        save(Sheet::current(), u"team-assign-confirm"_s);
-        Sheet::current()->close(false);
-        test::flushDeletes();
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "fakes.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
-#include "render.h"
 #include "team/formrun.h"
 #include "team/forms.h"
 
@@ -177,24 +176,6 @@ TEST_F(BranchForm, Push) {
         }
     }
     EXPECT_TRUE(host.collects.isEmpty());
-}
-
-TEST_F(BranchForm, Renders) {
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"-en"_s : u"-ko"_s;
-        FormSheet* f = fill(u"feat/login"_s, 0);
-        for (bool dark : {false, true})
-            EXPECT_TRUE(QFile::exists(test::saveRender(f->panel(), u"team-branch"_s + lang, dark)));
-        f->inputs().value(u"branch"_s)->setText(u"a..b"_s);
-        f->submit();
-        for (bool dark : {false, true})
-            EXPECT_TRUE(
-                QFile::exists(test::saveRender(f->panel(), u"team-branch-fail"_s + lang, dark)));
-        f->close(false);
-        test::flushDeletes();
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "gridhost_fake.h"
 #include "kit/charts.h"
 #include "kit/view.h"
-#include "render.h"
 #include "support.h"
 #include "team/gridview.h"
 #include "widget/chartviews.h"
@@ -29,8 +28,8 @@ bool korean(const QString& s) {
 
 // The Team tab of the demo home as the feed stacks it: the member grid,
 // then the work card and the activity chart; in the whole window and in a
-// project window.
-TEST(TeamRenders, DemoTeamTab) {
+// project window. The pictures are the render program's.
+TEST(TeamTab, DemoTabReadsInEnglish) {
     test::TempHome home;
     test::copyDemoAvatars();
     const Snapshots snap = test::demoSnapshots();
@@ -62,11 +61,6 @@ TEST(TeamRenders, DemoTeamTab) {
                 doc.shown = doc.total = 1;
                 const Document d = buildDocument(doc, panels, 0, &feedHost);
                 std::unique_ptr<Flipped> owner(d.view);
-                const QString name = u"team-tab"_s + (project ? u"-project"_s : QString()) + u'-' +
-                                     QString::number(int(width)) + (english ? u"-en"_s : u"-ko"_s);
-                for (bool dark : {false, true})
-                    EXPECT_TRUE(QFile::exists(test::saveRender(d.view, name, dark)));
-
                 if (!english) continue;
                 // Every text but logins and agent names reads in English.
                 for (Label* l : d.view->findChildren<Label*>()) {

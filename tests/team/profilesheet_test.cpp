@@ -4,7 +4,6 @@
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/infosheet.h"
-#include "render.h"
 #include "team/profilesheet.h"
 
 #include <QScrollArea>
@@ -145,43 +144,6 @@ TEST_F(ProfileSheet, GitHubPage) {
     test::click(test::buttonTitled(s, u"닫기"_s));
     EXPECT_EQ(Sheet::current(), nullptr);
     setUrlOpener({});
-}
-
-TEST_F(ProfileSheet, Renders) {
-    // Activity of the last days, so the week's part shows.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<Item>& team = host.snap.feed->team;
-    for (int i = 0; i < team.size(); ++i)
-        team[i].time = now.addSecs(-3600 * (i + 1) * 20).toString(Qt::ISODate);
-    for (Item& item : *host.snap.feed->sent)
-        item.time = now.addSecs(-7200).toString(Qt::ISODate);
-    for (Invite& inv : *host.snap.feed->invites)
-        inv.at = now.addDays(-3).toString(Qt::ISODate);
-    const QJsonObject jun =
-        QJsonDocument::fromJson(test::readFixture(u"team/user_jun.json"_s)).object();
-
-    for (bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"-en"_s : u"-ko"_s;
-        auto save = [&](InfoSheet* s, const QString& name) {
-            for (bool dark : {false, true}) {
-                EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name + lang, dark)));
-                if (auto* area = s->body()->findChild<QScrollArea*>()) {
-                    EXPECT_TRUE(QFile::exists(
-                        test::saveRender(area->widget(), name + u"-doc"_s + lang, dark)));
-                }
-            }
-        };
-        save(openProfile(&host, u"jun"_s, jun), u"team-profile-member"_s);
-        save(openProfile(&host, u"mina"_s, QJsonObject{{u"name"_s, u"Mina Kim"_s}}),
-             u"team-profile-me"_s);
-        save(openProfile(&host, u"guest"_s, QJsonObject()), u"team-profile-guest"_s);
-        save(openProfile(&host, u"zed"_s, QJsonObject{{u"login"_s, u"zed"_s}}),
-             u"team-profile-stranger"_s);
-        Sheet::current()->close(false);
-        test::flushDeletes();
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 } // namespace

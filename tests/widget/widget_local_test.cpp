@@ -8,7 +8,6 @@
 #include "kit/controls.h"
 #include "kit/menuview.h"
 #include "kit/sheet.h"
-#include "render.h"
 #include "widget/widget.h"
 #include "widgetfixture.h"
 
@@ -80,47 +79,6 @@ TEST_F(LocalWidgetTest, AgentsSessionsAndCommitsTabsHaveACardEach) {
         EXPECT_EQ(tabRows(c.tab).size(), c.want);
     }
     test::probe(w).agents() = saved;
-}
-
-// Not a check: the renders a person looks at (build/renders).
-TEST_F(LocalWidgetTest, RendersOfTheLocalTabsAndTheirMenus) {
-    const Opt<AgentsFile> saved = test::probe(w).agents();
-    for (const bool english : {false, true}) {
-        I18n::reset(english, std::nullopt);
-        const QString lang = english ? u"-en"_s : u"-ko"_s;
-        EXPECT_TRUE(test::saveCards(u"local-agents"_s + lang, tabRows(3)));
-        EXPECT_TRUE(test::saveCards(u"local-commits"_s + lang, tabRows(4).mid(0, 6)));
-        test::probe(w).agents().reset();
-        EXPECT_TRUE(test::saveCards(u"local-sessions"_s + lang, tabRows(3)));
-        test::probe(w).agents() = saved;
-
-        const LocalView view = localView(w->snapshots(), std::nullopt, std::nullopt);
-        const Item it = [&] {
-            Item i;
-            i.key = u"k"_s;
-            i.kind = u"PR"_s;
-            i.repo = firstLive().repo.value_or(QString());
-            i.title = u"가상 스크롤"_s;
-            i.url = u"https://github.com/"_s + i.repo + u"/pull/7"_s;
-            return i;
-        }();
-        const QList<QPair<QString, Menu>> menus{
-            {u"local-agent-menu"_s, agentMenu(saved->agents.first(), view, w)},
-            {u"local-session-menu"_s, sessionRowMenu(firstLive(), view, w)},
-            {u"local-chooser-menu"_s,
-             w->sessionMenu(firstLive().cwd, firstLive().repo.value_or(QString()), {}, u"PR · x"_s,
-                            {})},
-            {u"local-handoff-menu"_s, w->handoffMenu(it)},
-        };
-        for (const auto& [name, menu] : menus) {
-            std::unique_ptr<QMenu> q(buildMenu(menu, nullptr));
-            q->ensurePolished();
-            q->adjustSize();
-            for (const bool dark : {false, true})
-                EXPECT_TRUE(QFile::exists(test::saveRender(q.get(), name + lang, dark)));
-        }
-    }
-    I18n::reset(false, std::nullopt);
 }
 
 TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {

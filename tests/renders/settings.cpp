@@ -1,4 +1,6 @@
-#include "fakes.h"
+// The settings dialogs drawn light and dark, in Korean and English, on the
+// demo's agents, sessions and account.
+#include "../settings/fakes.h"
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/records.h"
@@ -28,7 +30,7 @@ struct Language {
 };
 
 // The demo's snapshots with their times moved to just before now.
-class Renders : public test::SheetFixture {
+class SettingsRenders : public test::SheetFixture {
 protected:
     void SetUp() override {
         const QString bin = home.path() + u"/.local/bin"_s;
@@ -95,7 +97,7 @@ protected:
     test::FakeAgentsHost host;
 };
 
-TEST_F(Renders, Dialogs) {
+TEST_F(SettingsRenders, Dialogs) {
     for (bool english : {false, true}) {
         Language lang(english);
         save(showEnv(&sheets, &host, snap), u"settings-env"_s, english);
