@@ -165,7 +165,8 @@ TEST_F(FormsTest, AWindowClosedMeanwhileGetsNoMessage) {
     send(f, u"hi"_s);
     host.reset();
     EXPECT_TRUE(test::waitFor([&] { return gh.answered() == 1; }, 10000));
-    test::waitFor([] { return false; }, 300);
+    // The answer reaches the form's completion, which finds no window.
+    EXPECT_TRUE(test::waitChildrenEnded());
 }
 
 TEST_F(FormsTest, EnglishTexts) {

@@ -401,7 +401,8 @@ TEST_F(PRFormTest, NothingOnceTheWindowIsGone) {
     host->guard = window;
     composePR(work, u"acme/tool"_s, std::nullopt, u"n"_s, host.get(), env);
     delete window;
-    test::waitFor([] { return false; }, 600);
+    // Every look-up has answered, and none opened a form or started another.
+    EXPECT_TRUE(test::waitChildrenEnded());
     EXPECT_EQ(Sheet::current(), nullptr);
     EXPECT_EQ(openPRForm(work, u"acme/tool"_s, u"main"_s, u"feat"_s, u"t"_s, u"b"_s, u"n"_s,
                          host.get(), env),

@@ -100,11 +100,9 @@ protected:
         test::waitFor([] { return Sheet::current() != nullptr; }, 10000);
         return Sheet::current();
     }
-    // Waits for every gh started so far to answer and its answer to arrive.
-    void settle() {
-        test::waitFor([this] { return gh.answered() >= gh.calls().size(); }, 10000);
-        test::waitFor([] { return false; }, 300);
-    }
+    // Waits for every gh started so far, and any its answer starts, to answer
+    // and its answer to arrive.
+    void settle() { test::waitChildrenEnded(); }
 
     Item item() const {
         return Item{.key = u"k12"_s, .kind = u"댓글"_s, .repo = u"me/tool"_s, .url = pr12};

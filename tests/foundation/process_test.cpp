@@ -117,7 +117,7 @@ TEST_F(ProcessTest, RunLimited) {
     } cases[] = {
         {"exit 0\n", 5000, RunEnd::Exited},
         {"echo out; exit 7\n", 5000, RunEnd::Exited},
-        {"exec sleep 30\n", 200, RunEnd::TimedOut},
+        {"exec sleep 30\n", 200, RunEnd::TimedOut}, // would outlive its limit
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -133,12 +133,13 @@ TEST_F(ProcessTest, RunLimited) {
         EXPECT_TRUE(test::waitFor([&] { return calls > 0; }, 10000)) << c.body.constData();
         EXPECT_EQ(end, c.end) << c.body.constData();
         EXPECT_LT(clock.elapsed(), 10000) << "a killed child does not run its course";
-        test::waitFor([] { return false; }, 100);
+        // Once the runner has let go of the child, no second end can come.
+        EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(calls, 1) << c.body.constData();
     }
     bool called = false;
     EXPECT_FALSE(runLimited(dir.path() + u"/missing"_s, {}, 100, [&](RunEnd) { called = true; }));
-    test::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(test::waitChildrenEnded());
     EXPECT_FALSE(called);
 }
 

@@ -417,7 +417,7 @@ TEST_F(DeliveryTest, ResumedAndNewSessionsReadNoAnswer) {
         EXPECT_EQ(runs.last().value(u"payload"_s).toObject(),
                   handoffPayload(item(), kScenario, c.target, builtinHarnesses()));
         EXPECT_EQ(runs.last().value(u"mode"_s).toInt(), 0600);
-        test::waitFor([] { return false; }, 200);
+        ASSERT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(host.log->flashes.size(), 1) << "no answer is read";
         EXPECT_TRUE(host.log->focused.isEmpty());
     }
@@ -434,7 +434,7 @@ TEST_F(DeliveryTest, NoPrivateFolderStartsNothingAndKeepsTheItemUnread) {
         EXPECT_TRUE(host.log->reads.isEmpty());
         EXPECT_TRUE(host.log->renders.isEmpty());
     }
-    test::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_TRUE(tools.runs().isEmpty()) << "no script started";
     EXPECT_TRUE(host.log->focused.isEmpty());
 }
@@ -459,7 +459,7 @@ TEST_F(DeliveryTest, AScriptThatCannotStartKeepsTheItemUnread) {
 }
 
 TEST_F(DeliveryTest, AnAnswerAfterTheWindowClosedIsDropped) {
-    tools.control(u"sleep"_s, "0.3");
+    tools.control(u"sleep"_s, "0.3"); // a slow script: it answers after the close
     tools.control(u"answer"_s, "{\"how\":\"typed\"}");
     auto* gone = new test::FakeHandoffHost;
     const std::shared_ptr<test::HostLog> log = gone->log;
@@ -467,7 +467,8 @@ TEST_F(DeliveryTest, AnAnswerAfterTheWindowClosedIsDropped) {
     EXPECT_EQ(log->flashes.size(), 1);
     delete gone;
     waitRuns(1);
-    test::waitFor([] { return false; }, 800);
+    // The script has answered and its answer found no window.
+    ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_EQ(log->flashes.size(), 1);
     EXPECT_TRUE(log->focused.isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "fakehost.h"
 #include "handoff/focus.h"
 
-#include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -217,27 +217,29 @@ TEST_F(FocusSessionTest, TheFooterSaysSoWhenNoWindowIsFound) {
     };
     focusSession(s, &host, found);
     ASSERT_TRUE(test::waitFor([&] { return activated->loadRelaxed() == 1; }));
-    test::waitFor([] { return false; }, 100);
+    // The search has ended and what it sent back has arrived.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(15000));
+    test::drainEvents();
     EXPECT_TRUE(host.log->flashes.isEmpty());
 }
 
 TEST_F(FocusSessionTest, NothingArrivesOnceTheWindowIsGone) {
     auto* gone = new test::FakeHandoffHost;
     const std::shared_ptr<test::HostLog> log = gone->log;
-    auto release = std::make_shared<QAtomicInt>(0);
+    // The search in the background goes on until the window is gone.
+    auto release = std::make_shared<QSemaphore>();
     FocusBackend slow;
     slow.windows = [release] {
-        while (!release->loadRelaxed())
-            QThread::msleep(5);
+        release->acquire();
         return QHash<qint64, quint32>{};
     };
     Session s;
     s.pid = 100;
     focusSession(s, gone, slow);
     delete gone;
-    release->storeRelaxed(1);
-    QThreadPool::globalInstance()->waitForDone(5000);
-    test::waitFor([] { return false; }, 100);
+    release->release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(15000));
+    test::drainEvents();
     EXPECT_TRUE(log->flashes.isEmpty());
 }
 

@@ -529,7 +529,7 @@ TEST_F(LocalMenusTest, EditorOnlyWhenInstalledAndOnlyOnAFolder) {
     entry(sessionRowMenu(missing, view, host.get()), u"VS Code로 열기"_s).action();
     entry(sessionRowMenu(s, view, host.get()), u"VS Code로 열기"_s).action();
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(log); }));
-    test::waitFor([] { return false; }, 200);
+    ASSERT_TRUE(test::waitChildrenEnded());
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), folder + u'\n') << "only the existing folder";

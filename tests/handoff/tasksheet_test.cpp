@@ -254,7 +254,7 @@ TEST_F(TaskSheetTest, AFailingExitStatusStillCountsAsSent) {
 }
 
 TEST_F(TaskSheetTest, SendingOnceAtATime) {
-    tools.control(u"sleep"_s, "0.6");
+    tools.control(u"sleep"_s, "0.6"); // a slow script: the first send is still going
     QPointer<TaskSheet> s = open();
     s->submit();
     s->submit();
@@ -344,7 +344,7 @@ TEST_F(TaskSheetTest, FailuresBeforeTheScriptRunsKeepTheDialog) {
 }
 
 TEST_F(TaskSheetTest, ASendOutlivesItsDialog) {
-    tools.control(u"sleep"_s, "0.5");
+    tools.control(u"sleep"_s, "0.5"); // a slow script: it answers after the close
     for (bool replace : {false, true}) {
         reports.clear();
         host.log = std::make_shared<test::HostLog>();
@@ -357,7 +357,7 @@ TEST_F(TaskSheetTest, ASendOutlivesItsDialog) {
             test::key(s->text(), Qt::Key_Escape);
         EXPECT_TRUE(reports.isEmpty()) << "closing does not cancel the send";
         ASSERT_TRUE(test::waitFor([&] { return !reports.isEmpty(); }, 10000));
-        test::waitFor([] { return false; }, 100);
+        ASSERT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(reports, QList<bool>{true});
         EXPECT_EQ(host.log->flashes, QStringList{u"터미널에 새 세션을 열었음"_s});
         if (Sheet* open = Sheet::current()) open->close(false);

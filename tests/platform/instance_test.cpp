@@ -40,6 +40,7 @@ TEST(SingleInstance, FactsOfThisProcess) {
 TEST(SingleInstance, NeverEndsAnotherProgramAndRecordsItself) {
     QTemporaryDir dir;
     const QString lock = dir.path() + u"/q.pid"_s;
+    // Another program's process, alive all through the check.
     QProcess sleeper;
     sleeper.start(u"/bin/sleep"_s, {u"30"_s});
     ASSERT_TRUE(sleeper.waitForStarted());

@@ -2,6 +2,8 @@
 
 #include "widget/widget.h"
 
+#include <QAbstractAnimation>
+
 namespace quill::test {
 
 // The inside of a widget window, for tests: its views and its state, which
@@ -38,6 +40,8 @@ public:
     Label* badge() const { return w_->badge_; }
     Notifier* notifier() const { return w_->notifier_; }
     QTimer* hideTimer() const { return w_->hideTimer_; }
+    // A fade of the window's opacity is running.
+    bool fading() const { return w_->fade_ && w_->fade_->state() == QAbstractAnimation::Running; }
 
     // Writable, so a test can plant a snapshot or a marker and see whether
     // the window replaced it.

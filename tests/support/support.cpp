@@ -9,7 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -41,12 +41,30 @@ void writeFile(const QString& path, const QByteArray& bytes, int mode) {
 
 bool waitFor(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer dl(ms);
+    // Wakes the loop now and then: some conditions (a file another process
+    // writes) come with no event of their own.
+    QTimer tick;
+    tick.start(5);
     while (!pred()) {
         if (dl.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+void drainEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+bool waitChildrenEnded(int ms) {
+    return waitFor(
+        [] {
+            drainEvents();
+            return liveChildren() == 0;
+        },
+        ms);
 }
 
 int runAllTests(int& argc, char** argv) {

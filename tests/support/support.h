@@ -24,6 +24,15 @@ void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
 // seconds to start a few interpreters.
 bool waitFor(const std::function<bool()>& pred, int ms = 15000);
 
+// Runs what is queued now: posted calls and events, and the deletions they
+// leave for the event loop.
+void drainEvents();
+
+// Waits until every child the process runner started has ended and its
+// completion has run, and so has that of any child a completion started.
+// What a test checks afterwards cannot change because of a child any more.
+bool waitChildrenEnded(int ms = 15000);
+
 // The body of every test program's main, once its application exists: runs
 // the tests in Korean, whatever the machine's locale, then lets the children
 // a test left running end, so none is counted as leaked at exit.

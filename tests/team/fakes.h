@@ -89,7 +89,7 @@ public:
     }
     ~FakeGh() {
         // Let every started child end before its folder goes.
-        waitFor([] { return false; }, 50);
+        waitChildrenEnded();
         ghPath = saved_;
     }
     FakeGh(const FakeGh&) = delete;
@@ -182,9 +182,10 @@ inline bool choose(const Menu& m, const QString& title) {
     return false;
 }
 
-// Lets queued completions and deletions run for a moment.
-inline void settle(int ms = 300) {
-    waitFor([] { return false; }, ms);
+// Lets the children that were started end, then their completions and the
+// deletions those leave run.
+inline void settle() {
+    waitChildrenEnded();
     flushDeletes();
 }
 

@@ -21,6 +21,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,13 +117,20 @@ TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     EXPECT_TRUE(w->panelVisible());
     EXPECT_TRUE(sharedRead().isEmpty());
 
-    // A second click moves the highlight; the first one's timer leaves it be.
+    // A second click moves the highlight; the first one's timer, due
+    // sooner, leaves it be: it goes when the second one's hold ends.
     test::WidgetProbe::selectionHoldMs() = 600;
+    QElapsedTimer clock;
+    clock.start();
     w->handleNotification(u"b"_s, QString());
-    // Past the first click's hold, inside the second's.
-    test::waitFor([] { return false; }, 400);
-    EXPECT_EQ(test::probe(w).selectedKey(), u"b"_s);
-    EXPECT_TRUE(test::waitFor([&] { return !test::probe(w).selectedKey(); }, 2000));
+    QStringList held;
+    ASSERT_TRUE(test::waitFor([&] {
+        const Opt<QString> key = test::probe(w).selectedKey();
+        if (key && !held.contains(*key)) held << *key;
+        return !key;
+    }));
+    EXPECT_GE(clock.elapsed(), 600) << "the first click's timer cleared it";
+    EXPECT_EQ(held, QStringList{u"b"_s});
 }
 
 TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {

@@ -77,10 +77,13 @@ TEST_F(LookTest, TheDesktopGoingDarkReappliesTheLook) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         announce(c.fromPortal ? *portal : *stranger, c.group, c.key);
-        if (c.heard)
+        if (c.heard) {
             EXPECT_TRUE(test::waitFor([] { return platform::darkAppearance(); }, 3000));
-        else
+        } else {
+            // A signal ignored leaves no trace to wait for: allow it more than
+            // a heard one takes (the look follows 300 ms after the signal).
             EXPECT_FALSE(test::waitFor([] { return platform::darkAppearance(); }, 800));
+        }
     }
 }
 

@@ -233,7 +233,7 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
     primary->show();
     pinnedWin->setPref(u"pinned"_s, true);
     pinnedWin->show();
-    test::waitFor([] { return false; }, 350); // the pinned column settles
+    test::settle(); // the pinned column
 
     const QRectF odd(123, 234, 448, 500);
     primary->setPanelFrame(odd);
@@ -325,8 +325,7 @@ TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
         w->markRead(item);
         EXPECT_TRUE(sharedRead().contains(item.key)) << "always faded locally";
     }
-    ASSERT_TRUE(test::waitFor([this] { return !ghCalls().isEmpty(); }));
-    test::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_EQ(ghCalls(), QStringList{u"api -X PATCH notifications/threads/123 --silent"_s});
     EXPECT_EQ(markReadArgs(u"9"_s), (QStringList{u"api"_s, u"-X"_s, u"PATCH"_s,
                                                  u"notifications/threads/9"_s, u"--silent"_s}));
@@ -347,7 +346,7 @@ TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {
     w->readAll();
     auto* sheet = qobject_cast<ConfirmSheet*>(Sheet::current());
     ASSERT_NE(sheet, nullptr);
-    test::waitFor([] { return false; }, 150);
+    ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_TRUE(ghCalls().isEmpty()) << "nothing before the confirmation";
 
     sheet->submit();
@@ -369,8 +368,10 @@ TEST_F(RefreshTest, RefreshWaitsForBothRunsAndIgnoresScheduledOnes) {
     w->refresh();
     EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden());
     EXPECT_TRUE(test::probe(w).spinner()->spinning());
+    // The scan has ended and its completion has run; the poll still goes.
     ASSERT_TRUE(test::waitFor([this] { return count(u"quenfold.py scan"_s) == 1; }));
-    test::waitFor([] { return false; }, 150);
+    const QString scan = u"/proc/"_s + QString::number(tools.calls(u"quenfold.py"_s).first().pid);
+    ASSERT_TRUE(test::waitFor([&] { return !QFile::exists(scan); }));
     EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden()) << "one run still going";
     ASSERT_TRUE(waitRefreshed(w));
     EXPECT_FALSE(test::probe(w).refreshBtn()->isHidden());

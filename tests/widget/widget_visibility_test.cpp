@@ -4,7 +4,6 @@
 #include "platform/desktop.h"
 #include "widgettest.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -59,11 +58,8 @@ TEST_F(WidgetTest, AShowOvertakesARunningHide) {
     w->show();
     w->hide();
     w->show();
-
-    for (int i = 0; i < 30; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    // Had the hide's fade gone on, it would have ordered the window out.
+    settle();
     EXPECT_TRUE(w->panelVisible());
 }
 
@@ -81,8 +77,7 @@ TEST_F(WidgetTest, IdleDimmingNeitherStopsAHideNorEndsWithAShow) {
     w->mouseInside(false);
     ASSERT_TRUE(test::waitFor([&] { return at(0.55); }, 10000));
     w->show();
-    for (int i = 0; i < 30; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle();
     EXPECT_TRUE(at(0.55)) << test::probe(w).panel()->windowOpacity();
 
     // The pointer leaves while the window fades out: it still goes.

@@ -50,15 +50,13 @@ inline bool filesDescribeWindows() {
     return winOK && readText(stateDir + u"/widget-wins"_s) == lines.join(u'\n');
 }
 
-// Lets the fades and frame animations that are running end.
+// Lets the fades and frame animations that are running end, and those
+// their ends start (a hide's fade re-lays the pinned column out).
 inline void settle() {
-    waitFor([] { return false; }, 450);
-    waitFor(
-        [] {
-            return std::none_of(windows().cbegin(), windows().cend(),
-                                [](const Widget* w) { return w->frameMoving(); });
-        },
-        5000);
+    waitFor([] {
+        return std::none_of(windows().cbegin(), windows().cend(),
+                            [](Widget* w) { return probe(w).fading() || w->frameMoving(); });
+    });
 }
 
 // A hide has ordered the window out and the column has closed up.
