@@ -41,17 +41,17 @@ demo_home() {
   mkdir -p "$dir/.config"
 }
 
-# Waits for the panel of process $1 and saves it as PNG $2 (needs DISPLAY).
+# Waits for the panel of process $1 and saves it as PNG $2 once it is
+# painted and holds still (needs DISPLAY).
 snap_panel() {
-  local pid="$1" out="$2" win=""
-  for _ in $(seq 1 150); do
-    win="$(xdotool search --onlyvisible --pid "$pid" --name '^quillmere$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$win" ] && break
-    sleep 0.1
+  local pid="$1" out="$2" win="" end=$((SECONDS + 30))
+  until win="$(xdotool search --onlyvisible --pid "$pid" --name '^quillmere$' 2>/dev/null |
+    head -n 1)" && [ -n "$win" ]; do
+    [ "$SECONDS" -lt "$end" ] || { echo "no panel appeared" >&2; return 1; }
+    sleep 0.1 # how often to look again, not a wait of its own
   done
-  [ -n "$win" ] || { echo "no panel appeared" >&2; return 1; }
-  sleep 1.2   # the fade-in and the first render
   eval "$(xdotool getwindowgeometry --shell "$win")"
   mkdir -p "$(dirname "$out")"
+  # xsnap waits for the fade-in and the first render to end.
   "$ROOT/build/tests/xsnap" "$out" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }

@@ -46,23 +46,24 @@ for t in 0 1 2; do
 done
 check "tab 2 is stored" '[ "$(pref tab)" = 2 ]'
 
+base="$(windows_of "$APP")"
 cmd "tab 0" "thread"
-check "the thread view reads the thread through gh" \
-  'wait_until "grep -q \"/issues/\" \"$E2E_GH_LOG\"" 5'
-sleep 1
+expect "the thread view reads the thread through gh" 'grep -q "/issues/" "$E2E_GH_LOG"'
+# The view opens once every read has answered.
+wait_until '[ "$(windows_of "$APP")" -gt "$base" ]' || echo "no thread view appeared" >&2
 snap feed-thread 0 0 "$(screen_width)" "$(screen_height)"
 cmd "dismiss"
+wait_until '[ "$(windows_of "$APP")" = "$base" ]' || echo "the thread view stayed" >&2
 
-before="$(windows_of "$APP")"
 cmd "reply"
-check "reply opens its form" 'wait_until "[ \"\$(windows_of $APP)\" -gt $before ]" 5'
+expect "reply opens its form" '[ "$(windows_of "$APP")" -gt "$base" ]'
 form="$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | tail -n 1)"
 xdotool windowfocus --sync "$form" 2>/dev/null
 xdotool type --delay 20 "@here 고마워요"
 snap feed-reply 0 0 "$(screen_width)" "$(screen_height)"
 xdotool key ctrl+Return
-check "the reply goes to the issues endpoint with -f" \
-  'wait_until "grep -q \"^api repos/.*/issues/[0-9]*/comments -f body=@here\" \"$E2E_GH_LOG\"" 5'
+expect "the reply goes to the issues endpoint with -f" \
+  'grep -q "^api repos/.*/issues/[0-9]*/comments -f body=@here" "$E2E_GH_LOG"'
 check "no field is sent with -F" '! grep -q -- " -F " "$E2E_GH_LOG"'
 check "the program is still running" 'kill -0 "$APP" 2>/dev/null'
 e2e_report

@@ -5,6 +5,7 @@
 # first one must make that xterm the active window.
 set -euo pipefail
 check="$1"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 for tool in Xvfb openbox xterm xdotool xprop; do
   command -v "$tool" >/dev/null || {
@@ -27,35 +28,32 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
   2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+wait_until '[ -s "$work/display" ]' ||
+  { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset XAUTHORITY WAYLAND_DISPLAY
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 1 100); do wm_ready && break; sleep 0.1; done
-wm_ready || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+wait_until wm_ready || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 active_pid() { xdotool getactivewindow getwindowpid 2>/dev/null || true; }
-wait_active() {
-  for _ in $(seq 1 100); do [ "$(active_pid)" = "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+wait_active() { wait_until "[ \"\$(active_pid)\" = $1 ]"; }
 
-# The session stands in as a process two levels below the terminal.
+# The session stands in as a process two levels below the terminal: a sleep
+# that outlives the test, not a wait.
 xterm -fn fixed -T session -e /bin/sh -c "sleep 600 & echo \$! > '$work/session.pid'; wait" \
   >/dev/null 2>&1 &
 target=$!
 pids+=("$target")
-for _ in $(seq 1 100); do [ -s "$work/session.pid" ] && break; sleep 0.1; done
+wait_until '[ -s "$work/session.pid" ]' || { echo "the session did not start" >&2; exit 1; }
 session="$(cat "$work/session.pid")"
 pids+=("$session")
 wait_active "$target" || { echo "the first xterm never became active" >&2; exit 1; }
 
 # A second terminal takes the focus.
-xterm -fn fixed -T other -e sleep 600 >/dev/null 2>&1 &
+xterm -fn fixed -T other -e sleep 600 >/dev/null 2>&1 & # a terminal that stays open
 other=$!
 pids+=("$other")
 wait_active "$other" || { echo "the second xterm never became active" >&2; exit 1; }
@@ -79,7 +77,7 @@ done
 echo "focused the session's terminal"
 
 # A process in no terminal: nothing is found and the focus stays.
-sleep 600 &
+sleep 600 & # a process that stays, not a wait
 loose=$!
 pids+=("$loose")
 set +e
@@ -92,8 +90,7 @@ set -e
 desktops=$(($(xdotool get_num_desktops) + 1))
 xdotool set_num_desktops "$desktops"
 added() { [ "$(xdotool get_num_desktops 2>/dev/null)" = "$desktops" ]; }
-for _ in $(seq 1 100); do added && break; sleep 0.1; done
-added || { echo "openbox did not add a desktop" >&2; exit 1; }
+wait_until added || { echo "openbox did not add a desktop" >&2; exit 1; }
 [ "$(active_pid)" = "$target" ] || { echo "the focus moved without a window found" >&2; exit 1; }
 
 # An id beyond 32 bits is no window's owner, and no crash.

@@ -51,19 +51,32 @@ for a in d["agents"]:
 json.dump(d, open(path, "w"), ensure_ascii=False)
 PY
 
+# A dialog is a window of its own; it opens and closes in the program's time.
+dialog_open() {
+  wait_until '[ "$(windows_of "$APP")" -gt "$base" ]' || echo "no $1 appeared" >&2
+}
+dialog_closed() {
+  wait_until '[ "$(windows_of "$APP")" = "$base" ]' || echo "a dialog stayed open" >&2
+}
+
 for lang in ko en; do
   [ "$lang" = en ] && e2e_pref lang 2 || e2e_pref lang 1
   rm -f "$calls"
   e2e_start || exit 1
+  base="$(windows_of "$APP")"
   cmd "show" "size 448 800" "tab 0" "sheet" "type 빌드를 고쳐 줘" "type 테스트도"
+  dialog_open "task dialog"
   snap "handoff-task-$lang"
   check "$lang: opening the dialog and typing runs no script" '[ "$(ncalls)" = 0 ]'
   cmd "dismiss"
+  dialog_closed
 
+  # The form opens once git has answered the look-ups.
   cmd "prform"
-  sleep 2
+  dialog_open "pull-request form"
   snap "handoff-prform-$lang"
   cmd "dismiss"
+  dialog_closed
   cmd "tab 3"
   snap "handoff-agents-$lang"
   cmd "tab 4"

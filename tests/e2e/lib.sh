@@ -9,7 +9,8 @@
 #   e2e_start
 #   cmd "tab 3" "show"         # one file, several lines; waits for the tick
 #   check "the tab is stored" '[ "$(pref tab)" = 3 ]'
-#   snap name                  # OUTDIR/name.png of the panel
+#   expect "a second window" '[ "$(windows_of $APP)" = 2 ]'   # waits for it
+#   snap name                  # OUTDIR/name.png of the panel, once painted
 #   e2e_report                 # "N passed, M failed"; the exit status
 #
 # Files the program writes: widget-win (window number, left, top, width,
@@ -84,14 +85,14 @@ if sys.argv[2] in d:
 PY
 }
 
-# wait_until CONDITION [SECONDS]: polls an eval'd condition every 0.1 s.
+# wait_until CONDITION [SECONDS]: waits until the eval'd condition holds;
+# false once SECONDS (15 by default: a loaded machine is slow) have passed.
 wait_until() {
-  local limit=$(( ${2:-5} * 10 )) i
-  for ((i = 0; i < limit; i++)); do
-    eval "$1" && return 0
-    sleep 0.1
+  local end=$((SECONDS + ${2:-15}))
+  until eval "$1"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1 # how often to look again, not a wait of its own
   done
-  return 1
 }
 
 # Visible top-level windows of a process.
@@ -100,33 +101,32 @@ windows_of() {
 }
 
 # e2e_start: starts the program (its stderr in $E2E_TMP/app.err) and waits
-# for its panel; APP is its pid.
+# for its panel to be mapped where the position file says; APP is its pid.
 e2e_start() {
+  rm -f "$STATE/widget-win" "$STATE/widget-wins"
   "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
   APP=$!
   _e2e_pids+=("$APP")
-  if ! wait_until '[ "$(windows_of $APP)" -ge 1 ]' 15; then
+  if ! wait_until '[ "$(windows_of $APP)" -ge 1 ] && files_match_x' 30; then
     echo "no panel appeared" >&2
     cat "$E2E_TMP/app.err" >&2
     return 1
   fi
-  # The fade-in and the first render.
-  sleep 1
 }
 
 # cmd LINE...: writes the lines as one command file (mode E2E_CMD_MODE,
 # 0600 unless set; moved into place whole) and waits until a tick has taken
-# it, then lets animations end.
+# it. The commands have run by then; what they set moving (a window's
+# frame, a new window) may still be on its way: check that with expect.
 cmd() {
   local tmp="$STATE/.widget-cmd.$$"
   (umask 077 && printf '%s\n' "$@" > "$tmp")
   chmod "${E2E_CMD_MODE:-0600}" "$tmp"
   mv -f "$tmp" "$STATE/widget-cmd"
-  if ! wait_until '[ ! -e "$STATE/widget-cmd" ]' "${E2E_CMD_WAIT:-6}"; then
+  if ! wait_until '[ ! -e "$STATE/widget-cmd" ]' "${E2E_CMD_WAIT:-15}"; then
     echo "command file not taken: $*" >&2
     return 1
   fi
-  sleep "${E2E_SETTLE:-0.5}"
 }
 
 win() { cat "$STATE/widget-win" 2>/dev/null; }
@@ -169,7 +169,8 @@ files_match_x() {
 }
 
 # snap NAME [X Y W H]: OUTDIR/NAME.png of the given area, else of the
-# primary panel as widget-win places it, else of the whole screen.
+# primary panel as widget-win places it, else of the whole screen; xsnap
+# waits until the picture holds still.
 snap() {
   local out="$E2E_OUT/$1.png"
   shift
@@ -193,6 +194,12 @@ check() {
     echo "not ok - $1"
     _e2e_failed=$((_e2e_failed + 1))
   fi
+}
+
+# expect DESCRIPTION CONDITION [SECONDS]: a check of something the program
+# does in its own time; passes once the eval'd condition holds.
+expect() {
+  check "$1" "wait_until ${2@Q} ${3:-15}"
 }
 
 # e2e_report: prints the tally; returns non-zero when anything failed.

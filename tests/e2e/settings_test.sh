@@ -19,10 +19,10 @@ dialog() {
     [ "$id" = "$panel" ] || { echo "$id"; break; }
   done
 }
-# tap X Y: a click at a point of the dialog, in its own coordinates.
+# tap X Y: a click at a point of the dialog, in its own coordinates; what
+# it changes is checked with expect or waited for.
 tap() {
   xdotool mousemove --window "$(dialog)" "$1" "$2" click 1
-  sleep "${E2E_SETTLE:-0.5}"
 }
 # The tab row is 480 wide at (20, 68) and shows seven tabs; a page starts at
 # 104; a row's control spans 190 to 492.
@@ -32,49 +32,48 @@ row_y() { echo $(( 104 + $1 + 12 )); }
 
 before="$(windows_of "$APP")"
 cmd "settings"
-check "settings opens a dialog window" 'wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5'
+expect "settings opens a dialog window" '[ "$(windows_of $APP)" = $((before + 1)) ]'
 check "it opens on the tab stored last" '[ "$(pref settingsSection)" = 1 ]'
 snap settings-look 0 0 "$(screen_width)" "$(screen_height)"
 
 # Tab 1, first row: the theme.
 tap "$(seg_x 2 3)" "$(row_y 40)"
-check "the theme control stores dark" 'wait_until "[ \"\$(pref theme)\" = 2 ]" 5'
+expect "the theme control stores dark" '[ "$(pref theme)" = 2 ]'
 snap settings-dark 0 0 "$(screen_width)" "$(screen_height)"
 
 # Tab 2: the window shape (below the level row, its one-line note and the dock side).
 tap "$(tab_x 2)" 81
-check "the tab row loads tab 2" 'wait_until "[ \"\$(pref settingsSection)\" = 2 ]" 5'
+expect "the tab row loads tab 2" '[ "$(pref settingsSection)" = 2 ]'
 snap settings-position 0 0 "$(screen_width)" "$(screen_height)"
 tap "$(seg_x 1 3)" "$(row_y "${E2E_SHAPE_ROW:-134}")"
-check "the shape control stores the bar" 'wait_until "[ \"\$(pref mode)\" = 1 ]" 5'
-check "the window follows: a 48 pt bar" \
-  'wait_until "[ \"\$(x_frame \$(win_field 1) | cut -d\" \" -f4)\" = 48 ]" 5'
-check "choosing a shape closes the dialog" 'wait_until "[ \"\$(windows_of $APP)\" = $before ]" 5'
+expect "the shape control stores the bar" '[ "$(pref mode)" = 1 ]'
+expect "the window follows: a 48 pt bar" \
+  '[ "$(x_frame $(win_field 1) | cut -d" " -f4)" = 48 ]'
+expect "choosing a shape closes the dialog" '[ "$(windows_of $APP)" = $before ]'
 cmd "mode 0" "show"
 
 # Tab 0, first row: the language; the program starts a new copy of itself,
 # which ends this one.
 cmd "settings"
-wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]" 5
+wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]"
 tap "$(tab_x 0)" 81
-wait_until "[ \"\$(pref settingsSection)\" = 0 ]" 5
+wait_until "[ \"\$(pref settingsSection)\" = 0 ]"
 tap "$(seg_x 2 3)" "$(row_y 40)"
-check "the language is stored" 'wait_until "[ \"\$(pref lang)\" = 2 ]" 5'
+expect "the language is stored" '[ "$(pref lang)" = 2 ]'
 lock="$XDG_RUNTIME_DIR/team.trondel.quillmere.pid"
-check "a new copy records itself in the lock file" \
-  'wait_until "[ -s \"$lock\" ] && [ \"\$(cat \"$lock\")\" != $APP ]" 10'
+expect "a new copy records itself in the lock file" \
+  '[ -s "$lock" ] && [ "$(cat "$lock")" != $APP ]'
 new="$(cat "$lock" 2>/dev/null)"
 [ -n "$new" ] && [ "$new" != "$APP" ] && _e2e_pids+=("$new")
-check "the old copy is gone" 'wait_until "! kill -0 $APP 2>/dev/null" 10'
+expect "the old copy is gone" '! kill -0 $APP 2>/dev/null'
 check "the new copy runs" '[ -n "$new" ] && kill -0 "$new" 2>/dev/null'
-check "the new copy shows its panel" 'wait_until "[ \"\$(windows_of $new)\" -ge 1 ]" 15'
+expect "the new copy shows its panel" '[ "$(windows_of $new)" -ge 1 ]'
 # It was told it is a relaunch, and got the PATH this script started the
 # first copy with: the children's folders are not put in front twice.
 check "the new copy is started as a relaunch" \
   'tr "\\0" "\\n" < /proc/$new/cmdline | grep -qx -- --relaunched'
 check "the new copy starts from the original PATH" \
   '[ "$(tr "\\0" "\\n" < /proc/$new/environ | grep "^PATH=")" = "PATH=$PATH" ]'
-sleep 1
 snap settings-english 0 0 "$(screen_width)" "$(screen_height)"
 [ -n "$new" ] && kill "$new" 2>/dev/null
 e2e_report

@@ -4,6 +4,7 @@
 set -u
 BIN="$1"
 [ -n "${E2E_OWN_X:-}" ] || E2E_OWN_X=1 exec bash "$(dirname "$0")/privatex.sh" bash "$0" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 tmp="$(mktemp -d)"
 pids=()
@@ -12,7 +13,7 @@ trap cleanup EXIT
 mkdir -p "$tmp/home/.claude/state/brindlet" "$tmp/run" "$tmp/home/.config/team.trondel.quillmere"
 chmod 700 "$tmp/run"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-echo '{"onboarded": true, "lang": 1}' > "$XDG_CONFIG_HOME/team.trondel.quillmere/defaults.json"
+echo '{"onboarded": true, "lang": 1, "devCommands": true}' > "$XDG_CONFIG_HOME/team.trondel.quillmere/defaults.json"
 state="$HOME/.claude/state/brindlet"
 printf '{"unread": [ {"key": 1} ], "team": []}' > "$state/unread.json"
 
@@ -21,31 +22,22 @@ check() {
   if eval "$2"; then echo "ok - $1"; passed=$((passed + 1))
   else echo "not ok - $1"; failed=$((failed + 1)); fail=1; return 1; fi
 }
-window_up() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --pid "$1" --name quillmere >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+window_up() { wait_until "xdotool search --onlyvisible --pid $1 --name quillmere >/dev/null 2>&1"; }
 
 "$BIN" 2> "$tmp/first.err" & first=$!; pids+=("$first")
 check "a panel window appears" "window_up $first"
-reported() {
-  for _ in $(seq 1 50); do grep -q 'unread.json 읽기 실패: ' "$tmp/first.err" && return 0; sleep 0.1; done
-  return 1
-}
+reported() { wait_until "grep -q 'unread.json 읽기 실패: ' '$tmp/first.err'"; }
 check "the malformed feed is reported" reported ||
   { echo "--- its standard error:"; cat "$tmp/first.err"; }
-sleep 2.5
+# A tick after the report: it takes an empty command file away.
+(umask 077 && : > "$state/widget-cmd")
+wait_until "[ ! -e '$state/widget-cmd' ]" || echo "no tick took the command file" >&2
 check "the program keeps running after a bad feed" "kill -0 $first 2>/dev/null"
 check "the lang file is written" "[ \"\$(cat '$state/lang')\" = ko ]"
 
 "$BIN" 2> "$tmp/second.err" & second=$!; pids+=("$second")
 check "the second start shows its panel" "window_up $second"
-ended=1
-for _ in $(seq 1 50); do kill -0 "$first" 2>/dev/null || { ended=0; break; }; sleep 0.1; done
-check "the second start ends the first" "[ $ended = 0 ]"
+check "the second start ends the first" "wait_until '! kill -0 $first 2>/dev/null'"
 check "the second keeps running" "kill -0 $second 2>/dev/null"
 
 echo "$passed passed, $failed failed"

@@ -34,7 +34,7 @@ mount --bind "$E2E_TMP/bin" /usr/local/bin
 e2e_start || exit 1
 before="$(windows_of "$APP")"
 cmd "show" "invite newbie"
-check "invite opens the form" '[ "$(windows_of "$APP")" = $((before + 1)) ]'
+expect "invite opens the form" '[ "$(windows_of "$APP")" = $((before + 1)) ]'
 snap team-invite 0 0 "$(screen_width)" "$(screen_height)"
 
 form="$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | tail -1)"
@@ -42,10 +42,10 @@ form="$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | tail -1)"
 xdotool windowfocus --sync "$form" 2>/dev/null
 xdotool key ctrl+Return
 check "the account is checked, then the invitation sent" \
-  'wait_until "[ \"\$(wc -l < \"$GH_LOG\" 2>/dev/null)\" = 2 ]" 5 &&
+  'wait_until "[ \"\$(wc -l < \"$GH_LOG\" 2>/dev/null)\" = 2 ]" &&
    [ "$(sed -n 1p "$GH_LOG")" = "api users/newbie" ] &&
    [ "$(sed -n 2p "$GH_LOG")" = "api -X PUT repos/minji-dev/quill-notes/collaborators/newbie -f permission=push" ]'
-check "the form closes after the invitation" 'wait_until "[ \"\$(windows_of $APP)\" = $before ]" 5'
+expect "the form closes after the invitation" '[ "$(windows_of "$APP")" = "$before" ]'
 snap team-invited
 
 e2e_report

@@ -1,9 +1,35 @@
-// Saves a PNG of the X screen, or of the area a window covers:
+// Saves a PNG of the X screen, or of the area a window covers, once the
+// picture holds still:
 //   xsnap OUT.png [X Y W H]
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+QImage grab(QScreen* screen, int argc, char** argv) {
+    const QPixmap shot = argc == 6 ? screen->grabWindow(0, atoi(argv[2]), atoi(argv[3]),
+                                                        atoi(argv[4]), atoi(argv[5]))
+                                   : screen->grabWindow(0);
+    return shot.toImage();
+}
+
+// A window that is mapped but not yet painted shows one colour.
+bool painted(const QImage& img) {
+    if (img.isNull()) return false;
+    const QRgb first = img.pixel(0, 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != first) return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -14,8 +40,21 @@ int main(int argc, char** argv) {
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1;
-    QPixmap shot = argc == 6 ? screen->grabWindow(0, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]),
-                                                  atoi(argv[5]))
-                             : screen->grabWindow(0);
+    // Another program's painting ends with no sign we could watch: the
+    // picture counts as done once it shows more than one colour and three
+    // grabs 100 ms apart agree. A picture that never settles (a blinking
+    // caret, a spinner) is saved as it is after 10 s.
+    const QDeadlineTimer deadline(10000);
+    QImage shot = grab(screen, argc, argv);
+    int same = 0;
+    while (same < 2 && !deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+        const QImage next = grab(screen, argc, argv);
+        same = painted(next) && next == shot ? same + 1 : 0;
+        shot = next;
+    }
+    if (same < 2) std::fprintf(stderr, "xsnap: the picture did not settle in 10 s\n");
     return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
