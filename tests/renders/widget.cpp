@@ -3,23 +3,13 @@
 #include "widget/widget.h"
 #include "feed/rows.h"
 #include "foundation/i18n.h"
-#include "foundation/process.h"
-#include "handoff/delivery.h"
 #include "handoff/localmenus.h"
-#include "handoff/tasksheet.h"
-#include "kit/card.h"
-#include "kit/controls.h"
 #include "kit/menuview.h"
-#include "kit/sheet.h"
 #include "render.h"
 #include "widgetfixture.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -41,20 +41,20 @@ int main(int argc, char** argv) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1;
     // Another program's painting ends with no sign we could watch: the
-    // picture counts as done once it shows more than one colour and three
-    // grabs 100 ms apart agree. A picture that never settles (a blinking
-    // caret, a spinner) is saved as it is after 10 s.
-    const QDeadlineTimer deadline(10000);
+    // picture counts as done once it shows more than one colour and two
+    // grabs 100 ms apart agree (a caret blinks every 500 ms). One that never
+    // settles (a spinner) is saved as it is after 5 s.
+    const QDeadlineTimer deadline(5000);
     QImage shot = grab(screen, argc, argv);
-    int same = 0;
-    while (same < 2 && !deadline.hasExpired()) {
+    bool still = false;
+    while (!still && !deadline.hasExpired()) {
         QEventLoop pause;
         QTimer::singleShot(100, &pause, &QEventLoop::quit);
         pause.exec();
         const QImage next = grab(screen, argc, argv);
-        same = painted(next) && next == shot ? same + 1 : 0;
+        still = painted(next) && next == shot;
         shot = next;
     }
-    if (same < 2) std::fprintf(stderr, "xsnap: the picture did not settle in 10 s\n");
+    if (!still) std::fprintf(stderr, "xsnap: the picture did not settle in 5 s\n");
     return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
