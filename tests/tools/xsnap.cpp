@@ -29,6 +29,22 @@ bool painted(const QImage& img) {
     return false;
 }
 
+// Two grabs count as the same picture when no more pixels differ than a
+// text caret covers: a focused field's caret blinks every 500 ms.
+bool same(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col] && ++differing > 64) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,8 +58,8 @@ int main(int argc, char** argv) {
     if (!screen) return 1;
     // Another program's painting ends with no sign we could watch: the
     // picture counts as done once it shows more than one colour and two
-    // grabs 100 ms apart agree (a caret blinks every 500 ms). One that never
-    // settles (a spinner) is saved as it is after 5 s.
+    // grabs 100 ms apart agree. One that never settles (a spinner) is saved
+    // as it is after 5 s.
     const QDeadlineTimer deadline(5000);
     QImage shot = grab(screen, argc, argv);
     bool still = false;
@@ -52,7 +68,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(100, &pause, &QEventLoop::quit);
         pause.exec();
         const QImage next = grab(screen, argc, argv);
-        still = painted(next) && next == shot;
+        still = painted(next) && same(next, shot);
         shot = next;
     }
     if (!still) std::fprintf(stderr, "xsnap: the picture did not settle in 5 s\n");
