@@ -43,10 +43,12 @@ using namespace Qt::StringLiterals;
 // after the other as a new user would, in each language. In English no
 // interface text may be left in Korean (the snapshots' own titles, bodies,
 // names and labels are data and stay); in neither language may an
-// interface text outside the feed be cut short. Each screen is saved as a
-// render in build/renders/walk-<language>, light and dark, for a look by
-// eye, beside what was seen: texts.txt, clipped.txt, feed-clipped.txt and,
-// in English, hangul.txt.
+// interface text outside the feed be cut short. What was seen goes to
+// build/renders/walk-<language>: texts.txt, clipped.txt, feed-clipped.txt
+// and, in English, hangul.txt. With QUILL_RENDER_DIR set (scripts/snapshot
+// --renders) each screen is also saved there as a render, light and dark,
+// for a look by eye; drawing them is nine tenths of the walk's time, so
+// the test run goes without.
 namespace quill {
 namespace {
 
@@ -231,7 +233,9 @@ protected:
             for (auto it = o.begin(); it != o.end(); ++it)
                 entryTexts << it.key().simplified() << it.value().toString().simplified();
         }
-        out = QStringLiteral(QUILL_RENDER_DIR) + (english ? u"/walk-en"_s : u"/walk-ko"_s);
+        pictures = qEnvironmentVariableIsSet("QUILL_RENDER_DIR");
+        out = qEnvironmentVariable("QUILL_RENDER_DIR", QStringLiteral(QUILL_RENDER_DIR)) +
+              (english ? u"/walk-en"_s : u"/walk-ko"_s);
         QDir(out).removeRecursively();
         QDir().mkpath(out);
     }
@@ -313,6 +317,7 @@ protected:
     }
 
     void save(const QString& name, QWidget* v) {
+        if (!pictures) return;
         for (const bool dark : {false, true}) {
             const QString path = out + u'/' + name + (dark ? u"-dark.png"_s : u"-light.png"_s);
             test::render(v, dark).save(path);
@@ -390,6 +395,7 @@ protected:
     bool english = false;
     DataTexts data;
     QString out;
+    bool pictures = false;
     QStringList found;
     QSet<QString> keys;
     // Every text seen, for a reader of the renders.
