@@ -1,5 +1,6 @@
 #include "defaults.h"
 
+#include "jsonwriter.h"
 #include "numbers.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ bool Defaults::flush() const {
     QSaveFile f(file_);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(values_).toJson(QJsonDocument::Compact));
+    f.write(jsonText(values_));
     return f.commit();
 }
 

@@ -1,9 +1,9 @@
 #include "records.h"
 
 #include "jsonreader.h"
+#include "jsonwriter.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -325,7 +325,7 @@ QByteArray encodeItems(const QList<Item>& items) {
     QJsonArray list;
     for (const Item& item : items)
         list.append(encodeItem(item));
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return jsonText(list);
 }
 
 QJsonObject encodeHarness(const HarnessDef& def) {

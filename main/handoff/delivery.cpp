@@ -2,6 +2,7 @@
 
 #include "foundation/app.h"
 #include "foundation/i18n.h"
+#include "foundation/jsonwriter.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 
@@ -104,7 +105,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 Opt<QString> writePayloadIn(const QString& folder, const QJsonObject& payload) {
-    const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = jsonText(payload);
     if (bytes.isEmpty()) return std::nullopt;
     const int dir = openPrivateFolder(folder);
     if (dir < 0) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "tabstate.h"
 
 #include "foundation/defaults.h"
+#include "foundation/jsonwriter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,7 +98,7 @@ QByteArray encodeTabState(const TabState& state) {
         facets.insert(it.key(), it.value());
     QJsonObject o{{u"facets"_s, facets}, {u"sort"_s, state.sort}};
     if (state.flag) o.insert(u"flag"_s, *state.flag);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return jsonText(o);
 }
 
 QString tabStateKey(int tab) {

@@ -1,11 +1,11 @@
 #include "harnesses.h"
 
+#include "foundation/jsonwriter.h"
 #include "foundation/process.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
@@ -128,7 +128,7 @@ Opt<QString> saveCustomHarness(const QString& path, const HarnessDef& def) {
     QJsonArray rows;
     for (const HarnessDef& h : withHarness(current.rows, def))
         rows.append(encodeHarness(h));
-    const QByteArray bytes = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = jsonText(rows);
     if (const Opt<QString> err = writePrivateFile(path, bytes))
         return u"harnesses.json 을 저장하지 못함: "_s + *err;
     return std::nullopt;

@@ -2,9 +2,9 @@
 
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/jsonwriter.h"
 #include "foundation/text.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
@@ -14,7 +14,7 @@ namespace quill {
 
 QByteArray toolPrefsBytes(const QJsonValue& stored) {
     const bool on = stored.isBool() ? stored.toBool() : true;
-    return QJsonDocument(QJsonObject{{u"autoDeliver"_s, on}}).toJson(QJsonDocument::Compact);
+    return jsonText(QJsonObject{{u"autoDeliver"_s, on}});
 }
 
 void writeToolPrefs(const QString& path, const QJsonValue& stored) {

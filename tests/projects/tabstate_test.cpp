@@ -98,6 +98,11 @@ TEST(TabStateJson, EncodeLeavesAnAbsentFlagOut) {
     EXPECT_EQ(encodeTabState(plain), QByteArray(R"({"facets":{},"sort":2})"));
     const TabState full = tabState({{u"who"_s, u"박지은"_s}}, u"team"_s, 1);
     EXPECT_EQ(decodeTabState(encodeTabState(full)), full);
+    // A value or key opening with U+FEFF keeps it: written escaped, so no
+    // reader takes it for a byte-order mark.
+    const QString bom(QChar(0xFEFF));
+    const TabState marked = tabState({{u"a"_s, bom + u"x"_s}, {bom, bom}}, bom + u"f"_s, 0);
+    EXPECT_EQ(decodeTabState(encodeTabState(marked)), marked);
 }
 
 TEST(TabStateStore, DefaultOnlyWhenNothingValidIsStored) {
