@@ -2,9 +2,9 @@
 
 #include "jsonwriter.h"
 #include "numbers.h"
+#include "process.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -17,6 +17,9 @@ namespace quill {
 
 namespace {
 const QString dataTag = u"$data"_s;
+// Pins and tab states of a heavy user stay far below this; a larger file
+// is not ours and is not read.
+constexpr qsizetype maxBytes = 16 << 20;
 
 std::optional<double> leadingNumber(const QString& s) {
     bool ok = false;
@@ -41,9 +44,9 @@ void Defaults::open(const QString& file) {
     file_ = file;
     values_ = {};
     if (file.isEmpty()) return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const Opt<QByteArray> bytes = readRegularFile(file, maxBytes);
+    if (!bytes) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (doc.isObject()) values_ = doc.object();
 }
 

@@ -38,7 +38,7 @@ const QList<HarnessDef>& builtinHarnesses() {
 
 QList<HarnessDef> customHarnesses() {
     // Read through the checked descriptor: a swapped-in link is never read.
-    const Opt<QByteArray> bytes = readOwnedFile(harnessFile);
+    const Opt<QByteArray> bytes = readOwnedFile(harnessFile, harnessFileBytes);
     if (!bytes) return {};
     auto decoded = decodeHarnesses(*bytes);
     if (!decoded.value) return {};

@@ -9,6 +9,9 @@
 namespace quill {
 
 const QList<HarnessDef>& builtinHarnesses();
+// The custom definitions of harnesses.json; a file larger than this is
+// refused unread.
+inline constexpr qsizetype harnessFileBytes = 1 << 20;
 QList<HarnessDef> customHarnesses();
 QList<HarnessDef> allHarnesses();
 Opt<HarnessDef> harnessDef(const QString& id);

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "defaults.h"
+#include "process.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <atomic>
@@ -478,10 +478,8 @@ QString plural(const QString& s) {
 }
 
 void install() {
-    QSaveFile f(stateDir + u"/lang"_s);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(en() ? QByteArrayLiteral("en") : QByteArrayLiteral("ko"));
-    f.commit();
+    writePrivateFile(stateDir + u"/lang"_s,
+                     en() ? QByteArrayLiteral("en") : QByteArrayLiteral("ko"));
 }
 
 void reset(std::optional<bool> english, std::optional<QByteArray> dictJson) {

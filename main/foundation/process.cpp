@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -324,14 +326,40 @@ bool validBranch(const QString& text) {
 }
 
 namespace {
-// Opens without following a final link and checks the open descriptor.
-int openOwned(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
-    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+QString errnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The one way an outside file is opened: non-blocking, so a FIFO returns
+// at once instead of waiting for a writer, and checked on the descriptor
+// itself: a regular file no larger than the limit (the read enforces it
+// again for a file that grows). `owned`: no link at the end, ours, and
+// writable by nobody else.
+int openChecked(const QString& path, bool owned, qsizetype maxBytes) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owned ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 022) != 0) {
+    bool ok =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (maxBytes < 0 || st.st_size <= maxBytes);
+    if (ok && owned) ok = st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+    if (!ok) {
         ::close(fd);
         return -1;
     }
@@ -342,8 +370,8 @@ int openOwned(const QString& path) {
 Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
     QByteArray out;
     char buf[16384];
-    // One byte past the limit tells a file that is too large; the size is
-    // never asked for apart from this read.
+    // One byte past the limit tells a file that grew too large after it
+    // was opened.
     const qsizetype cap = maxBytes < 0 ? -1 : maxBytes + 1;
     for (;;) {
         qsizetype want = qsizetype(sizeof buf);
@@ -363,32 +391,56 @@ Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
     if (maxBytes >= 0 && out.size() > maxBytes) return std::nullopt;
     return out;
 }
+
 } // namespace
 
 bool ownedFile(const QString& path) {
-    const int fd = openOwned(path);
+    const int fd = openChecked(path, true, -1);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
-    const int fd = openOwned(path);
+    const int fd = openChecked(path, true, maxBytes);
     if (fd < 0) return std::nullopt;
     return readAndClose(fd, maxBytes);
 }
 
 Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
-    // Non-blocking, so opening a FIFO returns at once instead of waiting
-    // for a writer; the descriptor's own type is checked before any read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openChecked(path, false, maxBytes);
     if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     return readAndClose(fd, maxBytes);
+}
+
+Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo fi(path);
+    const QString dir = fi.absolutePath();
+    int fd = -1;
+    QByteArray tmp;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = QFile::encodeName(dir + u"/."_s + fi.fileName() + u'.' +
+                                QString::number(QRandomGenerator::global()->generate64(), 36));
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return errnoText(errno);
+    }
+    if (fd < 0) return errnoText(EEXIST);
+    // The umask may have taken bits away; the file is the owner's alone either way.
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return errnoText(err);
+    }
+    return std::nullopt;
 }
 
 Opt<QDateTime> mtime(const QString& path) {

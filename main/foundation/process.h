@@ -91,8 +91,13 @@ bool validBranch(const QString& text);
 bool ownedFile(const QString& path);
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
 // A regular file (a link is followed), whoever owns it; a FIFO, device or
-// folder is not opened for reading, so it cannot stall the caller.
+// folder is not opened for reading, so it cannot stall the caller. Every
+// file that others can put in our way is read through this.
 Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes = -1);
+// Writes `bytes` through a new 0600 file beside `path`, flushed and then
+// renamed over it: a link at `path` is replaced, never followed. The error
+// text on failure, when nothing was replaced.
+Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes);
 
 Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);

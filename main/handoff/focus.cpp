@@ -1,9 +1,9 @@
 #include "focus.h"
 
+#include "foundation/process.h"
 #include "platform/x11windows.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -34,9 +34,9 @@ QString statParent(const QByteArray& stat) {
 QString procParentText(qint64 pid) {
     // Only plain positive ids name a process folder (never "self").
     if (pid <= 0) return {};
-    QFile f(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return statParent(f.read(4096));
+    const Opt<QByteArray> stat =
+        readRegularFile(u"/proc/"_s + QString::number(pid) + u"/stat"_s, 4096);
+    return stat ? statParent(*stat) : QString();
 }
 
 Opt<qint64> ownerOnWalk(qint64 pid, const std::function<bool(qint64)>& owns,

@@ -1,11 +1,11 @@
 #include "instance.h"
 
 #include "foundation/defaults.h"
+#include "foundation/process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,11 +42,9 @@ QString lockPath() {
 
 std::optional<qint64> takeOver(const QString& path) {
     std::optional<qint64> ended;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
+    if (const Opt<QByteArray> text = readRegularFile(path, 32)) {
         bool ok = false;
-        const qint64 pid = f.read(32).trimmed().toLongLong(&ok);
-        f.close();
+        const qint64 pid = text->trimmed().toLongLong(&ok);
         if (ok) {
             const ProcessFacts recorded = factsOf(pid);
             if (isOlderInstance(recorded, selfFacts()) && ::kill(pid_t(pid), SIGTERM) == 0)
@@ -54,11 +52,7 @@ std::optional<qint64> takeOver(const QString& path) {
         }
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(QByteArray::number(qint64(::getpid())));
-        out.commit();
-    }
+    writePrivateFile(path, QByteArray::number(qint64(::getpid())));
     return ended;
 }
 

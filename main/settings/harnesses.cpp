@@ -4,15 +4,10 @@
 #include "foundation/process.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +42,7 @@ HarnessForm harnessFromForm(const QMap<QString, QString>& values) {
 }
 
 CustomFile readCustomFile(const QString& path) {
-    if (const Opt<QByteArray> bytes = readOwnedFile(path)) {
+    if (const Opt<QByteArray> bytes = readOwnedFile(path, harnessFileBytes)) {
         auto decoded = decodeHarnesses(*bytes);
         if (!decoded.value) return {CustomFile::State::Undecodable, {}};
         QList<HarnessDef> rows = std::move(*decoded.value);
@@ -59,59 +54,6 @@ CustomFile readCustomFile(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
         return {CustomFile::State::Missing, {}};
     return {CustomFile::State::Untrusted, {}};
-}
-
-namespace {
-
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-} // namespace
-
-Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo fi(path);
-    const QString dir = fi.absolutePath();
-    int fd = -1;
-    QByteArray tmp;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = QFile::encodeName(dir + u"/."_s + fi.fileName() + u'.' +
-                                QString::number(QRandomGenerator::global()->generate64(), 36));
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return errnoText(errno);
-    }
-    if (fd < 0) return errnoText(EEXIST);
-    // The umask may have taken bits away; the file is the owner's alone either way.
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return errnoText(err);
-    }
-    return std::nullopt;
 }
 
 Opt<QString> saveCustomHarness(const QString& path, const HarnessDef& def) {

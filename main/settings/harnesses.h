@@ -34,10 +34,6 @@ struct CustomFile {
 };
 CustomFile readCustomFile(const QString& path);
 
-// Writes `bytes` through a new 0600 file beside `path`, flushed and then
-// renamed over it; the error text on failure, when nothing was replaced.
-Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes);
-
 // Adds the definition to the file at `path`; the failure text for the
 // form, or none when it was saved.
 Opt<QString> saveCustomHarness(const QString& path, const HarnessDef& def);

@@ -1,7 +1,7 @@
 #include "loginitem.h"
 
 #include "foundation/app.h"
-#include "settings/harnesses.h"
+#include "foundation/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +27,10 @@ QString autostartFile() {
 
 Opt<bool> loginItemEnabled(const QString& file) {
     if (!QFileInfo::exists(file)) return false;
-    QFile f(file);
-    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = f.read(64 * 1024);
+    const Opt<QByteArray> bytes = readRegularFile(file, 64 * 1024);
+    if (!bytes) return std::nullopt;
     bool inEntry = false;
-    for (const QByteArray& raw : bytes.split('\n')) {
+    for (const QByteArray& raw : bytes->split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith('[')) {
             inEntry = line == "[Desktop Entry]";

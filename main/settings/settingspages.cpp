@@ -1,9 +1,8 @@
 #include "settingspages.h"
 
 #include "foundation/defaults.h"
+#include "foundation/process.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -462,16 +461,8 @@ double guidePageHeight(const Opt<double>& visibleHeight) {
 }
 
 bool hookRegistered(const QString& settingsFile) {
-    const QFileInfo info(settingsFile);
-    // Not through a link to something else, never a FIFO or device: those
-    // could block the window.
-    if (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile()) return false;
-    if (!info.isFile() || info.size() > hookFileLimit) return false;
-    QFile f(settingsFile);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.read(hookFileLimit + 1);
-    if (bytes.size() > hookFileLimit) return false;
-    return QString::fromUtf8(bytes).contains(u"pemberlux"_s);
+    const Opt<QByteArray> bytes = readRegularFile(settingsFile, hookFileLimit);
+    return bytes && QString::fromUtf8(*bytes).contains(u"pemberlux"_s);
 }
 
 LabelText ghMissingStatus() {

@@ -3,10 +3,10 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/jsonwriter.h"
+#include "foundation/process.h"
 #include "foundation/text.h"
 
 #include <QJsonObject>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +18,7 @@ QByteArray toolPrefsBytes(const QJsonValue& stored) {
 }
 
 void writeToolPrefs(const QString& path, const QJsonValue& stored) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(toolPrefsBytes(stored));
-    f.commit();
+    writePrivateFile(path, toolPrefsBytes(stored));
 }
 
 void writeToolPrefs() {

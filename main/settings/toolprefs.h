@@ -16,7 +16,8 @@ namespace quill {
 // {"autoDeliver":true} or false: the stored value when it is a Boolean,
 // else true.
 QByteArray toolPrefsBytes(const QJsonValue& stored);
-// Replaces `path` whole; errors are dropped, the next call writes again.
+// Replaces `path` whole with a private file, a link there included (never
+// written through); errors are dropped, the next call writes again.
 void writeToolPrefs(const QString& path, const QJsonValue& stored);
 // The stored "autoDeliver" into the state folder's prefs.json.
 void writeToolPrefs();

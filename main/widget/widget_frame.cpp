@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/prefs.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/menuview.h"
@@ -13,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVariantAnimation>
 
@@ -51,10 +51,7 @@ double seconds(const QDateTime& t) {
 }
 
 void writeAtomically(const QString& path, const QString& text) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(text.toUtf8());
-    f.commit();
+    writePrivateFile(path, text.toUtf8());
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "widget/notifier.h"
 #include "widget/widget.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
@@ -23,16 +22,20 @@ namespace quill {
 
 namespace {
 
+// Far above any snapshot a collector writes (a busy feed is about 1 MB);
+// a larger file is refused unread.
+constexpr qsizetype snapshotBytes = 64 << 20;
+constexpr qsizetype accountBytes = 1 << 20;
+
 // Reads a snapshot file; the time is recorded before reading so a file
 // that fails to decode is read again only after it changes.
 template <class T, class Decode>
 bool loadInto(const QString& path, const char* label, Opt<QDateTime>& time, Opt<T>& snapshot,
               Decode decode) {
     time = mtime(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    auto decoded = decode(bytes);
+    const Opt<QByteArray> bytes = readRegularFile(path, snapshotBytes);
+    if (!bytes) return false;
+    auto decoded = decode(*bytes);
     if (!decoded.value) {
         std::fprintf(stderr, "%s 읽기 실패: %s\n", label, decoded.error.toUtf8().constData());
         std::fflush(stderr);
@@ -71,9 +74,9 @@ void Widget::loadAgents() {
 
 void Widget::loadAccount() {
     accountTime_ = mtime(accountPath());
-    QFile f(accountPath());
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const Opt<QByteArray> bytes = readRegularFile(accountPath(), accountBytes);
+    if (!bytes) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (!doc.isObject()) return;
     snap_.account = doc.object();
     updateStatusTint();

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -398,6 +400,70 @@ TEST(Files, ReadOwnedFileUpToALimit) {
     }
     test::writeFile(path, QByteArray(), 0600);
     EXPECT_EQ(readOwnedFile(path, 0), QByteArray());
+}
+
+// Each kind of thing that may lie where a file is read, and what is read.
+TEST(Files, ReadRegularFile) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + u'/';
+    test::writeFile(base + u"file"_s, "data", 0644);
+    test::writeFile(base + u"theirs"_s, "data", 0666);
+    ASSERT_TRUE(QFile::link(base + u"file"_s, base + u"link"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(base + u"fifo"_s).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(base + u"fifo"_s, base + u"fifolink"_s));
+    QDir().mkpath(base + u"folder"_s);
+    {
+        // A hole, so the test writes nothing: the size alone refuses it.
+        QFile big(base + u"big"_s);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 40));
+    }
+    struct Case {
+        QString path;
+        qsizetype limit;
+        Opt<QByteArray> bytes;
+    } cases[] = {
+        {base + u"file"_s, -1, QByteArray("data")},
+        {base + u"file"_s, 4, QByteArray("data")},
+        {base + u"file"_s, 3, std::nullopt},
+        {base + u"theirs"_s, 16, QByteArray("data")},
+        {base + u"link"_s, 16, QByteArray("data")},
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {base + u"fifo"_s, 16, std::nullopt},
+        {base + u"fifolink"_s, 16, std::nullopt},
+        {base + u"folder"_s, 16, std::nullopt},
+        {base + u"big"_s, 1 << 20, std::nullopt},
+        {base + u"missing"_s, 16, std::nullopt},
+        {u"/dev/zero"_s, 16, std::nullopt},
+        {u"/dev/null"_s, 16, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readRegularFile(c.path, c.limit), c.bytes)
+            << c.path.toStdString() << " " << c.limit;
+    // The kernel's files say they are empty and are read to their end all the same.
+    const Opt<QByteArray> stat = readRegularFile(u"/proc/self/stat"_s, 4096);
+    ASSERT_TRUE(stat);
+    EXPECT_FALSE(stat->isEmpty());
+}
+
+TEST(Files, WritePrivateFileReplacesALink) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/f"_s, target = dir.path() + u"/target"_s;
+    test::writeFile(target, "theirs", 0644);
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_FALSE(writePrivateFile(path, "ours"));
+    EXPECT_EQ(readRegularFile(target, -1), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readRegularFile(path, -1), QByteArray("ours"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"f"_s, u"target"_s}))
+        << "no temporary file left";
+    // A folder in the way is not replaced.
+    QDir().mkpath(dir.path() + u"/folder"_s);
+    EXPECT_TRUE(writePrivateFile(dir.path() + u"/folder"_s, "x"));
+    EXPECT_TRUE(QFileInfo(dir.path() + u"/folder"_s).isDir());
 }
 
 TEST(Files, Mtime) {

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,24 @@ TEST(ToolPrefs, WritesTheStoredChoiceIntoTheStateFolder) {
     ASSERT_TRUE(QDir(home.state()).removeRecursively());
     writeToolPrefs();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ToolPrefs, ALinkIsReplacedNeverWrittenThrough) {
+    test::TempHome home;
+    const QString path = home.state() + u"/prefs.json"_s;
+    const QString target = home.path() + u"/elsewhere.json"_s;
+    test::writeFile(target, "mine", 0644);
+    ASSERT_TRUE(QFile::link(target, path));
+    writeToolPrefs();
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), "mine");
+    const QFileInfo written(path);
+    EXPECT_FALSE(written.isSymLink());
+    EXPECT_TRUE(written.isFile());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner's alone, also when it is new";
 }
 
 TEST(ToolPrefs, When) {
