@@ -1,14 +1,12 @@
 #include "gridview.h"
 
 #include "feed/document.h"
-#include "foundation/process.h"
 #include "kit/charts.h"
 #include "kit/row.h"
+#include "kit/style.h"
 #include "kit/view.h"
 #include "team/gridhost.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -16,10 +14,6 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 namespace {
-
-// Far above any avatar the collector saves, far below what would hurt.
-constexpr qsizetype avatarBytes = 8 << 20;
-constexpr int avatarSide = 4096;
 
 std::function<void()> guarded(TeamGridHost* host, std::function<void(TeamGridHost*)> act) {
     const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
@@ -31,7 +25,7 @@ std::function<void()> guarded(TeamGridHost* host, std::function<void(TeamGridHos
 ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
     const bool person =
         t.kind == Tile::Kind::Me || t.kind == Tile::Kind::Member || t.kind == Tile::Kind::Invitee;
-    const Opt<QImage> image = person ? readAvatar(avatarFile(t.login)) : std::nullopt;
+    const Opt<QImage> image = person ? avatarImage(avatarFile(t.login)) : std::nullopt;
     auto* v = new ProfileTile(QRectF(0, 0, tileWidth, tileH), image, t.symbol, t.color, t.name,
                               t.sub, t.subColor, t.dim);
     const QString login = t.login;
@@ -66,22 +60,6 @@ ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
 }
 
 } // namespace
-
-Opt<QImage> readAvatar(const Opt<QString>& path) {
-    if (!path) return std::nullopt;
-    const Opt<QByteArray> bytes = readRegularFile(*path, avatarBytes);
-    if (!bytes || bytes->isEmpty()) return std::nullopt;
-    QByteArray data = *bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > avatarSide || size.height() > avatarSide))
-        return std::nullopt;
-    const QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
-}
 
 void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
            double tileWidth, double tileHeight) {

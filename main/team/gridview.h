@@ -3,7 +3,6 @@
 #include "feed/docview.h"
 #include "team/grid.h"
 
-#include <QImage>
 #include <QList>
 
 class QWidget;
@@ -15,12 +14,6 @@ namespace quill {
 class Flipped;
 class ProfileTile;
 class TeamGridHost;
-
-// The avatar image at a path, read from disk every time (the grid is
-// rebuilt at each render, so a new picture shows at once). Only a regular
-// file is read, so a FIFO left there cannot stall the render; anything that
-// is not a readable image of sensible size gives none.
-Opt<QImage> readAvatar(const Opt<QString>& path);
 
 // Places the tiles in rows of `columns` from the offset y and moves y below
 // them; each tile's two lines get the text width of its width.

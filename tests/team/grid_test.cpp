@@ -3,6 +3,7 @@
 #include "foundation/harness.h"
 #include "gridhost_fake.h"
 #include "kit/charts.h"
+#include "kit/style.h"
 #include "kit/view.h"
 #include "support.h"
 #include "team/grid.h"
@@ -502,33 +503,12 @@ TEST_F(GridView, AvatarsFromTheStateFolder) {
                                              {u"me"_s, false},
                                              {u"팀원 초대"_s, false}}));
 
-    // Read anew every time: a changed picture shows at the next build.
+    // A changed picture shows at the next build.
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(stateDir + u"/avatars/amy.png"_s));
-    const Opt<QImage> again = readAvatar(stateDir + u"/avatars/amy.png"_s);
+    const Opt<QImage> again = avatarImage(stateDir + u"/avatars/amy.png"_s);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pixelColor(5, 5), QColor(Qt::blue));
-}
-
-TEST_F(GridView, ReadAvatar) {
-    QImage img(16, 16, QImage::Format_ARGB32);
-    img.fill(Qt::green);
-    const QString png = stateDir + u"/avatars/a.png"_s;
-    ASSERT_TRUE(img.save(png));
-    const QString link = stateDir + u"/avatars/link.png"_s;
-    ASSERT_TRUE(QFile::link(png, link));
-    const QString dir = stateDir + u"/avatars/dir.png"_s;
-    QDir().mkpath(dir);
-    const QString huge = stateDir + u"/avatars/huge.png"_s;
-    ASSERT_TRUE(QImage(5000, 8, QImage::Format_Mono).save(huge));
-
-    EXPECT_TRUE(readAvatar(png));
-    EXPECT_TRUE(readAvatar(link)) << "a link to a picture is followed";
-    EXPECT_FALSE(readAvatar(dir));
-    EXPECT_FALSE(readAvatar(huge)) << "far larger than any avatar";
-    EXPECT_FALSE(readAvatar(u"/dev/zero"_s));
-    EXPECT_FALSE(readAvatar(stateDir + u"/avatars/missing.png"_s));
-    EXPECT_FALSE(readAvatar(std::nullopt));
 }
 
 TEST_F(GridView, MemberPanel) {
