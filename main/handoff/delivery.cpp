@@ -126,6 +126,10 @@ Opt<QString> writePayloadIn(const QString& folder, const QJsonObject& payload) {
     return QDir::cleanPath(folder) + u'/' + name;
 }
 
+void removePayload(const QString& path) {
+    ::unlink(QFile::encodeName(path).constData());
+}
+
 Opt<QString> writePayload(const QJsonObject& payload) {
     const QString folder = payloadFolderPath(qEnvironmentVariable("XDG_RUNTIME_DIR"),
                                              QDir::tempPath(), uint(::getuid()));
@@ -195,7 +199,10 @@ DeliveryEnv DeliveryEnv::current() {
 Opt<QString> launchTask(const QJsonObject& payload, const DeliveryEnv& env) {
     const Opt<QString> path = writePayload(payload);
     if (!path) return writeFailedText();
-    if (!run(env.python, handoffScriptArgs(env.tools, *path))) return startFailedText();
+    if (!run(env.python, handoffScriptArgs(env.tools, *path))) {
+        removePayload(*path);
+        return startFailedText();
+    }
     return std::nullopt;
 }
 
@@ -230,7 +237,10 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
                                     if (target.pid) host->focusSession(sessionOf(target));
                                 });
     // The answer reports the start error; the item stays unread.
-    if (!started) return;
+    if (!started) {
+        removePayload(*path);
+        return;
+    }
     host->markRead(item);
     host->render(true);
 }

@@ -24,10 +24,14 @@ QString payloadFolderPath(const QString& runtimeDir, const QString& tempDir, uin
 QString payloadFileName();
 // Creates the folder when missing; an existing one is used only when it is a
 // directory (not a link) of ours with mode 0700. Writes a new file there,
-// created exclusively with mode 0600. The path, or none on any failure.
+// created exclusively with mode 0600. The path, or none on any failure;
+// a file that failed half-way is removed.
 Opt<QString> writePayloadIn(const QString& folder, const QJsonObject& payload);
 // The same in the folder for this process's environment.
 Opt<QString> writePayload(const QJsonObject& payload);
+// Once the script has started, the file is the script's to remove; before
+// that, one whose script could not start is removed here.
+void removePayload(const QString& path);
 
 inline const QString python3Path = QStringLiteral("/usr/bin/python3");
 QStringList handoffScriptArgs(const QString& tools, const QString& payloadPath);

@@ -343,7 +343,10 @@ void TaskSheet::submit() {
                                         run(python, {tools + u"/brindlet.py"_s, u"poll"_s});
                                         if (done) done(true);
                                     });
-    if (!started) sendFailed(startFailedText(), std::move(done));
+    if (!started) {
+        removePayload(*path);
+        sendFailed(startFailedText(), std::move(done));
+    }
 }
 
 void TaskSheet::close(bool sent) {

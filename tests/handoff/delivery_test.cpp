@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,6 +303,25 @@ TEST(PayloadFile, OnlyAPrivateFolderOfOurs) {
     EXPECT_EQ(modeOf(base + u"/narrow"_s), 0700);
 }
 
+TEST(PayloadFile, AWriteThatFailsHalfWayLeavesNothing) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + u"/p"_s;
+    // Larger than the file size limit set below: the write stops part-way.
+    const QJsonObject p{{u"body"_s, QString(64 * 1024, u'x')}};
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Opt<QString> path = writePayloadIn(folder, p);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(path);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
 class DeliveryTest : public ::testing::Test {
 protected:
     void TearDown() override { tools.waitChildren(); }
@@ -456,6 +477,8 @@ TEST_F(DeliveryTest, AScriptThatCannotStartKeepsTheItemUnread) {
     EXPECT_TRUE(host.log->flashes[1].startsWith(u"넘기지 못함 · "_s));
     EXPECT_GT(host.log->flashes[1].size(), u"넘기지 못함 · "_s.size()) << "with the start error";
     EXPECT_EQ(host.log->focused.size(), 1) << "the terminal still comes forward";
+    EXPECT_TRUE(QDir(tools.payloads()).isEmpty()) << "no payload file is left for a script "
+                                                     "that never ran";
 }
 
 TEST_F(DeliveryTest, AnAnswerAfterTheWindowClosedIsDropped) {

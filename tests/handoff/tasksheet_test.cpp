@@ -8,6 +8,7 @@
 
 #include <QMenu>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -336,6 +337,7 @@ TEST_F(TaskSheetTest, FailuresBeforeTheScriptRunsKeepTheDialog) {
         EXPECT_EQ(s->text()->toPlainText(), u"고쳐 줘"_s) << c.what;
         EXPECT_TRUE(s->sendButton()->isEnabled()) << c.what;
         EXPECT_TRUE(reports.isEmpty()) << c.what;
+        EXPECT_TRUE(QDir(tools.payloads()).isEmpty()) << c.what << ": no payload file is left";
         s->close(false);
         EXPECT_EQ(reports, QList<bool>{false}) << c.what;
         flush();
