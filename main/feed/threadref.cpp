@@ -41,24 +41,38 @@ Opt<Parsed> parseAt(QStringView s, qsizetype at) {
                   kind == u"pull"};
 }
 
-bool repoOK(QStringView repo) {
-    // Two non-empty names of ASCII letters, digits, "_", "." and "-" around
-    // one slash, to the very end (no final line feed either), without "..".
-    auto allowed = [](QChar c) {
+// An owner as GitHub issues them: 1 to 39 ASCII letters, digits, "-" and
+// "_" (enterprise-managed logins), not starting with "-".
+bool ownerOK(QStringView owner) {
+    if (owner.isEmpty() || owner.size() > 39 || owner.front() == u'-') return false;
+    for (QChar c : owner) {
         const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-               u == u'_' || u == u'.' || u == u'-';
-    };
-    qsizetype slashes = 0;
-    for (qsizetype i = 0; i < repo.size(); ++i) {
-        if (repo[i] == u'/') {
-            if (++slashes > 1 || i == 0 || i == repo.size() - 1) return false;
-            continue;
-        }
-        if (!allowed(repo[i])) return false;
-        if (repo[i] == u'.' && i > 0 && repo[i - 1] == u'.') return false;
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+              u == u'-' || u == u'_'))
+            return false;
     }
-    return slashes == 1;
+    return true;
+}
+
+// A repository name as GitHub takes it: 1 to 100 ASCII letters, digits, "_",
+// "." and "-", not starting with "-"; "." and ".." are no names, and no ".."
+// anywhere, so the name never climbs out of an API path.
+bool nameOK(QStringView name) {
+    if (name.isEmpty() || name.size() > 100 || name.front() == u'-') return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+              u == u'_' || u == u'.' || u == u'-'))
+            return false;
+        if (u == u'.' && i > 0 && name[i - 1] == u'.') return false;
+    }
+    return name != u".";
+}
+
+// Owner, one slash and name, to the very end (no final line feed either).
+bool repoOK(QStringView repo) {
+    const qsizetype slash = repo.indexOf(u'/');
+    return slash >= 0 && ownerOK(repo.first(slash)) && nameOK(repo.sliced(slash + 1));
 }
 
 // Decimal digits as a 64-bit number; none beyond its range.

@@ -321,8 +321,17 @@ bool validLogin(const QString& text) {
 }
 
 bool validBranch(const QString& text) {
+    // Only characters an API path and query take unescaped.
     static const QRegularExpression re(u"\\A[A-Za-z0-9._/-]{1,200}\\z"_s);
-    return re.match(text).hasMatch() && !text.contains(u".."_s);
+    if (!re.match(text).hasMatch()) return false;
+    // git's rules for a branch name: not an option, not HEAD, no "..", no
+    // final "."; no empty part (leading, trailing or doubled "/"), none
+    // starting with "." or ending in ".lock".
+    if (text.startsWith(u'-') || text == u"HEAD"_s || text.contains(u".."_s) || text.endsWith(u'.'))
+        return false;
+    for (const QStringView part : QStringView(text).split(u'/'))
+        if (part.isEmpty() || part.startsWith(u'.') || part.endsWith(u".lock")) return false;
+    return true;
 }
 
 namespace {

@@ -83,6 +83,8 @@ void setUrlOpener(std::function<void(const QUrl&)> opener);
 void setClipboardWriter(std::function<void(const QString&)> writer);
 
 bool validLogin(const QString& text);
+// A branch name git takes (git check-ref-format --branch), of ASCII
+// letters, digits, ".", "_", "-" and "/" only, at most 200 of them.
 bool validBranch(const QString& text);
 
 // A regular file, not a link, owned by us, writable by neither group nor

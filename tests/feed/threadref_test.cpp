@@ -55,12 +55,35 @@ TEST(ThreadRefTest, RepositoryGuard) {
         QString repo;
         bool ok;
     } cases[] = {
-        {u"o/r"_s, true},     {u"My-Org/repo_1.x"_s, true},
-        {u"o/r\n"_s, false},  {u"o/r/x"_s, false},
-        {u"o/"_s, false},     {u"/r"_s, false},
-        {u"o..x/r"_s, false}, {u"o/.."_s, false},
-        {u"o/r "_s, false},   {u"o/r\u00e9"_s, false},
+        {u"o/r"_s, true},
+        {u"My-Org/repo_1.x"_s, true},
+        {u"o/.github"_s, true},
+        {u"mona_acme/r"_s, true},
+        {u"o/r-"_s, true},
+        {QString(39, u'o') + u"/r"_s, true},
+        {QString(40, u'o') + u"/r"_s, false},
+        {u"o/"_s + QString(100, u'r'), true},
+        {u"o/"_s + QString(101, u'r'), false},
+        {u"o/r\n"_s, false},
+        {u"o/r/x"_s, false},
+        {u"o/"_s, false},
+        {u"/r"_s, false},
+        {u"/"_s, false},
+        {u"o..x/r"_s, false},
+        {u"o/.."_s, false},
+        {u"o/a..b"_s, false},
+        {u"o/r "_s, false},
+        {u"o/r\u00e9"_s, false},
         {u""_s, false},
+        // Owners and names may not start with "-" or be "." or "..".
+        {u"./x"_s, false},
+        {u"../x"_s, false},
+        {u"x/."_s, false},
+        {u"-x/y"_s, false},
+        {u"x/-y"_s, false},
+        {u"-/-"_s, false},
+        // An owner is a login: no "." in it.
+        {u"a.b/r"_s, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(threadRefRepoOK(c.repo), c.ok) << qPrintable(c.repo);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -339,17 +340,65 @@ TEST(Guards, Branch) {
         bool ok;
     } cases[] = {
         {u"feature/x-1.2_b"_s, true},
-        {u"a..b"_s, false},
+        {u"main"_s, true},
         {QString(200, u'b'), true},
         {QString(201, u'b'), false},
         {u""_s, false},
+        // Beyond the characters an API path takes unescaped.
         {u"main\n"_s, false},
         {u"x y"_s, false},
-        {u"-rf"_s, true},
         {u"한글"_s, false},
+        {u"a@{1}"_s, false},
+        // git's own rules.
+        {u"-b"_s, false},
+        {u"-"_s, false},
+        {u"-rf"_s, false},
+        {u"HEAD"_s, false},
+        {u"a..b"_s, false},
+        {u"a//b"_s, false},
+        {u"/a"_s, false},
+        {u"a/"_s, false},
+        {u"a/./b"_s, false},
+        {u".hidden"_s, false},
+        {u"a/.b"_s, false},
+        {u"a.lock"_s, false},
+        {u"a.lock/b"_s, false},
+        {u"x."_s, false},
+        {u"a.locked"_s, true},
+        {u"a-/b_"_s, true},
+        {u"v1.2/fix-3"_s, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validBranch(c.s), c.ok) << c.s.toStdString();
+}
+
+// The same names against git itself, where it is installed: what the guard
+// takes, git takes.
+TEST(Guards, BranchAsGitSees) {
+    if (!QFileInfo(u"/usr/bin/git"_s).isExecutable()) GTEST_SKIP() << "no git";
+    const QStringList names{u"feature/x-1.2_b"_s,
+                            u"-b"_s,
+                            u"-"_s,
+                            u"HEAD"_s,
+                            u"a..b"_s,
+                            u"a//b"_s,
+                            u"/a"_s,
+                            u"a/"_s,
+                            u"a/./b"_s,
+                            u".hidden"_s,
+                            u"a.lock"_s,
+                            u"x."_s,
+                            u"a.locked"_s,
+                            u"a/.b"_s,
+                            u"v1.2/fix-3"_s};
+    for (const QString& name : names) {
+        QProcess git;
+        git.start(u"/usr/bin/git"_s, {u"check-ref-format"_s, u"--branch"_s, name});
+        ASSERT_TRUE(git.waitForFinished(10000));
+        EXPECT_EQ(validBranch(name),
+                  git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0)
+            << name.toStdString();
+    }
 }
 
 TEST(Files, OwnedFile) {

@@ -39,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     permColor(s);
     shortRepo(s, u"me"_s);
     if (validLogin(s)) check(!s.contains(u'\n') && s.size() <= 39, "a login with a line feed", s);
-    if (validBranch(s)) check(!s.contains(u'\n') && !s.contains(u".."_s), "a bad branch", s);
+    if (validBranch(s)) {
+        check(!s.contains(u'\n') && !s.contains(u".."_s), "a bad branch", s);
+        // git's rules: no option, no empty part, no part hidden or locked.
+        check(!s.startsWith(u'-') && !s.endsWith(u'.') && s != u"HEAD"_s, "a bad branch", s);
+        for (const QString& part : s.split(u'/'))
+            check(!part.isEmpty() && !part.startsWith(u'.') && !part.endsWith(u".lock"_s),
+                  "a bad branch part", s);
+    }
     return 0;
 }
