@@ -45,21 +45,49 @@ Opt<bool> loginItemEnabled(const QString& file) {
     return true;
 }
 
-QString desktopExec(const QString& program) {
-    QString quoted;
+Opt<QString> desktopExec(const QString& program) {
+    if (program.isEmpty() || !QStringView(program).isValidUtf16()) return std::nullopt;
+    QString value;
     for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-        quoted += c;
+        const char16_t u = c.unicode();
+        // The entry holds no other control character, escaped or not.
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7f) return std::nullopt;
+        // Inside the quotes: `"`, `` ` ``, `$` and `\` take a backslash; then,
+        // by the string rules every value follows, each backslash is doubled
+        // and a line feed, tab or carriage return written as its escape.
+        switch (u) {
+        case u'"':
+        case u'`':
+        case u'$':
+            value += u"\\\\"_s;
+            value += c;
+            break;
+        case u'\\':
+            value += u"\\\\\\\\"_s;
+            break;
+        case u'\n':
+            value += u"\\n"_s;
+            break;
+        case u'\t':
+            value += u"\\t"_s;
+            break;
+        case u'\r':
+            value += u"\\r"_s;
+            break;
+        case u'%':
+            value += u"%%"_s;
+            break;
+        default:
+            value += c;
+        }
     }
-    // The value is a string too: its backslashes are escaped once more.
-    quoted.replace(u"\\"_s, u"\\\\"_s);
-    quoted.replace(u"%"_s, u"%%"_s);
-    return u"\""_s + quoted + u"\""_s;
+    return u'"' + value + u'"';
 }
 
-QByteArray desktopEntry(const QString& program) {
-    return (u"[Desktop Entry]\nType=Application\nName=quillmere\nExec="_s + desktopExec(program) +
-            u"\n"_s)
+Opt<QByteArray> desktopEntry(const QString& program) {
+    const Opt<QString> exec = desktopExec(program);
+    if (!exec) return std::nullopt;
+    return (u"[Desktop Entry]\nType=Application\nName=quillmere\nExec="_s + *exec + u"\n"_s)
         .toUtf8();
 }
 
@@ -70,7 +98,8 @@ Opt<QString> setLoginItem(const QString& file, bool on, const QString& program) 
         return u"자동 시작 항목을 지우지 못함"_s;
     }
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return u"자동 시작 폴더를 만들지 못함"_s;
-    if (writePrivateFile(file, desktopEntry(program))) return u"자동 시작 항목을 쓰지 못함"_s;
+    const Opt<QByteArray> entry = desktopEntry(program);
+    if (!entry || writePrivateFile(file, *entry)) return u"자동 시작 항목을 쓰지 못함"_s;
     return std::nullopt;
 }
 

@@ -20,10 +20,12 @@ QString autostartFile();
 // there but cannot be read.
 Opt<bool> loginItemEnabled(const QString& file);
 // A value of Exec as the desktop-entry rules quote it: always in double
-// quotes, with `"`, `` ` ``, `$` and `\` escaped by a backslash, and then
-// every backslash doubled as the string rules ask; "%" doubled.
-QString desktopExec(const QString& program);
-QByteArray desktopEntry(const QString& program);
+// quotes, with `"`, `` ` ``, `$` and `\` escaped by a backslash; then, as
+// the string rules ask, every backslash doubled and a line feed, tab or
+// carriage return written as \n, \t, \r; "%" doubled. None for a path an
+// entry cannot hold (empty, another control character, broken UTF-16).
+Opt<QString> desktopExec(const QString& program);
+Opt<QByteArray> desktopEntry(const QString& program);
 // Writes or removes the entry; the error text when that failed.
 Opt<QString> setLoginItem(const QString& file, bool on, const QString& program);
 

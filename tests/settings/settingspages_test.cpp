@@ -1,3 +1,4 @@
+#include "desktopentry.h"
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "kit/style.h"
@@ -291,7 +292,7 @@ TEST(LoginItem, FileAndState) {
 TEST(LoginItem, ExecIsQuotedByTheDesktopEntryRules) {
     struct Case {
         QString program;
-        QString exec;
+        Opt<QString> exec;
     };
     const Case cases[] = {
         {u"/usr/bin/quillmere"_s, u"\"/usr/bin/quillmere\""_s},
@@ -300,9 +301,35 @@ TEST(LoginItem, ExecIsQuotedByTheDesktopEntryRules) {
         {u"/a$b`c"_s, u"\"/a\\\\$b\\\\`c\""_s},
         {u"/a\\b"_s, u"\"/a\\\\\\\\b\""_s},
         {u"/100%"_s, u"\"/100%%\""_s},
+        {u"/a\nb\tc\rd"_s, u"\"/a\\nb\\tc\\rd\""_s},
+        {u""_s, std::nullopt},
+        {u"/a"_s + QChar(0x01) + u"b"_s, std::nullopt},
+        {u"/a"_s + QChar(0x7f) + u"b"_s, std::nullopt},
+        {u"/a"_s + QChar(0xD800), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(desktopExec(c.program), c.exec) << qPrintable(c.program);
+}
+
+// Written and read back by the rules: the entry keeps its three keys and
+// Exec gives back exactly the program, whatever its path holds.
+TEST(LoginItem, EntryRoundTrip) {
+    const QString programs[] = {
+        u"/usr/bin/quillmere"_s, u"/opt/my apps/q"_s, u"/x\nHidden=true\nExec=/bin/sh"_s,
+        u"/a\"b$c`d\\e"_s,       u"/a\\nb"_s,         u"/t\ta\rb"_s,
+        u"/100% %%u %f"_s,       u"/한글/퀼"_s,       u"/ends with a space "_s,
+        u"/'quoted' #x ;y |z"_s,
+    };
+    for (const QString& program : programs) {
+        const Opt<QByteArray> entry = desktopEntry(program);
+        ASSERT_TRUE(entry) << qPrintable(program);
+        const Opt<QMap<QString, QString>> keys = test::desktopEntryKeys(*entry);
+        ASSERT_TRUE(keys) << entry->toStdString();
+        EXPECT_EQ(keys->keys(), (QStringList{u"Exec"_s, u"Name"_s, u"Type"_s}))
+            << entry->toStdString();
+        EXPECT_EQ(test::desktopExecArgs(keys->value(u"Exec"_s)), QStringList{program})
+            << entry->toStdString();
+    }
 }
 
 // Every text of every settings tab and guide page against the box it is
