@@ -7,6 +7,8 @@
 #include "team/host.h"
 #include "team/roster.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -52,13 +54,15 @@ QString invitedMessage(const QString& login, const QString& repo, const QString&
 }
 
 QList<SharedRepo> sharedRepos(const Opt<Feed>& feed, const QString& login) {
-    const QStringList admin = adminRepos(feed);
+    const QStringList adminList = adminRepos(feed);
+    const QSet<QString> admin(adminList.cbegin(), adminList.cend());
     const QMap<QString, QString> mine = memberRepos(feed, login);
     QStringList names;
     for (auto it = mine.cbegin(); it != mine.cend(); ++it)
         if (admin.contains(it.key())) names.append(it.key());
     sortByScalars(names);
     QList<SharedRepo> out;
+    out.reserve(names.size());
     for (const QString& repo : names)
         out.append({repo, mine.value(repo)});
     return out;

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -81,11 +82,32 @@ QString assignedMessage(const QString& who, const QString& repo, qint64 number, 
     return who + u" 에게 맡김 · "_s + shortRepo(repo, me) + u" #"_s + QString::number(number);
 }
 
-QStringList assignCandidates(const Opt<Feed>& feed, const QString& me, const QString& repo,
-                             const Opt<QString>& project) {
+QStringList assignCandidates(const Opt<Feed>& feed, const QString& me, const QString& repo) {
     QStringList out;
-    for (const QString& login : people(feed, me))
-        if (assignableRepos(feed, me, login, project).contains(repo)) out.append(login);
+    // The lists a person's repositories come from hold only well-formed names.
+    if (!threadRefRepoOK(repo) || !feed) return out;
+    const auto holds = [&repo](const StrMap& repos) { return repos.contains(repo); };
+    // The user can assign in every repository anyone shares with them:
+    // asked once, not once per person.
+    Opt<bool> mine;
+    const auto meHas = [&] {
+        if (!mine) {
+            mine = feed->admin_repos && feed->admin_repos->contains(repo);
+            if (!*mine && feed->member_repos)
+                mine = std::any_of(feed->member_repos->cbegin(), feed->member_repos->cend(), holds);
+        }
+        return *mine;
+    };
+    for (const QString& login : people(feed, me)) {
+        bool has = false;
+        if (login == me) {
+            has = meHas();
+        } else if (feed->member_repos) {
+            const auto it = feed->member_repos->constFind(login);
+            has = it != feed->member_repos->constEnd() && holds(*it);
+        }
+        if (has) out.append(login);
+    }
     return out;
 }
 

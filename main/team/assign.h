@@ -41,8 +41,7 @@ qint64 issueNumber(const QString& output);
 QString assignedMessage(const QString& who, const QString& repo, qint64 number, const QString& me);
 
 // The people an existing issue or pull request of the repository can go to.
-QStringList assignCandidates(const Opt<Feed>& feed, const QString& me, const QString& repo,
-                             const Opt<QString>& project);
+QStringList assignCandidates(const Opt<Feed>& feed, const QString& me, const QString& repo);
 QStringList assigneeArgs(const QString& repo, qint64 number, const QString& who);
 QString assignFailedMessage(const QString& output);
 

@@ -97,8 +97,7 @@ Opt<MenuEntry> assignMenu(TeamHost* host, const QString& url, const Opt<QString>
     const Opt<ThreadRef> thread = threadRef(url);
     if (!thread) return std::nullopt;
     const QString me = host->me();
-    const QStringList people =
-        assignCandidates(host->snapshots().feed, me, thread->repo, host->project());
+    const QStringList people = assignCandidates(host->snapshots().feed, me, thread->repo);
     if (people.isEmpty()) return std::nullopt;
     const TeamRef ref(host);
     Menu entries;

@@ -8,6 +8,7 @@
 #include "team/work.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -148,7 +149,8 @@ ProfileView profileView(const QString& login, const QJsonObject& user, const Pro
     QList<PairRow> shared;
     QList<PairRow> invited;
     if (!me) {
-        const QStringList admin = adminRepos(feed);
+        const QStringList adminList = adminRepos(feed);
+        const QSet<QString> admin(adminList.cbegin(), adminList.cend());
         const QMap<QString, QString> repos = memberRepos(feed, login);
         QStringList names = repos.keys();
         sortByScalars(names);

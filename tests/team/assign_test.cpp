@@ -94,11 +94,11 @@ TEST(Assign, IssueText) {
 
 TEST(Assign, ExistingItems) {
     const Opt<Feed> feed = test::teamFeed();
-    EXPECT_EQ(assignCandidates(feed, u"mina"_s, u"team/web"_s, std::nullopt),
+    EXPECT_EQ(assignCandidates(feed, u"mina"_s, u"team/web"_s),
               (QStringList{u"mina"_s, u"bo"_s, u"jun"_s}));
-    EXPECT_EQ(assignCandidates(feed, u"mina"_s, u"other/lib"_s, std::nullopt),
+    EXPECT_EQ(assignCandidates(feed, u"mina"_s, u"other/lib"_s),
               (QStringList{u"mina"_s, u"jun"_s, u"lee"_s}));
-    EXPECT_TRUE(assignCandidates(feed, u"mina"_s, u"x/y"_s, std::nullopt).isEmpty());
+    EXPECT_TRUE(assignCandidates(feed, u"mina"_s, u"x/y"_s).isEmpty());
 
     EXPECT_EQ(assigneeArgs(u"team/web"_s, 7, u"bo"_s),
               (QStringList{u"api"_s, u"-X"_s, u"POST"_s, u"repos/team/web/issues/7/assignees"_s,
