@@ -417,6 +417,7 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
 }
 
 Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
+    if (maxBytes < 0) return std::nullopt;
     const int fd = openChecked(path, false, maxBytes);
     if (fd < 0) return std::nullopt;
     return readAndClose(fd, maxBytes);

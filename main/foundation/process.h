@@ -92,10 +92,12 @@ bool validBranch(const QString& text);
 // with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
-// A regular file (a link is followed), whoever owns it; a FIFO, device or
-// folder is not opened for reading, so it cannot stall the caller. Every
-// file that others can put in our way is read through this.
-Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes = -1);
+// A regular file (a link is followed) of at most maxBytes, whoever owns
+// it; a FIFO, device or folder is not opened for reading, so it cannot
+// stall the caller, and a larger file is refused unread. Every file that
+// others can put in our way is read through this, always with a limit: a
+// negative one reads nothing.
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes);
 // Writes `bytes` through a new 0600 file beside `path`, flushed and then
 // renamed over it: a link at `path` is replaced, never followed. The error
 // text on failure, when nothing was replaced.

@@ -471,7 +471,6 @@ TEST(Files, ReadRegularFile) {
         qsizetype limit;
         Opt<QByteArray> bytes;
     } cases[] = {
-        {base + u"file"_s, -1, QByteArray("data")},
         {base + u"file"_s, 4, QByteArray("data")},
         {base + u"file"_s, 3, std::nullopt},
         {base + u"theirs"_s, 16, QByteArray("data")},
@@ -481,6 +480,10 @@ TEST(Files, ReadRegularFile) {
         {base + u"fifolink"_s, 16, std::nullopt},
         {base + u"folder"_s, 16, std::nullopt},
         {base + u"big"_s, 1 << 20, std::nullopt},
+        // Found by fuzzing: without a limit the huge file was read whole.
+        // Every read has one; a negative limit reads nothing.
+        {base + u"big"_s, -1, std::nullopt},
+        {base + u"file"_s, -1, std::nullopt},
         {base + u"missing"_s, 16, std::nullopt},
         {u"/dev/zero"_s, 16, std::nullopt},
         {u"/dev/null"_s, 16, std::nullopt},
@@ -500,9 +503,9 @@ TEST(Files, WritePrivateFileReplacesALink) {
     test::writeFile(target, "theirs", 0644);
     ASSERT_TRUE(QFile::link(target, path));
     EXPECT_FALSE(writePrivateFile(path, "ours"));
-    EXPECT_EQ(readRegularFile(target, -1), QByteArray("theirs"));
+    EXPECT_EQ(readRegularFile(target, 64), QByteArray("theirs"));
     EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readRegularFile(path, -1), QByteArray("ours"));
+    EXPECT_EQ(readRegularFile(path, 64), QByteArray("ours"));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
