@@ -22,6 +22,7 @@
 #include "widget/chrome.h"
 #include "widget/widget.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>

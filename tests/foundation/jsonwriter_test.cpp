@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QJsonDocument>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,24 @@ TEST(JsonWriter, KeepsEveryByteOrderMark) {
                   .replace("\xEF\xBB\xBF", "\\ufeff"),
               text)
         << "otherwise Qt's own compact form";
+}
+
+// Found by fuzzing the round trip: keys beyond the basic plane next to
+// ones above the surrogates. Every member comes back, though Qt orders the
+// keys it parsed by code point and those it was given by UTF-16 unit, so
+// its own == and look-ups miss them; the members are compared as a map.
+TEST(JsonWriter, KeysBeyondTheBasicPlane) {
+    const QString far = QString::fromUtf8("\xf2\xad\x9e\x9b"), high(QChar(0xFFFD));
+    const QString farther =
+        QString::fromUtf8("\xf0\xbb\xbf\xbb\x01\xf0\xbb\xbf\xbb\x01") + QChar(0);
+    const QJsonObject o{{far, high}, {high, far}, {farther, high + QChar(0)}};
+    auto members = [](const QJsonObject& x) {
+        QMap<QString, QJsonValue> out;
+        for (auto it = x.begin(); it != x.end(); ++it)
+            out.insert(it.key(), it.value());
+        return out;
+    };
+    EXPECT_EQ(members(QJsonDocument::fromJson(jsonText(o)).object()), members(o));
 }
 
 // Each file the program writes as JSON, written and read back.
