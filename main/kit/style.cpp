@@ -262,8 +262,15 @@ Opt<QImage> decodeAvatar(const QByteArray& bytes, int side) {
         return std::nullopt;
     if (size.width() > side || size.height() > side)
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    // A header may say less than the decoder then makes (a GIF's frame
+    // against its screen): no more memory than the largest picture taken,
+    // and the result checked again.
+    reader.setAllocationLimit(int((qint64(avatarPixelSide) * avatarPixelSide * 4) >> 20) + 1);
     QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
+    if (image.isNull() || image.width() > avatarPixelSide || image.height() > avatarPixelSide)
+        return std::nullopt;
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -110,6 +110,17 @@ TEST(Style, AvatarsOnlyFromSensiblePictures) {
     EXPECT_FALSE(avatarImage(std::nullopt));
 }
 
+// Found by fuzzing the avatar reader: a GIF whose frame looks small while
+// its screen, which the decoder makes, is 69 x 18203 px.
+TEST(Style, AvatarsNoLargerThanAskedWhateverTheHeaderSays) {
+    const QByteArray gif("GIF89aE\x00\x1bG\r\n,,\xff\x01\x04\x00\x00\x00\x00\x00\x00\x00\x1a\n",
+                         26);
+    for (const int side : {1, 80}) {
+        const Opt<QImage> img = decodeAvatar(gif, side);
+        EXPECT_TRUE(!img || (img->width() <= side && img->height() <= side)) << side;
+    }
+}
+
 TEST(Style, AvatarsFollowTheirFile) {
     test::TempHome home;
     const QString path = home.path() + u"/a.png"_s;
