@@ -8,6 +8,8 @@
 #include "foundation/jsonreader.h"
 #include "fuzz.h"
 
+#include <QMap>
+#include <QSet>
 #include <cmath>
 
 using namespace quill;
@@ -103,13 +105,21 @@ void same(const QJsonValue& ours, const QJsonValue& qt) {
     }
     case QJsonValue::Object: {
         const QJsonObject a = ours.toObject(), b = qt.toObject();
-        QJsonObject normal;
-        for (auto it = b.begin(); it != b.end(); ++it)
-            normal.insert(bomless(scalarsOnly(it.key())), it.value());
+        // Qt's keys as ours read them. Two that differ only in a lone
+        // surrogate become one key; which value it keeps then follows a
+        // different order on each side, so only its presence is compared.
+        QMap<QString, QJsonValue> normal;
+        QSet<QString> merged;
+        for (auto it = b.begin(); it != b.end(); ++it) {
+            const QString key = bomless(scalarsOnly(it.key()));
+            if (normal.contains(key)) merged.insert(key);
+            normal.insert(key, it.value());
+        }
         if (a.size() != normal.size()) differ("object sizes differ");
         for (auto it = a.begin(); it != a.end(); ++it) {
             const QString key = bomless(it.key());
             if (!normal.contains(key)) differ("a key only we have");
+            if (merged.contains(key)) continue;
             const qsizetype keep = path.size();
             path += u'.' + key;
             same(it.value(), normal.value(key));
