@@ -272,9 +272,10 @@ void Widget::styleFeedArea() {
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setAutoFillBackground(false);
-    scroll_->setStyleSheet(
-        u"QScrollArea{background:transparent;border:none}"
-        "QScrollBar:vertical{background:transparent;width:8px;margin:2px}"
+    // On the bar alone: a style sheet over the scroll view would put every
+    // card of the document under the style-sheet style, each made heavier.
+    scroll_->verticalScrollBar()->setStyleSheet(
+        u"QScrollBar:vertical{background:transparent;width:8px;margin:2px}"
         "QScrollBar::handle:vertical{background:rgba(128,128,128,110);border-radius:3px;"
         "min-height:24px}"
         "QScrollBar::add-line,QScrollBar::sub-line{height:0}"
