@@ -7,12 +7,16 @@
 #include "foundation/text.h"
 #include "kit/buttons.h"
 #include "kit/menuview.h"
+#include "kit/sheet.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -21,32 +25,26 @@ namespace quill {
 
 namespace {
 
-// A segment of a progress bar, clipped to its track's rounded ends.
-class BarSegment final : public Flipped {
-public:
-    using Flipped::Flipped;
+using Role = CardPart::Role;
+using Look = CardPart::Look;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const auto* track = qobject_cast<const Flipped*>(parentWidget());
-        if (!background() || !track) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        const double r = track->cornerRadius();
-        clip.addRoundedRect(QRectF(track->rect()).translated(-QPointF(pos())), r, r);
-        p.setClipPath(clip);
-        p.fillRect(rect(), background()->resolve());
-    }
-};
+// The card a press, a right click or a pill last went to: what an open
+// dialog was opened from.
+QPointer<CardView>& lastPressed() {
+    static QPointer<CardView> card;
+    return card;
+}
+
+// The height a one-line label of the font takes when sized to fit.
+double lineHeightOf(const QFont& f) {
+    return std::ceil(QFontMetricsF(f).height());
+}
 
 } // namespace
 
 CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
-    : Flipped(frame, parent), row(std::move(r)),
-      timeLabel(makeLabel(stampTime(row->date), 10.5, Weight::Regular,
-                          Tint(SysColor::TertiaryLabel), 1)) {
-    if (row->date) timeLabel->setTip(fullTime(row->date));
+    : Flipped(frame, parent), row(std::move(r)) {
+    if (row->date) timeTip_ = T(fullTime(row->date));
     const double W = frame.width();
     const double H = frame.height();
     if (W <= 0) return;
@@ -66,102 +64,85 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
 
     if (row->unread && !row->dim) {
         const double c = M.padV + (M.showAvatar ? M.avatar / 2 : 11);
-        auto* dot = new Flipped(QRectF(4, c - 3.5, 7, 7), this);
-        dot->setCornerRadius(3.5);
-        dot->setBackground(Tint(SysColor::Blue));
-        dotView = dot;
+        add(Role::Dot, Look::Layer, QRectF(4, c - 3.5, 7, 7)).layer = {Tint(SysColor::Blue), 3.5};
     }
 
-    timeLabel->sizeToFit();
-    const double timeW = std::min(124.0, std::max(44.0, timeLabel->fittingSize().width() + 2));
+    const QString time = T(stampTime(row->date));
+    line = cardMetaLine(*row, W, time);
 
-    double metaX = textX;
-    if (row->showProject && !row->project.isEmpty()) {
-        QWidget* chip = chipView(shortRepo(row->project), Tint(projectColor(row->project)), true,
-                                 (W - textX - timeW) * 0.55);
-        chip->setParent(this);
-        chip->move(int(std::lround(textX)), int(std::lround(L.metaY)));
-        metaX = textX + chip->width() + 7;
-    }
+    if (line.chipW > 0)
+        addChip(Role::ProjectChip, shortRepo(row->project), Tint(projectColor(row->project)), true,
+                line.chipW, QPointF(std::lround(textX), std::lround(L.metaY)));
 
-    auto* meta = makeLabel(row->meta, 11, Weight::Medium, Tint(SysColor::SecondaryLabel), 1, this);
-    meta->sizeToFit();
-    const double metaH = meta->height();
-    const double metaW = std::max(20.0, W - metaX - timeW - 6);
-    setFrame(meta, QRectF(metaX, L.metaY + (lineH - metaH) / 2, metaW, metaH));
+    const QFont metaFont = quill::font(11, Weight::Medium);
+    const double metaH = lineHeightOf(metaFont.resolve(this->font()));
+    addText(Role::Meta, row->meta, metaFont, Tint(SysColor::SecondaryLabel), 1,
+            QRectF(line.metaX, L.metaY + (lineH - metaH) / 2, line.metaW, metaH));
 
-    timeLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    timeLabel->setParent(this);
-    timeLabel->sizeToFit();
-    const double timeH = timeLabel->height();
-    setFrame(timeLabel, QRectF(W - timeW - 10, L.metaY + (lineH - timeH) / 2, timeW, timeH));
+    const QFont timeFont = quill::font(10.5);
+    const double timeH = lineHeightOf(timeFont.resolve(this->font()));
+    addText(Role::Time, time, timeFont, Tint(SysColor::TertiaryLabel), 1,
+            QRectF(line.timeX, L.metaY + (lineH - timeH) / 2, line.timeW, timeH))
+        .align = Qt::AlignRight | Qt::AlignTop;
 
-    auto* title = makeLabel(row->title, 13, Weight::Semibold, Tint(SysColor::Label), 1, this);
-    setFrame(title, QRectF(textX, L.titleY, W - textX - 12, lineH));
+    addText(Role::Title, row->title, quill::font(13, Weight::Semibold), Tint(SysColor::Label), 1,
+            QRectF(textX, L.titleY, W - textX - 12, lineH));
 
-    if (L.bodyH > 0 && row->body) {
-        auto* body = makeLabel(*row->body, 12, Weight::Regular, Tint(SysColor::SecondaryLabel),
-                               M.bodyLines, this);
-        setFrame(body, QRectF(textX, L.bodyY, W - textX - 14, L.bodyH + 1));
-    }
+    if (L.bodyH > 0 && row->body)
+        addText(Role::Body, *row->body, quill::font(12), Tint(SysColor::SecondaryLabel),
+                M.bodyLines, QRectF(textX, L.bodyY, W - textX - 14, L.bodyH + 1));
 
     double x = textX;
+    const QFont chipFont = quill::font(10.5, Weight::Semibold);
     for (const RowChip& c : row->chips) {
-        QWidget* chip = chipView(c.text, c.color, false, 400);
+        const double w = std::lround(std::min(
+            400.0, std::ceil(fittedWidth(T(c.text), chipFont.resolve(this->font()))) + 14));
         // Chips never wrap: the first that overflows ends the row.
-        if (x + chip->width() > W - 10) {
-            delete chip;
-            break;
-        }
-        chip->setParent(this);
-        chip->move(int(std::lround(x)), int(std::lround(L.chipsY)));
-        x += chip->width() + 5;
+        if (x + w > W - 10) break;
+        addChip(Role::Chip, c.text, c.color, false, w,
+                QPointF(std::lround(x), std::lround(L.chipsY)));
+        x += w + 5;
     }
 
-    double px = W - 8;
-    for (auto it = row->actions.crbegin(); it != row->actions.crend(); ++it) {
-        auto run = it->run;
-        auto* pill =
-            new PillButton(it->title, Opt<QString>(it->symbol), accentColor(), [run](QWidget* p) {
-                if (run) run(p);
-            });
-        if (it->title.isEmpty()) {
-            if (it->symbol == u"pin.slash"_s)
-                pill->setTip(u"고정 해제"_s);
-            else if (it->symbol == u"pin"_s)
-                pill->setTip(u"맨 위에 고정 (읽어도 남음)"_s);
-        }
-        const double pw = pill->width();
-        const double ph = pill->height();
-        setFrame(pill, QRectF(px - pw, L.metaY + (lineH - ph) / 2, pw, ph));
-        pill->setParent(this);
-        pill->hide();
-        actionBtns.append(pill);
-        px = px - pw - 5;
-    }
-    pillsMinX = px;
-    metaLabel = meta;
-    metaFullW = metaW;
+    pillsMinX = line.pillsMinX;
+    metaFullW = line.metaW;
 
     if (!row->progress.isEmpty()) {
         const double pH = std::ceil(13 * M.fs);
         double barX = textX;
         double room = W - textX;
         if (row->progressText) {
-            auto* label = makeLabel(*row->progressText, 10.5, Weight::Medium,
-                                    Tint(SysColor::SecondaryLabel), 1, this);
-            label->sizeToFit();
-            const double h = label->height();
-            setFrame(label, QRectF(textX, L.progY + (pH - h) / 2, label->width(), h));
-            barX = textX + label->width() + 8;
+            const QFont f = quill::font(10.5, Weight::Medium);
+            const QString text = T(*row->progressText);
+            const double w = fittedWidth(text, f.resolve(this->font()));
+            const double h = lineHeightOf(f.resolve(this->font()));
+            const CardPart& label =
+                addText(Role::ProgressText, *row->progressText, f, Tint(SysColor::SecondaryLabel),
+                        1, QRectF(textX, L.progY + (pH - h) / 2, w, h));
+            barX = textX + label.rect.width() + 8;
             room = W - barX;
         }
-        Flipped* bar = progressBar(row->progress, std::max(40.0, room - 14), 6, this);
-        setFrame(bar, QRectF(barX, L.progY + (pH - 6) / 2, bar->width(), 6));
+        const double bw = std::max(40.0, room - 14);
+        const QRect track = frameRect(QRectF(0, 0, bw, 6));
+        CardPart& t = add(Role::Track, Look::Layer,
+                          QRectF(barX, L.progY + (pH - 6) / 2, track.width(), track.height()));
+        t.layer = {Tint(SysColor::Label, 0.08), 3};
+        const CardPart trackPart = t;
+        double sx = 0;
+        for (const RowSegment& s : row->progress) {
+            if (!(s.fraction > 0)) continue;
+            const double sw = std::min(bw - sx, std::round(std::min(1.0, s.fraction) * bw));
+            CardPart& seg = add(Role::Segment, Look::Segment, QRectF(sx, 0, sw, 6), &trackPart);
+            seg.color = s.color;
+            seg.layer.radius = 3;
+            seg.track = QRectF(QPointF(0, 0), QSizeF(trackPart.rect.size()))
+                            .translated(-QPointF(seg.rect.topLeft() - trackPart.rect.topLeft()));
+            sx += sw;
+        }
     }
 
-    auto* sep = new Flipped(QRectF(textX, H - 1, W - textX - 10, 1), this);
-    sep->setBackground(Tint(SysColor::Separator, 0.4));
+    add(Role::Separator, Look::Layer, QRectF(textX, H - 1, W - textX - 10, 1)).layer = {
+        Tint(SysColor::Separator, 0.4)};
 
     if (row->dim) setAlpha(0.45);
 
@@ -169,9 +150,45 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
     onExit = [this] { hover(false); };
 }
 
-CardView::~CardView() {
-    // A card of zero width never adopted its time label.
-    if (!timeLabel->parent()) delete timeLabel;
+CardPart& CardView::add(Role role, Look look, const QRectF& frame, const CardPart* in) {
+    CardPart p;
+    p.role = role;
+    p.look = look;
+    p.rect = frameRect(frame);
+    p.clip = p.rect;
+    if (in) {
+        p.rect.translate(in->rect.topLeft());
+        p.clip = p.rect & in->clip;
+    }
+    parts_.append(std::move(p));
+    return parts_.last();
+}
+
+CardPart& CardView::addText(Role role, const QString& text, const QFont& f, Tint color, int lines,
+                            const QRectF& frame, const CardPart* in) {
+    CardPart& p = add(role, Look::Text, frame, in);
+    // Texts that take no input translate themselves in English mode.
+    p.text = T(text);
+    p.font = f.resolve(font());
+    p.color = color;
+    p.lines = lines;
+    p.shown = labelLines(p.text, p.font, lines, p.rect.width());
+    return p;
+}
+
+void CardView::addChip(Role role, const QString& text, Tint color, bool dot, double w, QPointF at) {
+    const double h = std::ceil(18 * M.fs);
+    CardPart& chip = add(role, Look::Layer, QRectF(at, QSizeF(w, h)));
+    chip.layer = {color.alpha(0.13), 5};
+    const CardPart box = chip;
+    if (dot)
+        add(Role::ProjectChipDot, Look::Layer, QRectF(7, (h - 6) / 2, 6, 6), &box).layer = {
+            color.alpha(1), 3};
+    const QFont f = quill::font(10.5, Weight::Semibold);
+    const double l = dot ? 17 : 7;
+    const double lh = lineHeightOf(f.resolve(font()));
+    addText(role == Role::ProjectChip ? Role::ProjectChipText : Role::ChipText, text, f, color, 1,
+            QRectF(l, (h - lh) / 2, std::max(0.0, w - l - 5), lh), &box);
 }
 
 void CardView::addLeading(double a, double padV, bool showAvatar) {
@@ -189,51 +206,127 @@ void CardView::addLeading(double a, double padV, bool showAvatar) {
             symbol = u"folder.fill"_s;
             color = le->color;
         }
-        auto* iv = new ImageView(QRectF(14, padV + 1, 16, 16), this);
-        iv->setImage(symbolImage(symbol, 12, Weight::Semibold));
-        iv->setTint(color);
+        CardPart& iv = add(Role::SmallSymbol, Look::Image, QRectF(14, padV + 1, 16, 16));
+        iv.image = symbolImage(symbol, 12, Weight::Semibold);
+        iv.tint = color;
         return;
     }
 
     const QRectF square(14, padV, a, a);
     if (const auto* av = std::get_if<Leading::Avatar>(&lead.value)) {
-        auto* iv = new ImageView(square, this);
-        iv->setCornerRadius(a / 2);
-        iv->setClips(true);
-        iv->setScaleUp(true);
+        CardPart& iv = add(Role::Avatar, Look::Image, square);
+        iv.layer.radius = a / 2;
+        iv.clips = true;
+        iv.scaleUp = true;
         const Opt<QImage> img = av->login ? avatarImage(avatarFile(*av->login)) : std::nullopt;
         if (img) {
-            iv->setImage(*img);
+            iv.image = *img;
         } else {
-            iv->setImage(symbolImage(u"person.crop.circle.fill"_s, a * 0.8, Weight::Regular));
-            iv->setTint(Tint(SysColor::TertiaryLabel));
+            iv.image = symbolImage(u"person.crop.circle.fill"_s, a * 0.8, Weight::Regular);
+            iv.tint = Tint(SysColor::TertiaryLabel);
         }
         const double b = std::round(a / 2);
-        auto* badge = new Flipped(QRectF(14 + a - b + 3, padV + a - b + 3, b, b), this);
-        badge->setCornerRadius(b / 2);
-        badge->setBackground(av->badgeColor);
-        badge->setBorder(2, Tint(SysColor::WindowBackground));
+        CardPart& badge =
+            add(Role::Badge, Look::Layer, QRectF(14 + a - b + 3, padV + a - b + 3, b, b));
+        badge.layer = {av->badgeColor, b / 2, 2, Tint(SysColor::WindowBackground)};
+        const CardPart box = badge;
         const double in = 0.24 * b;
-        auto* sym = new ImageView(QRectF(in, in, b - 2 * in, b - 2 * in), badge);
-        sym->setImage(symbolImage(av->badge, b * 0.45, Weight::Bold));
-        sym->setTint(Tint(QColor(Qt::white)));
+        CardPart& sym =
+            add(Role::BadgeSymbol, Look::Image, QRectF(in, in, b - 2 * in, b - 2 * in), &box);
+        sym.image = symbolImage(av->badge, b * 0.45, Weight::Bold);
+        sym.tint = Tint(QColor(Qt::white));
     } else if (const auto* sy = std::get_if<Leading::Symbol>(&lead.value)) {
-        auto* bg = new Flipped(square, this);
-        bg->setCornerRadius(a / 2);
-        bg->setBackground(sy->color.alpha(0.15));
+        CardPart& bg = add(Role::SymbolBack, Look::Layer, square);
+        bg.layer = {sy->color.alpha(0.15), a / 2};
+        const CardPart box = bg;
         const double in = 0.25 * a;
-        auto* iv = new ImageView(QRectF(in, in, a - 2 * in, a - 2 * in), bg);
-        iv->setImage(symbolImage(sy->name, a * 0.4, Weight::Semibold));
-        iv->setTint(sy->color);
+        CardPart& iv = add(Role::Symbol, Look::Image, QRectF(in, in, a - 2 * in, a - 2 * in), &box);
+        iv.image = symbolImage(sy->name, a * 0.4, Weight::Semibold);
+        iv.tint = sy->color;
     } else if (const auto* le = std::get_if<Leading::Letter>(&lead.value)) {
-        auto* bg = new Flipped(square, this);
-        bg->setCornerRadius(a * 0.28);
-        bg->setBackground(le->color);
-        auto* label = makeLabel(le->text, a * 0.42, Weight::Bold, Tint(QColor(Qt::white)), 1, bg);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->sizeToFit();
-        const double h = label->height();
-        setFrame(label, QRectF(0, (a - h) / 2, a, h));
+        CardPart& bg = add(Role::LetterBack, Look::Layer, square);
+        bg.layer = {le->color, a * 0.28};
+        const CardPart box = bg;
+        const QFont f = quill::font(a * 0.42, Weight::Bold);
+        const double h = lineHeightOf(f.resolve(font()));
+        addText(Role::Letter, le->text, f, Tint(QColor(Qt::white)), 1, QRectF(0, (a - h) / 2, a, h),
+                &box)
+            .align = Qt::AlignHCenter | Qt::AlignTop;
+    }
+}
+
+const CardPart* CardView::part(Role role) const {
+    for (const CardPart& p : parts_)
+        if (p.role == role) return &p;
+    return nullptr;
+}
+
+CardPart* CardView::find(Role role) {
+    for (CardPart& p : parts_)
+        if (p.role == role) return &p;
+    return nullptr;
+}
+
+bool CardView::hasDot() const {
+    const CardPart* dot = part(Role::Dot);
+    return dot && !dot->hidden;
+}
+
+bool CardView::held() const {
+    if (hovering) return true;
+    const QList<QMenu*> menus = findChildren<QMenu*>();
+    if (std::any_of(menus.cbegin(), menus.cend(), [](const QMenu* m) { return m->isVisible(); }))
+        return true;
+    return Sheet::current() && lastPressed() == this;
+}
+
+void CardView::showAsRead() {
+    shownAsRead_ = true;
+    setAlpha(0.45);
+    if (CardPart* dot = find(Role::Dot)) dot->hidden = true;
+    update();
+}
+
+void CardView::makePills() {
+    const double lineH = cardLineHeight();
+    const double metaY = layout(*row, width()).metaY;
+    qsizetype i = 0;
+    for (auto it = row->actions.crbegin(); it != row->actions.crend(); ++it, ++i) {
+        auto run = it->run;
+        auto* pill = new PillButton(it->title, Opt<QString>(it->symbol), accentColor(),
+                                    [run, self = QPointer(this)](QWidget* p) {
+                                        lastPressed() = self;
+                                        if (run) run(p);
+                                    });
+        if (it->title.isEmpty()) {
+            if (it->symbol == u"pin.slash"_s)
+                pill->setTip(u"고정 해제"_s);
+            else if (it->symbol == u"pin"_s)
+                pill->setTip(u"맨 위에 고정 (읽어도 남음)"_s);
+        }
+        const auto [x, w] = line.pills.value(i);
+        const double ph = pill->height();
+        setFrame(pill, QRectF(x, metaY + (lineH - ph) / 2, w, ph));
+        pill->setParent(this);
+        actionBtns.append(pill);
+    }
+}
+
+void CardView::setChipWidth(double w) {
+    CardPart* chip = find(Role::ProjectChip);
+    if (!chip) return;
+    chip->rect.setWidth(int(std::lround(w)));
+    chip->clip = chip->rect;
+    for (CardPart& p : parts_) {
+        if (p.role == Role::ProjectChip || p.role == Role::ProjectChipDot ||
+            p.role == Role::ProjectChipText)
+            p.hidden = w <= 0;
+        if (p.role == Role::ProjectChipDot) p.clip = p.rect & chip->clip;
+        if (p.role == Role::ProjectChipText) {
+            p.rect.setWidth(int(std::max(0.0, w - 17 - 5)));
+            p.clip = p.rect & chip->clip;
+            p.shown = labelLines(p.text, p.font, 1, p.rect.width());
+        }
     }
 }
 
@@ -242,18 +335,79 @@ void CardView::hover(bool on) {
     // A selected card keeps its selection colours.
     if (!row->selected)
         setBackground(on ? std::optional(Tint(SysColor::Label, 0.055)) : std::nullopt);
-    if (actionBtns.isEmpty()) return;
+    if (row->actions.isEmpty() || width() <= 0) return;
+    if (on && actionBtns.isEmpty()) makePills();
     for (QWidget* pill : actionBtns)
         pill->setVisible(on);
-    timeLabel->setVisible(!on);
-    if (metaLabel) {
-        const QRectF f = frameOf(metaLabel);
-        const double w = on ? std::max(0.0, std::min(metaFullW, pillsMinX - f.x() - 4)) : metaFullW;
-        setFrame(metaLabel, QRectF(f.x(), f.y(), w, f.height()));
+    if (CardPart* time = find(Role::Time)) time->hidden = on;
+    if (CardPart* meta = find(Role::Meta)) {
+        const double w =
+            on ? std::max(0.0, std::min(metaFullW, pillsMinX - meta->rect.x() - 4)) : metaFullW;
+        meta->rect = frameRect(QRectF(meta->rect.x(), meta->rect.y(), w, meta->rect.height()));
+        meta->clip = meta->rect;
+        meta->shown = labelLines(meta->text, meta->font, 1, meta->rect.width());
+    }
+    setChipWidth(on ? line.hoverChipW : line.chipW);
+    update();
+}
+
+bool CardView::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const CardPart* time = part(Role::Time);
+        if (time && !time->hidden && !timeTip_.isEmpty() && time->rect.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), timeTip_, this, time->rect);
+        } else {
+            QToolTip::hideText();
+            e->ignore();
+        }
+        return true;
+    }
+    return Flipped::event(e);
+}
+
+void CardView::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const QPainter::RenderHints fresh = p.renderHints();
+    p.save();
+    paintLayer(p);
+    p.restore();
+    const QRect dirty = e->rect();
+    for (const CardPart& part : parts_) {
+        if (part.hidden || part.rect.isEmpty() || !part.clip.intersects(dirty)) continue;
+        p.save();
+        // Each part starts as a view of its own would: fresh hints, held to its frame.
+        p.setRenderHints(p.renderHints(), false);
+        p.setRenderHints(fresh, true);
+        p.setClipRect(part.clip);
+        p.translate(part.rect.topLeft());
+        switch (part.look) {
+        case Look::Layer:
+            paintLayerLook(p, QSizeF(part.rect.size()), part.layer);
+            break;
+        case Look::Text:
+            paintLabelLines(p, part.rect.size(), part.shown, part.font, part.color.resolve(),
+                            part.align);
+            break;
+        case Look::Image:
+            paintImageLook(p, part.rect.size(), part.image, part.tint, part.scaleUp, part.clips,
+                           part.layer);
+            break;
+        case Look::Segment: {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(part.track, part.layer.radius, part.layer.radius);
+            p.setClipPath(clip, Qt::IntersectClip);
+            p.fillRect(QRect(QPoint(0, 0), part.rect.size()), part.color.resolve());
+            break;
+        }
+        }
+        p.restore();
     }
 }
 
 void CardView::mousePressEvent(QMouseEvent* e) {
+    lastPressed() = this;
     // Taken so the release comes here; the window need not be active.
     e->accept();
 }
@@ -267,25 +421,11 @@ void CardView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CardView::contextMenuEvent(QContextMenuEvent* e) {
+    lastPressed() = this;
     if (!row->menu) return;
     QMenu* menu = buildMenu(row->menu(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
-}
-
-Flipped* progressBar(const QList<RowSegment>& segments, double w, double h, QWidget* parent) {
-    auto* track = new Flipped(QRectF(0, 0, w, h), parent);
-    track->setCornerRadius(h / 2);
-    track->setBackground(Tint(SysColor::Label, 0.08));
-    double x = 0;
-    for (const RowSegment& s : segments) {
-        if (!(s.fraction > 0)) continue;
-        const double sw = std::min(w - x, std::round(std::min(1.0, s.fraction) * w));
-        auto* seg = new BarSegment(QRectF(x, 0, sw, h), track);
-        seg->setBackground(s.color);
-        x += sw;
-    }
-    return track;
 }
 
 } // namespace quill

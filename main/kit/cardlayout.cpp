@@ -2,6 +2,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "foundation/process.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -122,6 +123,50 @@ CardLayout cardLayout(const Row& row, double width) {
         y = l.progY + std::ceil(13 * M.fs);
     }
     l.height = std::max(2 * M.padV + (M.showAvatar ? M.avatar : 22), std::ceil(y + M.padV + 1));
+    return l;
+}
+
+double fittedWidth(const QString& text, const QFont& f) {
+    const QFontMetricsF fm(f);
+    double w = 0;
+    for (const QString& line : text.split(u'\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return std::ceil(w);
+}
+
+QSizeF pillSize(const QString& title, bool symbol) {
+    const double labelW = fittedWidth(T(title), font(11, Weight::Semibold));
+    return {std::ceil(labelW) + (symbol ? 23 : 9) + 10, std::ceil(22 * M.fs)};
+}
+
+CardMetaLine cardMetaLine(const Row& row, double W, const QString& time) {
+    CardMetaLine l;
+    const double textX = M.textX();
+    l.timeW = std::min(124.0, std::max(44.0, fittedWidth(time, font(10.5)) + 2));
+    l.timeX = W - l.timeW - 10;
+    l.metaX = textX;
+    if (row.showProject && !row.project.isEmpty()) {
+        // As the chip view sizes itself: dot, text, padding, at most 55 %
+        // of what the time leaves.
+        const double text = fittedWidth(T(shortRepo(row.project)), font(10.5, Weight::Semibold));
+        const double maxW = (W - textX - l.timeW) * 0.55;
+        l.chipW = std::lround(std::min(maxW, std::ceil(text) + 17 + 7));
+        l.metaX = textX + l.chipW + 7;
+    }
+    l.metaW = std::max(20.0, l.timeX - CardMetaLine::metaGap - l.metaX);
+
+    double px = W - 8;
+    for (auto it = row.actions.crbegin(); it != row.actions.crend(); ++it) {
+        const QSizeF s = pillSize(it->title, true);
+        l.pills.append({px - s.width(), s.width()});
+        l.pillH = s.height();
+        px = px - s.width() - 5;
+    }
+    l.pillsMinX = px;
+    const double room = l.pillsMinX - 4;
+    l.hoverMetaW = std::max(0.0, std::min(l.metaW, room - l.metaX));
+    l.hoverChipW = std::min(l.chipW, room - textX);
+    if (l.hoverChipW < CardMetaLine::minChipW) l.hoverChipW = 0;
     return l;
 }
 

@@ -2,6 +2,10 @@
 
 #include "kit/row.h"
 
+#include <QFont>
+#include <QPair>
+#include <QSizeF>
+
 // Where a feed card's parts go, measured before any card exists.
 namespace quill {
 
@@ -23,5 +27,38 @@ CardLayout cardLayout(const Row& row, double width);
 
 // The height of a card's one-line parts: meta line, title, chips.
 double cardLineHeight();
+
+// The width a one-line label of `text` (already translated) wants.
+double fittedWidth(const QString& text, const QFont& font);
+// A quick-action pill's size for its (untranslated) title.
+QSizeF pillSize(const QString& title, bool symbol);
+
+// Where the parts of a card's meta line go across, measured with the fonts
+// the card draws them in: the project chip, the meta text, the time and the
+// action pills. The meta text ends metaGap before the time's box (whose
+// text is right-aligned and at least 2 narrower), and, while the pills
+// show, the chip and the meta text end 4 before pillsMinX.
+struct CardMetaLine {
+    static constexpr double metaGap = 4;
+    // A chip squeezed narrower than this by the pills is hidden.
+    static constexpr double minChipW = 40;
+    double timeX = 0;
+    double timeW = 0;
+    // The project chip at textX; 0 without one.
+    double chipW = 0;
+    double metaX = 0;
+    double metaW = 0;
+    // The pills, from the rightmost; x and width.
+    QList<QPair<double, double>> pills{};
+    double pillH = 0;
+    double pillsMinX = 0;
+    // While the pills show; a chip width of 0 hides the chip.
+    double hoverChipW = 0;
+    double hoverMetaW = 0;
+    bool operator==(const CardMetaLine&) const = default;
+};
+
+// `time` is the time text as shown.
+CardMetaLine cardMetaLine(const Row& row, double width, const QString& time);
 
 } // namespace quill

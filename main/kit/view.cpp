@@ -14,12 +14,104 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-void setFrame(QWidget* view, const QRectF& f) {
+QRect frameRect(const QRectF& f) {
     const int x = int(std::lround(f.x()));
     const int y = int(std::lround(f.y()));
     const int r = int(std::lround(f.x() + f.width()));
     const int b = int(std::lround(f.y() + f.height()));
-    view->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
+    return QRect(x, y, std::max(0, r - x), std::max(0, b - y));
+}
+
+void setFrame(QWidget* view, const QRectF& f) {
+    view->setGeometry(frameRect(f));
+}
+
+void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look) {
+    const bool border = look.borderWidth > 0 && look.border;
+    if (!look.background && !border) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(0, 0), size);
+    if (look.background) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.background->resolve());
+        p.drawRoundedRect(r, look.radius, look.radius);
+    }
+    if (border) {
+        const double h = look.borderWidth / 2;
+        p.setPen(QPen(look.border->resolve(), look.borderWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(h, h, -h, -h), std::max(0.0, look.radius - h),
+                          std::max(0.0, look.radius - h));
+    }
+}
+
+QStringList labelLines(const QString& text, const QFont& font, int lines, double w) {
+    const QFontMetricsF fm(font);
+    if (lines <= 1) {
+        const QString one = QString(text).replace(u'\n', u' ');
+        return {fm.elidedText(one, Qt::ElideRight, w)};
+    }
+    QStringList out;
+    // A line feed starts a new line, as the sizing by textHeight assumes;
+    // the layout breaks only at a line separator.
+    const QString laid = QString(text).replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(w);
+        const QString part = laid.mid(line.textStart(), line.textLength());
+        if (out.size() == lines - 1) {
+            // The last visible line holds the rest, truncated.
+            QString rest = laid.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
+            out << fm.elidedText(rest.trimmed(), Qt::ElideRight, w);
+            break;
+        }
+        out << QString(part).remove(QChar::LineSeparator).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+void paintLabelLines(QPainter& p, const QSize& size, const QStringList& lines, const QFont& font,
+                     const QColor& color, Qt::Alignment align) {
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color);
+    p.setFont(font);
+    const double lh = std::ceil(QFontMetricsF(font).height());
+    double y = 0;
+    if (align & Qt::AlignVCenter) y = (size.height() - lh * lines.size()) / 2;
+    for (const QString& line : lines) {
+        const QRectF r(0, y, size.width(), lh);
+        p.drawText(r, int((align & Qt::AlignHorizontal_Mask) | Qt::AlignTop), line);
+        y += lh;
+    }
+}
+
+void paintImageLook(QPainter& p, const QSize& size, const QImage& image,
+                    const std::optional<Tint>& tint, bool scaleUp, bool clips,
+                    const LayerLook& layer) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    if (clips && layer.radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(box, layer.radius, layer.radius);
+        p.setClipPath(clip, Qt::IntersectClip);
+    }
+    paintLayerLook(p, box.size(), layer);
+    if (image.isNull()) return;
+    const QSizeF natural = image.deviceIndependentSize();
+    QSizeF target = natural.scaled(box.size(), Qt::KeepAspectRatio);
+    if (!scaleUp && natural.width() <= box.width() && natural.height() <= box.height())
+        target = natural;
+    const QRectF r((box.width() - target.width()) / 2, (box.height() - target.height()) / 2,
+                   target.width(), target.height());
+    p.drawImage(r, tint ? tinted(image, tint->resolve()) : image);
 }
 
 QRectF frameOf(const QWidget* view) {
@@ -84,21 +176,7 @@ void Flipped::leaveEvent(QEvent* e) {
 }
 
 void Flipped::paintLayer(QPainter& p) {
-    if (!background_ && !(borderWidth_ > 0 && borderColor_)) return;
-    p.setRenderHint(QPainter::Antialiasing);
-    QRectF r = QRectF(rect());
-    if (background_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(background_->resolve());
-        p.drawRoundedRect(r, radius_, radius_);
-    }
-    if (borderWidth_ > 0 && borderColor_) {
-        const double h = borderWidth_ / 2;
-        p.setPen(QPen(borderColor_->resolve(), borderWidth_));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(h, h, -h, -h), std::max(0.0, radius_ - h),
-                          std::max(0.0, radius_ - h));
-    }
+    paintLayerLook(p, QSizeF(size()), {background_, radius_, borderWidth_, borderColor_});
 }
 
 void Flipped::paintEvent(QPaintEvent*) {
@@ -157,53 +235,12 @@ void Label::sizeToFit() {
 }
 
 QStringList Label::shownLines() const {
-    const QFontMetricsF fm(font());
-    const double w = width();
-    if (lines_ <= 1) {
-        const QString one = QString(text_).replace(u'\n', u' ');
-        return {fm.elidedText(one, Qt::ElideRight, w)};
-    }
-    QStringList out;
-    // A line feed starts a new line, as the sizing by textHeight assumes;
-    // the layout breaks only at a line separator.
-    const QString laid = QString(text_).replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(laid, font());
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(w);
-        const QString part = laid.mid(line.textStart(), line.textLength());
-        if (out.size() == lines_ - 1) {
-            // The last visible line holds the rest, truncated.
-            QString rest = laid.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
-            out << fm.elidedText(rest.trimmed(), Qt::ElideRight, w);
-            break;
-        }
-        out << QString(part).remove(QChar::LineSeparator).trimmed();
-    }
-    layout.endLayout();
-    return out;
+    return labelLines(text_, font(), lines_, width());
 }
 
 void Label::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(color_.resolve());
-    p.setFont(font());
-    const QFontMetricsF fm(font());
-    const QStringList lines = shownLines();
-    const double lh = std::ceil(fm.height());
-    double y = 0;
-    if (align_ & Qt::AlignVCenter) y = (height() - lh * lines.size()) / 2;
-    for (const QString& line : lines) {
-        QRectF r(0, y, width(), lh);
-        p.drawText(r, int((align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop), line);
-        y += lh;
-    }
+    paintLabelLines(p, size(), shownLines(), font(), color_.resolve(), align_);
 }
 
 Label* makeLabel(const QString& text, double size, Weight weight, Tint color, int lines,
@@ -236,21 +273,8 @@ void ImageView::setClips(bool clip) {
 
 void ImageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (clips_ && cornerRadius() > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
-        p.setClipPath(clip);
-    }
-    paintLayer(p);
-    if (image_.isNull()) return;
-    const QSizeF natural = image_.deviceIndependentSize();
-    QSizeF target = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    if (!scaleUp_ && natural.width() <= width() && natural.height() <= height()) target = natural;
-    const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
-                   target.height());
-    p.drawImage(r, tint_ ? tinted(image_, tint_->resolve()) : image_);
+    paintImageLook(p, size(), image_, tint_, scaleUp_, clips_,
+                   {background(), cornerRadius(), borderWidth(), borderColor()});
 }
 
 } // namespace quill

@@ -3,6 +3,7 @@
 #include "kit/style.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -15,6 +16,27 @@ namespace quill {
 // Places a view at a frame given in points.
 void setFrame(QWidget* view, const QRectF& frame);
 QRectF frameOf(const QWidget* view);
+// The pixel rectangle setFrame gives a view: each edge rounded on its own.
+QRect frameRect(const QRectF& frame);
+
+// What the base views draw, for a view that draws the same looks itself;
+// each paints a box of `size` at the painter's origin.
+struct LayerLook {
+    std::optional<Tint> background{};
+    double radius = 0;
+    double borderWidth = 0;
+    std::optional<Tint> border{};
+};
+void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look);
+// The lines a label of `lines` lines shows at `width`: one line elided at
+// the tail, or wrapped with the last line truncated.
+QStringList labelLines(const QString& text, const QFont& font, int lines, double width);
+void paintLabelLines(QPainter& p, const QSize& size, const QStringList& lines, const QFont& font,
+                     const QColor& color, Qt::Alignment align);
+// An image scaled proportionally into the box, over the layer.
+void paintImageLook(QPainter& p, const QSize& size, const QImage& image,
+                    const std::optional<Tint>& tint, bool scaleUp, bool clips,
+                    const LayerLook& layer);
 
 class Flipped : public QWidget {
     Q_OBJECT

@@ -5,15 +5,19 @@
 #include "kit/buttons.h"
 #include "kit/card.h"
 #include "kit/menu.h"
+#include "kit/menuview.h"
 #include "platform/appearance.h"
+#include "sheets.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -22,16 +26,18 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
+using Role = CardPart::Role;
+
 QList<QWidget*> kids(const QWidget* w) {
     return w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
 }
 
-// The topmost direct child of type V under a point, hidden or not.
-template <class V = QWidget> V* childUnder(const QWidget* parent, QPoint at) {
-    const QList<QWidget*> all = kids(parent);
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->geometry().contains(at)) return qobject_cast<V*>(*it);
-    return nullptr;
+// The parts a card draws in one role, in drawing order.
+QList<CardPart> partsIn(const CardView& card, Role role) {
+    QList<CardPart> out;
+    for (const CardPart& p : card.parts())
+        if (p.role == role) out << p;
+    return out;
 }
 
 // One line of the body font with its leading, before rounding.
@@ -135,7 +141,7 @@ TEST_F(CardTest, ShortCardsTakeTheBadgeHeight) {
     M.showAvatar = false;
     EXPECT_EQ(M.textX(), 40);
     CardView card(QRectF(0, 0, 432, 61), plain(u""_s));
-    EXPECT_EQ(card.metaLabel->x(), 40);
+    EXPECT_EQ(card.part(Role::Meta)->rect.x(), 40);
 }
 
 TEST_F(CardTest, BodyTakesItsMeasuredHeightUpToItsLines) {
@@ -189,17 +195,16 @@ TEST_F(CardTest, BodyLabelAndSeparatorFollowTheLayout) {
     r->body = u"Looks good."_s;
     const CardView::Layout l = CardView::layout(*r, 432);
     CardView card(QRectF(0, 0, 432, l.height), r);
-    QWidget* body = nullptr;
-    QWidget* sep = nullptr;
-    for (QWidget* w : kids(&card)) {
-        if (auto* label = qobject_cast<Label*>(w); label && label->text() == u"Looks good."_s)
-            body = w;
-        if (w->y() == l.height - 1) sep = w;
-    }
+    const CardPart* body = card.part(Role::Body);
+    const CardPart* sep = card.part(Role::Separator);
     ASSERT_TRUE(body && sep);
-    EXPECT_EQ(frameOf(body), QRectF(61, l.bodyY, 432 - 61 - 14, l.bodyH + 1));
-    EXPECT_EQ(qobject_cast<Label*>(body)->lines(), 2);
-    EXPECT_EQ(frameOf(sep), QRectF(61, l.height - 1, 432 - 61 - 10, 1));
+    EXPECT_EQ(body->text, u"Looks good."_s);
+    EXPECT_EQ(QRectF(body->rect), QRectF(61, l.bodyY, 432 - 61 - 14, l.bodyH + 1));
+    EXPECT_EQ(body->lines, 2);
+    EXPECT_EQ(QRectF(sep->rect), QRectF(61, l.height - 1, 432 - 61 - 10, 1));
+    EXPECT_EQ(sep->layer.background, Tint(SysColor::Separator, 0.4));
+    // Nothing but the pills is a view of its own.
+    EXPECT_TRUE(kids(&card).isEmpty());
     EXPECT_EQ(card.cornerRadius(), 10);
     EXPECT_EQ(card.cursor().shape(), Qt::PointingHandCursor);
 }
@@ -210,39 +215,47 @@ TEST_F(CardTest, ZeroWidthCardIsBare) {
     r->actions = actions({u"A"_s});
     CardView card(QRectF(), r);
     EXPECT_TRUE(kids(&card).isEmpty());
+    EXPECT_TRUE(card.parts().isEmpty());
     EXPECT_FALSE(card.onEnter || card.onExit);
     EXPECT_EQ(card.cornerRadius(), 0);
-    EXPECT_FALSE(card.dotView);
+    EXPECT_FALSE(card.hasDot());
+    card.hover(true);
     EXPECT_TRUE(card.actionBtns.isEmpty());
-    ASSERT_NE(card.timeLabel, nullptr);
 }
 
 TEST_F(CardTest, TimeLabelIsHeldBetween44And124) {
     const QDateTime when = QDateTime::currentDateTime().addSecs(-300);
+    auto fitted = [](const CardPart& p) { return fittedWidth(p.text, p.font); };
     {
         CardView card(QRectF(0, 0, 432, 61), plain());
-        EXPECT_TRUE(card.timeLabel->text().isEmpty());
-        EXPECT_TRUE(card.timeLabel->toolTip().isEmpty());
-        EXPECT_EQ(frameOf(card.timeLabel).x(), 432 - 44 - 10);
-        EXPECT_EQ(card.timeLabel->width(), 44);
+        const CardPart* time = card.part(Role::Time);
+        ASSERT_TRUE(time);
+        EXPECT_TRUE(time->text.isEmpty());
+        EXPECT_TRUE(card.timeTip().isEmpty());
+        EXPECT_EQ(time->rect.x(), 432 - 44 - 10);
+        EXPECT_EQ(time->rect.width(), 44);
+        EXPECT_EQ(time->align, Qt::AlignRight | Qt::AlignTop);
     }
     {
         RowRef r = plain();
         r->date = when;
         CardView card(QRectF(0, 0, 432, 61), r);
-        EXPECT_EQ(card.timeLabel->text(), stampTime(when));
-        EXPECT_EQ(card.timeLabel->toolTip(), fullTime(when));
-        const double w = std::min(124.0, std::max(44.0, card.timeLabel->fittingSize().width() + 2));
-        EXPECT_EQ(card.timeLabel->width(), w);
-        EXPECT_EQ(card.timeLabel->x() + card.timeLabel->width(), 432 - 10);
+        const CardPart* time = card.part(Role::Time);
+        EXPECT_EQ(time->text, stampTime(when));
+        EXPECT_EQ(card.timeTip(), fullTime(when));
+        const double w = std::min(124.0, std::max(44.0, fitted(*time) + 2));
+        EXPECT_EQ(time->rect.width(), w);
+        EXPECT_EQ(time->rect.x() + time->rect.width(), 432 - 10);
     }
     {
         M.fs = 3; // large enough that any clock-and-age text is wider than 124
         RowRef r = plain();
         r->date = when;
         CardView card(QRectF(0, 0, 432, 200), r);
-        ASSERT_GT(card.timeLabel->fittingSize().width(), 124);
-        EXPECT_EQ(card.timeLabel->width(), 124);
+        const CardPart* time = card.part(Role::Time);
+        ASSERT_GT(fitted(*time), 124);
+        EXPECT_EQ(time->rect.width(), 124);
+        EXPECT_TRUE(time->shown.first().endsWith(QChar(0x2026)));
     }
 }
 
@@ -260,19 +273,20 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
         RowRef r = plain(c.project);
         r->showProject = c.showProject;
         CardView card(QRectF(0, 0, 432, 61), r);
-        QWidget* chip = childUnder(&card, QPoint(62, 19));
-        ASSERT_TRUE(chip);
-        EXPECT_EQ(chip != card.metaLabel, c.chip) << qPrintable(c.project);
-        const double metaX = c.chip ? 61 + chip->width() + 7 : 61;
-        EXPECT_EQ(card.metaLabel->x(), metaX);
-        EXPECT_EQ(card.metaFullW, std::max(20.0, 432 - metaX - 44 - 6));
-        EXPECT_EQ(card.metaLabel->width(), card.metaFullW);
-        if (c.chip) {
-            EXPECT_EQ(chip->pos(), QPoint(61, 10));
+        const CardPart* chip = card.part(Role::ProjectChip);
+        EXPECT_EQ(bool(chip), c.chip) << qPrintable(c.project);
+        const CardPart* meta = card.part(Role::Meta);
+        const double metaX = chip ? 61 + chip->rect.width() + 7 : 61;
+        EXPECT_EQ(meta->rect.x(), metaX);
+        // The meta text ends 4 before the time's box.
+        EXPECT_EQ(card.metaFullW, std::max(20.0, 432 - 10 - 44 - 4 - metaX));
+        EXPECT_EQ(meta->rect.width(), card.metaFullW);
+        if (chip) {
+            EXPECT_EQ(chip->rect.topLeft(), QPoint(61, 10));
+            EXPECT_EQ(chip->layer.background, Tint(projectColor(c.project)).alpha(0.13));
+            EXPECT_TRUE(card.part(Role::ProjectChipDot));
             // The short name: the signed-in user's repositories lose the owner.
-            auto* label = chip->findChild<Label*>();
-            ASSERT_TRUE(label);
-            EXPECT_EQ(label->text(), u"quill"_s);
+            EXPECT_EQ(card.part(Role::ProjectChipText)->text, u"quill"_s);
         }
     }
     // A narrow card keeps 20 points for the meta text.
@@ -285,6 +299,10 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
     RowRef r = plain();
     r->actions = actions({u"A"_s, u"BBBB"_s, u"CCCCCCCC"_s}, &pressed);
     CardView card(QRectF(0, 0, 432, 61), r);
+    // The pills are made when the pointer first comes over the card.
+    EXPECT_TRUE(card.actionBtns.isEmpty());
+    card.hover(true);
+    card.hover(false);
     ASSERT_EQ(card.actionBtns.size(), 3);
     const QStringList want{u"CCCCCCCC"_s, u"BBBB"_s, u"A"_s};
     double right = 432 - 8;
@@ -306,12 +324,12 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
 
 TEST_F(CardTest, WithoutActionsThereAreNoPills) {
     CardView card(QRectF(0, 0, 432, 61), plain());
-    EXPECT_TRUE(card.actionBtns.isEmpty());
     EXPECT_EQ(card.pillsMinX, 432 - 8);
     card.hover(true);
+    EXPECT_TRUE(card.actionBtns.isEmpty());
     EXPECT_TRUE(card.hovering);
-    EXPECT_FALSE(card.timeLabel->isHidden());
-    EXPECT_EQ(card.metaLabel->width(), card.metaFullW);
+    EXPECT_FALSE(card.part(Role::Time)->hidden);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
     EXPECT_EQ(card.background(), Tint(SysColor::Label, 0.055));
     card.hover(false);
     EXPECT_FALSE(card.background());
@@ -330,6 +348,7 @@ TEST_F(CardTest, OnlyIconOnlyPinPillsGetTooltips) {
         RowRef r = plain();
         r->actions = {{c.title, c.symbol, {}}};
         CardView card(QRectF(0, 0, 432, 61), r);
+        card.hover(true);
         ASSERT_EQ(card.actionBtns.size(), 1);
         EXPECT_EQ(card.actionBtns[0]->toolTip(), c.tip) << qPrintable(c.symbol);
     }
@@ -338,6 +357,7 @@ TEST_F(CardTest, OnlyIconOnlyPinPillsGetTooltips) {
     RowRef r = plain();
     r->actions = {{u""_s, u"pin.slash"_s, {}}};
     CardView card(QRectF(0, 0, 432, 61), r);
+    card.hover(true);
     EXPECT_EQ(card.actionBtns[0]->toolTip(), u"Unpin"_s);
 }
 
@@ -346,23 +366,27 @@ TEST_F(CardTest, HoverSwapsTheTimeForThePills) {
     r->date = QDateTime::currentDateTime();
     r->actions = actions({u"읽음"_s, u"열기"_s});
     CardView card(QRectF(0, 0, 432, 61), r);
-    const QRect metaBefore = card.metaLabel->geometry();
+    const QRect metaBefore = card.part(Role::Meta)->rect;
+    const QRect chipBefore = card.part(Role::ProjectChip)->rect;
     card.onEnter();
     EXPECT_TRUE(card.hovering);
-    EXPECT_TRUE(card.timeLabel->isHidden());
+    EXPECT_TRUE(card.part(Role::Time)->hidden);
+    ASSERT_EQ(card.actionBtns.size(), 2);
     for (QWidget* pill : card.actionBtns)
         EXPECT_FALSE(pill->isHidden());
     const double want =
         std::max(0.0, std::min(card.metaFullW, card.pillsMinX - metaBefore.x() - 4));
-    EXPECT_EQ(card.metaLabel->geometry(),
+    EXPECT_EQ(card.part(Role::Meta)->rect,
               QRect(metaBefore.topLeft(), QSize(int(want), metaBefore.height())));
+    // Two short pills leave the chip as it is.
+    EXPECT_EQ(card.part(Role::ProjectChip)->rect, chipBefore);
     EXPECT_EQ(card.background(), Tint(SysColor::Label, 0.055));
     card.onExit();
     EXPECT_FALSE(card.hovering);
-    EXPECT_FALSE(card.timeLabel->isHidden());
+    EXPECT_FALSE(card.part(Role::Time)->hidden);
     for (QWidget* pill : card.actionBtns)
         EXPECT_TRUE(pill->isHidden());
-    EXPECT_EQ(card.metaLabel->geometry(), metaBefore);
+    EXPECT_EQ(card.part(Role::Meta)->rect, metaBefore);
     EXPECT_FALSE(card.background());
 }
 
@@ -370,11 +394,16 @@ TEST_F(CardTest, PillsPastTheMetaLineNarrowItToNothing) {
     RowRef r = plain();
     r->actions = actions({u"읽음으로 표시"_s, u"브라우저에서 열기"_s, u"나중에 다시 보기"_s});
     CardView card(QRectF(0, 0, 300, 61), r);
-    ASSERT_LT(card.pillsMinX, card.metaLabel->x() + 4);
+    ASSERT_LT(card.pillsMinX, card.part(Role::Meta)->rect.x() + 4);
     card.hover(true);
-    EXPECT_EQ(card.metaLabel->width(), 0);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), 0);
+    // The pills cover the chip's place: it goes while they show.
+    for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
+        EXPECT_TRUE(card.part(chip)->hidden);
     card.hover(false);
-    EXPECT_EQ(card.metaLabel->width(), card.metaFullW);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
+    for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
+        EXPECT_FALSE(card.part(chip)->hidden);
 }
 
 TEST_F(CardTest, SelectedCardKeepsItsColoursThroughHover) {
@@ -411,20 +440,22 @@ TEST_F(CardTest, UnreadDotOnlyWhenNotDimmed) {
         r->unread = c.unread;
         r->dim = c.dim;
         CardView card(QRectF(0, 0, 432, 61), r);
-        EXPECT_EQ(bool(card.dotView), c.dot) << c.unread << c.dim;
+        EXPECT_EQ(card.hasDot(), c.dot) << c.unread << c.dim;
         EXPECT_EQ(card.alpha(), c.alpha);
-        if (card.dotView) {
-            EXPECT_EQ(frameOf(card.dotView), QRectF(4, std::round(c.dotY), 7, 7));
-            EXPECT_EQ(card.dotView->cornerRadius(), 3.5);
-            EXPECT_EQ(card.dotView->background(), Tint(SysColor::Blue));
+        if (const CardPart* dot = card.part(Role::Dot)) {
+            EXPECT_EQ(QRectF(dot->rect), QRectF(4, std::round(c.dotY), 7, 7));
+            EXPECT_EQ(dot->layer.radius, 3.5);
+            EXPECT_EQ(dot->layer.background, Tint(SysColor::Blue));
         }
     }
-    // The open callback may drop the dot; the card lets go of it.
+    // The open callback may show the card as read: faded, the dot gone.
     RowRef r = plain();
     r->unread = true;
     CardView card(QRectF(0, 0, 432, 61), r);
-    delete card.dotView.data();
-    EXPECT_FALSE(card.dotView);
+    card.showAsRead();
+    EXPECT_FALSE(card.hasDot());
+    EXPECT_TRUE(card.shownAsRead());
+    EXPECT_EQ(card.alpha(), 0.45);
 }
 
 TEST_F(CardTest, ChipsStopAtTheFirstThatOverflows) {
@@ -436,6 +467,12 @@ TEST_F(CardTest, ChipsStopAtTheFirstThatOverflows) {
         std::unique_ptr<Flipped> chip(chipView(c.text, c.color, false, 400));
         w << chip->width();
     }
+    auto chipRects = [](const CardView& card) {
+        QList<QRect> out;
+        for (const CardPart& p : partsIn(card, Role::Chip))
+            out << p.rect;
+        return out;
+    };
     ASSERT_GT(w[1], w[2]);
     // Room for the first and the third side by side, not for the second.
     const double W = 61 + w[0] + 5 + w[2] + 10;
@@ -443,18 +480,89 @@ TEST_F(CardTest, ChipsStopAtTheFirstThatOverflows) {
     r->chips = chips;
     const CardView::Layout l = CardView::layout(*r, W);
     CardView card(QRectF(0, 0, W, l.height), r);
-    QList<QWidget*> shown;
-    for (QWidget* k : kids(&card))
-        if (k->y() == l.chipsY) shown << k;
+    const QList<QRect> shown = chipRects(card);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0]->geometry(), QRect(61, int(l.chipsY), int(w[0]), shown[0]->height()));
+    EXPECT_EQ(shown[0], QRect(61, int(l.chipsY), int(w[0]), 18));
+    EXPECT_EQ(partsIn(card, Role::ChipText).first().text, u"버그"_s);
 
-    // With room for all three they sit 5 points apart.
+    // With room for all three they sit 5 points apart, each as wide as a chip view.
     CardView wide(QRectF(0, 0, 800, l.height), r);
-    QList<int> xs;
-    for (QWidget* k : kids(&wide))
-        if (k->y() == l.chipsY) xs << k->x();
+    QList<int> xs, ws;
+    for (const QRect& c : chipRects(wide))
+        xs << c.x(), ws << c.width();
     EXPECT_EQ(xs, (QList<int>{61, int(61 + w[0] + 5), int(61 + w[0] + 5 + w[1] + 5)}));
+    EXPECT_EQ(ws, (QList<int>{int(w[0]), int(w[1]), int(w[2])}));
+}
+
+TEST_F(CardTest, TheTimeTellsTheFullDateOnItsOwnPlace) {
+    RowRef r = plain();
+    r->date = QDateTime::currentDateTime().addSecs(-300);
+    r->actions = actions({u"읽음"_s});
+    CardView card(QRectF(0, 0, 432, 61), r);
+    card.show();
+    auto tipAt = [&](QPoint at) {
+        QHelpEvent e(QEvent::ToolTip, at, card.mapToGlobal(at));
+        QCoreApplication::sendEvent(&card, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QPoint time = card.part(Role::Time)->rect.center();
+    // A tip that goes fades out first.
+    auto hidden = [] { return test::waitFor([] { return !QToolTip::isVisible(); }); };
+    EXPECT_EQ(tipAt(time), fullTime(r->date));
+    tipAt(card.part(Role::Title)->rect.center());
+    EXPECT_TRUE(hidden());
+    // Hidden under the pills, the time has nothing to tell.
+    card.hover(true);
+    tipAt(time);
+    EXPECT_TRUE(hidden());
+}
+
+TEST_F(CardTest, HeldWhileInUse) {
+    RowRef r = plain();
+    r->menu = [] { return Menu{menuItem(u"읽음으로 표시"_s)}; };
+    bool dialog = false;
+    test::FakeHost host;
+    r->actions = {{u"AI"_s, u"sparkles"_s, [&](QWidget* pill) {
+                       if (dialog) {
+                           new ConfirmSheet(&host, u"checkmark"_s, Tint(SysColor::Blue), u"t"_s,
+                                            u"m"_s, u"ok"_s, false, {});
+                           return;
+                       }
+                       auto* m = buildMenu(Menu{menuItem(u"하나"_s)}, pill);
+                       m->setAttribute(Qt::WA_DeleteOnClose);
+                       m->popup(pill->mapToGlobal(QPoint(0, 25)));
+                   }}};
+    // Away from the pointer, which a closing menu would report over it.
+    CardView card(QRectF(600, 500, 432, 61), r);
+    CardView other(QRectF(600, 500, 432, 61), plain());
+    card.show();
+    EXPECT_FALSE(card.held());
+    card.hover(true);
+    EXPECT_TRUE(card.held());
+    // A pill's menu keeps the card after the pointer left.
+    click(card.actionBtns[0], QPointF(5, 5));
+    card.hover(false);
+    EXPECT_TRUE(card.held());
+    QApplication::activePopupWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.held());
+    // So does the card's own menu.
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(100, 20),
+                        card.mapToGlobal(QPoint(100, 20)));
+    QCoreApplication::sendEvent(&card, &e);
+    EXPECT_TRUE(card.held());
+    QApplication::activePopupWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.held());
+    // A dialog opened from the card holds it, and only it, while open.
+    dialog = true;
+    click(card.actionBtns[0], QPointF(5, 5));
+    ASSERT_TRUE(Sheet::current());
+    EXPECT_TRUE(card.held());
+    EXPECT_FALSE(other.held());
+    Sheet::current()->close(false);
+    test::flushDeletes();
+    EXPECT_FALSE(card.held());
 }
 
 TEST_F(CardTest, ReleaseInsideRunsOpen) {
@@ -529,11 +637,11 @@ TEST_F(CardTest, ContextMenuIsBuiltAnewFromTheRow) {
     }
 }
 
-TEST_F(CardTest, ProgressBarSegmentsStayOnTheTrack) {
+TEST_F(CardTest, ProgressSegmentsStayOnTheTrack) {
     struct Case {
         const char* name;
         QList<RowSegment> segments;
-        QList<QRect> want;
+        QList<QRect> want; // in the track
     } cases[] = {
         {"over-full",
          {{0.5, SysColor::Red}, {0.8, SysColor::Blue}},
@@ -548,21 +656,31 @@ TEST_F(CardTest, ProgressBarSegmentsStayOnTheTrack) {
          {{0.125, SysColor::Red}, {0.125, SysColor::Blue}},
          {{0, 0, 13, 6}, {13, 0, 13, 6}}},
     };
+    // A card whose bar is 100 wide: 61 + 100 + 14.
     for (const Case& c : cases) {
-        std::unique_ptr<Flipped> bar(progressBar(c.segments, 100, 6));
-        EXPECT_EQ(bar->geometry(), QRect(0, 0, 100, 6));
-        EXPECT_EQ(bar->cornerRadius(), 3);
-        EXPECT_EQ(bar->background(), Tint(SysColor::Label, 0.08));
+        RowRef r = plain();
+        r->progress = c.segments;
+        const CardView::Layout l = CardView::layout(*r, 175);
+        CardView card(QRectF(0, 0, 175, l.height), r);
+        const CardPart* track = card.part(Role::Track);
+        ASSERT_TRUE(track);
+        EXPECT_EQ(track->rect.size(), QSize(100, 6));
+        EXPECT_EQ(track->layer.radius, 3);
+        EXPECT_EQ(track->layer.background, Tint(SysColor::Label, 0.08));
         QList<QRect> got;
-        for (QWidget* k : kids(bar.get()))
-            got << k->geometry();
+        for (const CardPart& seg : partsIn(card, Role::Segment)) {
+            got << seg.rect.translated(-track->rect.topLeft());
+            EXPECT_TRUE(track->rect.contains(seg.clip) || seg.clip.isEmpty());
+            // Cut to the track's rounded ends, in the segment's own coordinates.
+            EXPECT_EQ(seg.track.translated(seg.rect.topLeft()), QRectF(track->rect));
+        }
         EXPECT_EQ(got, c.want) << c.name;
+        if (c.name == std::string("over-full")) {
+            const QList<CardPart> segs = partsIn(card, Role::Segment);
+            EXPECT_EQ(segs[0].color, Tint(SysColor::Red));
+            EXPECT_EQ(segs[1].color, Tint(SysColor::Blue));
+        }
     }
-    std::unique_ptr<Flipped> bar(
-        progressBar({{0.5, SysColor::Red}, {0.8, SysColor::Blue}}, 100, 6));
-    const QList<QWidget*> segs = kids(bar.get());
-    EXPECT_EQ(qobject_cast<Flipped*>(segs[0])->background(), Tint(SysColor::Red));
-    EXPECT_EQ(qobject_cast<Flipped*>(segs[1])->background(), Tint(SysColor::Blue));
 }
 
 TEST_F(CardTest, ProgressLineWithAndWithoutText) {
@@ -572,21 +690,19 @@ TEST_F(CardTest, ProgressLineWithAndWithoutText) {
         if (withText) r->progressText = u"3/10"_s;
         const CardView::Layout l = CardView::layout(*r, 432);
         CardView card(QRectF(0, 0, 432, l.height), r);
-        Flipped* bar = nullptr;
-        Label* text = nullptr;
-        for (QWidget* k : kids(&card)) {
-            if (auto* f = qobject_cast<Flipped*>(k); f && f->height() == 6) bar = f;
-            if (auto* lab = qobject_cast<Label*>(k); lab && lab->text() == u"3/10"_s) text = lab;
-        }
+        const CardPart* bar = card.part(Role::Track);
+        const CardPart* text = card.part(Role::ProgressText);
         ASSERT_TRUE(bar);
         EXPECT_EQ(bool(text), withText);
-        const double barX = text ? text->x() + text->width() + 8 : 61;
+        const double barX = text ? text->rect.x() + text->rect.width() + 8 : 61;
         if (text) {
-            EXPECT_EQ(text->x(), 61);
-            EXPECT_EQ(text->y(), std::lround(l.progY + (13 - text->height()) / 2.0));
+            EXPECT_EQ(text->text, u"3/10"_s);
+            EXPECT_EQ(text->rect.x(), 61);
+            EXPECT_EQ(text->rect.width(), fittedWidth(text->text, text->font));
+            EXPECT_EQ(text->rect.y(), std::lround(l.progY + (13 - text->rect.height()) / 2.0));
         }
-        EXPECT_EQ(bar->geometry(), QRect(int(barX), int(std::lround(l.progY + 3.5)),
-                                         int(std::max(40.0, 432 - barX - 14)), 6));
+        EXPECT_EQ(bar->rect, QRect(int(barX), int(std::lround(l.progY + 3.5)),
+                                   int(std::max(40.0, 432 - barX - 14)), 6));
     }
 }
 
@@ -605,56 +721,58 @@ TEST_F(CardTest, LeadingBadges) {
     };
     {
         auto card = build(Leading::Avatar{u"a/b"_s, u"checkmark"_s, SysColor::Green});
-        auto* iv = childUnder<ImageView>(card.get(), QPoint(20, 20));
+        const CardPart* iv = card->part(Role::Avatar);
         ASSERT_TRUE(iv);
-        EXPECT_EQ(frameOf(iv), QRectF(14, 10, 36, 36));
-        EXPECT_EQ(iv->cornerRadius(), 18);
-        EXPECT_EQ(iv->image().size(), QSize(8, 8));
-        EXPECT_FALSE(iv->tint());
+        EXPECT_EQ(iv->rect, QRect(14, 10, 36, 36));
+        EXPECT_EQ(iv->layer.radius, 18);
+        EXPECT_TRUE(iv->clips && iv->scaleUp);
+        EXPECT_EQ(iv->image.size(), QSize(8, 8));
+        EXPECT_FALSE(iv->tint);
         // The status badge overhangs the avatar's corner by 3 points.
-        auto* badge = childUnder<Flipped>(card.get(), QPoint(44, 40));
+        const CardPart* badge = card->part(Role::Badge);
         ASSERT_TRUE(badge);
-        EXPECT_EQ(frameOf(badge), QRectF(35, 31, 18, 18));
-        EXPECT_EQ(badge->cornerRadius(), 9);
-        EXPECT_EQ(badge->background(), Tint(SysColor::Green));
-        EXPECT_EQ(badge->borderWidth(), 2);
-        EXPECT_EQ(badge->borderColor(), Tint(SysColor::WindowBackground));
-        auto* sym = badge->findChild<ImageView*>();
+        EXPECT_EQ(badge->rect, QRect(35, 31, 18, 18));
+        EXPECT_EQ(badge->layer.radius, 9);
+        EXPECT_EQ(badge->layer.background, Tint(SysColor::Green));
+        EXPECT_EQ(badge->layer.borderWidth, 2);
+        EXPECT_EQ(badge->layer.border, Tint(SysColor::WindowBackground));
+        const CardPart* sym = card->part(Role::BadgeSymbol);
         ASSERT_TRUE(sym);
-        EXPECT_EQ(sym->image(), symbolImage(u"checkmark"_s, 18 * 0.45, Weight::Bold));
-        EXPECT_EQ(sym->tint(), Tint(QColor(Qt::white)));
+        EXPECT_TRUE(badge->rect.contains(sym->rect));
+        EXPECT_EQ(sym->image, symbolImage(u"checkmark"_s, 18 * 0.45, Weight::Bold));
+        EXPECT_EQ(sym->tint, Tint(QColor(Qt::white)));
     }
     for (const Opt<QString>& login : {Opt<QString>(u"nobody"_s), Opt<QString>()}) {
         auto card = build(Leading::Avatar{login, u"checkmark"_s, SysColor::Green});
-        auto* iv = childUnder<ImageView>(card.get(), QPoint(20, 20));
+        const CardPart* iv = card->part(Role::Avatar);
         ASSERT_TRUE(iv);
-        EXPECT_EQ(iv->image(),
-                  symbolImage(u"person.crop.circle.fill"_s, 36 * 0.8, Weight::Regular));
-        EXPECT_EQ(iv->tint(), Tint(SysColor::TertiaryLabel));
+        EXPECT_EQ(iv->image, symbolImage(u"person.crop.circle.fill"_s, 36 * 0.8, Weight::Regular));
+        EXPECT_EQ(iv->tint, Tint(SysColor::TertiaryLabel));
     }
     {
         auto card = build(Leading::Symbol{u"eye.fill"_s, SysColor::Orange});
-        auto* bg = childUnder<Flipped>(card.get(), QPoint(15, 11));
+        const CardPart* bg = card->part(Role::SymbolBack);
         ASSERT_TRUE(bg);
-        EXPECT_EQ(frameOf(bg), QRectF(14, 10, 36, 36));
-        EXPECT_EQ(bg->background(), Tint(SysColor::Orange, 0.15));
-        auto* iv = bg->findChild<ImageView*>();
+        EXPECT_EQ(bg->rect, QRect(14, 10, 36, 36));
+        EXPECT_EQ(bg->layer.background, Tint(SysColor::Orange, 0.15));
+        const CardPart* iv = card->part(Role::Symbol);
         ASSERT_TRUE(iv);
-        EXPECT_EQ(frameOf(iv), QRectF(9, 9, 18, 18));
-        EXPECT_EQ(iv->image(), symbolImage(u"eye.fill"_s, 36 * 0.4, Weight::Semibold));
-        EXPECT_EQ(iv->tint(), Tint(SysColor::Orange));
+        EXPECT_EQ(iv->rect, QRect(14 + 9, 10 + 9, 18, 18));
+        EXPECT_EQ(iv->image, symbolImage(u"eye.fill"_s, 36 * 0.4, Weight::Semibold));
+        EXPECT_EQ(iv->tint, Tint(SysColor::Orange));
     }
     {
         auto card = build(Leading::Letter{u"Q"_s, SysColor::Purple});
-        auto* bg = childUnder<Flipped>(card.get(), QPoint(15, 11));
+        const CardPart* bg = card->part(Role::LetterBack);
         ASSERT_TRUE(bg);
-        EXPECT_EQ(bg->cornerRadius(), 36 * 0.28);
-        EXPECT_EQ(bg->background(), Tint(SysColor::Purple));
-        auto* label = bg->findChild<Label*>();
+        EXPECT_EQ(bg->layer.radius, 36 * 0.28);
+        EXPECT_EQ(bg->layer.background, Tint(SysColor::Purple));
+        const CardPart* label = card->part(Role::Letter);
         ASSERT_TRUE(label);
-        EXPECT_EQ(label->text(), u"Q"_s);
-        EXPECT_EQ(label->width(), 36);
-        EXPECT_EQ(label->y(), std::lround((36 - label->height()) / 2.0));
+        EXPECT_EQ(label->text, u"Q"_s);
+        EXPECT_EQ(label->rect.width(), 36);
+        EXPECT_EQ(label->align, Qt::AlignHCenter | Qt::AlignTop);
+        EXPECT_EQ(label->rect.y() - 10, std::lround((36 - label->rect.height()) / 2.0));
     }
     // Without avatars every case is one small symbol.
     M.showAvatar = false;
@@ -670,11 +788,13 @@ TEST_F(CardTest, LeadingBadges) {
     };
     for (const Small& s : smalls) {
         auto card = build(s.lead);
-        auto* iv = childUnder<ImageView>(card.get(), QPoint(20, 15));
+        const CardPart* iv = card->part(Role::SmallSymbol);
         ASSERT_TRUE(iv) << qPrintable(s.symbol);
-        EXPECT_EQ(frameOf(iv), QRectF(14, 11, 16, 16));
-        EXPECT_EQ(iv->image(), symbolImage(s.symbol, 12, Weight::Semibold));
-        EXPECT_EQ(iv->tint(), s.color);
+        EXPECT_EQ(iv->rect, QRect(14, 11, 16, 16));
+        EXPECT_EQ(iv->image, symbolImage(s.symbol, 12, Weight::Semibold));
+        EXPECT_EQ(iv->tint, s.color);
+        EXPECT_FALSE(card->part(Role::Avatar) || card->part(Role::SymbolBack) ||
+                     card->part(Role::LetterBack));
     }
 }
 

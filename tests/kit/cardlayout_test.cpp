@@ -1,0 +1,129 @@
+#include "foundation/i18n.h"
+#include "foundation/prefs.h"
+#include "foundation/process.h"
+#include "kit/cardlayout.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quill {
+namespace {
+
+// The meta text ends clear of the time's text, and while the pills show,
+// the project chip and the meta text end clear of the leftmost pill; in
+// both languages, at every text size, with the long English time.
+TEST(CardMetaLineTest, TextsKeepAGapBeforeTheTimeAndThePills) {
+    struct Case {
+        const char* name;
+        bool english;
+        double fs;
+        QString project;
+        QString meta;
+        QString time;
+        QStringList pills;
+    } cases[] = {
+        {"clock, Korean",
+         false,
+         1.0,
+         u"team/api-gateway"_s,
+         u"seojun-k · 리뷰 요청"_s,
+         u"05:57"_s,
+         {u"내 세션"_s, u"답글"_s, u"AI"_s, u""_s}},
+        {"English clock and age",
+         true,
+         1.0,
+         u"trondel-team/api-gateway"_s,
+         u"seojun-k · Review requested"_s,
+         u"5:36 AM · 16h ago"_s,
+         {u"My session"_s, u"Reply"_s, u"AI"_s, u""_s}},
+        {"short meta, large text",
+         true,
+         1.1,
+         u"trondel-team/infra"_s,
+         u"Assigned"_s,
+         u"12:30 AM · 21h ago"_s,
+         {u"My session"_s, u"AI"_s}},
+        {"long meta, small text",
+         false,
+         0.92,
+         u"me/quill"_s,
+         u"haneul · acceptEdits 모드로 전환 요청 · 승인 대기 중인 작업 여러 건"_s,
+         u"어제 05:57"_s,
+         {u"AI"_s}},
+        {"no time, no project",
+         true,
+         1.0,
+         u""_s,
+         u"Comment · bob · a reasonably long line"_s,
+         u""_s,
+         {u"Reply"_s}},
+    };
+    const double W = 432;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        I18n::reset(c.english, QByteArray("{}"));
+        M = Metrics{};
+        M.fs = c.fs;
+        Row row(u"k"_s, c.project, Leading::Symbol{u"bell.fill"_s, SysColor::Blue}, c.meta, u"t"_s);
+        for (const QString& p : c.pills)
+            row.actions.append({p, u"sparkles"_s, {}});
+        const CardMetaLine l = cardMetaLine(row, W, c.time);
+
+        // The time's box is right-aligned to W - 10 and its text inside it.
+        EXPECT_EQ(l.timeX + l.timeW, W - 10);
+        const double timeText = fittedWidth(c.time, font(10.5));
+        const double timeLeft = l.timeX + l.timeW - std::min(l.timeW, timeText);
+        EXPECT_GE(timeLeft - (l.metaX + l.metaW), 6);
+        if (!c.project.isEmpty()) {
+            EXPECT_GT(l.chipW, 0);
+            EXPECT_EQ(l.metaX, M.textX() + l.chipW + 7);
+        } else {
+            EXPECT_EQ(l.chipW, 0);
+            EXPECT_EQ(l.metaX, M.textX());
+        }
+
+        // Pills from W - 8 leftwards, 5 apart.
+        ASSERT_EQ(l.pills.size(), c.pills.size());
+        double right = W - 8;
+        for (const auto& [x, w] : l.pills) {
+            EXPECT_EQ(x + w, right);
+            right = x - 5;
+        }
+        EXPECT_EQ(l.pillsMinX, right);
+        const double pillsLeft = l.pills.last().first;
+        if (l.hoverChipW > 0) {
+            EXPECT_GE(l.hoverChipW, CardMetaLine::minChipW);
+            EXPECT_GE(pillsLeft - (M.textX() + l.hoverChipW), 9);
+        }
+        if (l.hoverMetaW > 0) {
+            EXPECT_GE(pillsLeft - (l.metaX + l.hoverMetaW), 9);
+        }
+    }
+    I18n::reset(false, std::nullopt);
+    M = Metrics{};
+}
+
+TEST(CardMetaLineTest, APillSqueezedChipNarrowsThenHides) {
+    M = Metrics{};
+    Row row(u"k"_s, u"trondel-team/api-gateway"_s, Leading::Symbol{u"bell.fill"_s, SysColor::Blue},
+            u"m"_s, u"t"_s);
+    const CardMetaLine bare = cardMetaLine(row, 432, u"05:57"_s);
+    EXPECT_EQ(bare.hoverChipW, bare.chipW);
+    row.actions = {{u"AI"_s, u"sparkles"_s, {}}};
+    const CardMetaLine one = cardMetaLine(row, 432, u"05:57"_s);
+    EXPECT_EQ(one.hoverChipW, one.chipW);
+    row.actions = {{u"My session"_s, u"sparkles"_s, {}},
+                   {u"Reply"_s, u"sparkles"_s, {}},
+                   {u"AI"_s, u"sparkles"_s, {}},
+                   {u""_s, u"pin"_s, {}}};
+    const CardMetaLine three = cardMetaLine(row, 432, u"05:57"_s);
+    EXPECT_LT(three.hoverChipW, three.chipW);
+    EXPECT_EQ(three.hoverChipW, three.pillsMinX - 4 - M.textX());
+    row.actions.prepend({u"Hand off to a session"_s, u"sparkles"_s, {}});
+    EXPECT_EQ(cardMetaLine(row, 432, u"05:57"_s).hoverChipW, 0);
+}
+
+} // namespace
+} // namespace quill
