@@ -220,8 +220,9 @@ void BM_RenderFeed(benchmark::State& state) {
     for (auto _ : state) {
         Document doc = buildDocument(f.decide(tab, scroll.viewport()->width()), {}, H, &f.host);
         showDocument(&scroll, doc, false);
-        QList<PendingCard> pending = doc.plan.cards;
-        created = fillCards(doc.view, pending, scroll.verticalScrollBar()->value(), H);
+        CardShelf shelf;
+        shelf.reset(doc.view, doc.plan.cards);
+        created = shelf.fill(scroll.verticalScrollBar()->value(), H);
     }
     state.counters["created"] = double(created);
 }

@@ -176,12 +176,19 @@ bool inBand(const QRectF& rect, const Band& band) {
     return rect.bottom() >= band.top && rect.top() <= band.bottom;
 }
 
-QList<PendingCard> takeInBand(QList<PendingCard>& pending, const Band& band) {
-    QList<PendingCard> take, keep;
-    for (PendingCard& c : pending)
-        (inBand(c.first, band) ? take : keep).append(std::move(c));
-    pending = std::move(keep);
-    return take;
+Band keepBand(double visibleTop, double viewportH) {
+    const Band band = cardBand(visibleTop, viewportH);
+    const double h = band.bottom - band.top;
+    return {band.top - h, band.bottom + h};
+}
+
+QPair<qsizetype, qsizetype> bandRange(const QList<PendingCard>& cards, const Band& band) {
+    const auto first =
+        std::partition_point(cards.cbegin(), cards.cend(),
+                             [&](const PendingCard& c) { return c.first.bottom() < band.top; });
+    const auto last = std::partition_point(
+        first, cards.cend(), [&](const PendingCard& c) { return c.first.top() <= band.bottom; });
+    return {first - cards.cbegin(), last - cards.cbegin()};
 }
 
 QString headerSymbol(int tab) {

@@ -100,9 +100,12 @@ struct Band {
 Band cardBand(double visibleTop, double viewportH);
 // Vertical overlap only; touching counts.
 bool inBand(const QRectF& rect, const Band& band);
-// Removes the cards in the band from `pending`, keeping the rest in order,
-// and returns them.
-QList<PendingCard> takeInBand(QList<PendingCard>& pending, const Band& band);
+// The stretch whose cards are kept once made: the card band grown by its
+// own height above and below. A card wholly outside it is released.
+Band keepBand(double visibleTop, double viewportH);
+// The cards that overlap the band, as the half-open index range
+// [first, second) of `cards` (in document order, so tops never go up).
+QPair<qsizetype, qsizetype> bandRange(const QList<PendingCard>& cards, const Band& band);
 
 // Header and footer.
 QString headerSymbol(int tab);

@@ -95,15 +95,52 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
         int(std::lround(scrollTarget(keepScroll, old, doc.view->height(), H, doc.plan.selectedY))));
 }
 
-qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop,
-                    double viewportH) {
-    if (!doc || pending.isEmpty()) return 0;
-    const QList<PendingCard> make = takeInBand(pending, cardBand(visibleTop, viewportH));
-    for (const PendingCard& c : make) {
-        auto* card = new CardView(c.first, c.second, doc);
+void CardShelf::reset(QWidget* doc, const QList<PendingCard>& cards) {
+    doc_ = doc;
+    cards_ = cards;
+    made_ = QList<Made>(cards.size());
+    live_.clear();
+}
+
+qsizetype CardShelf::fill(double visibleTop, double viewportH) {
+    if (!doc_) return 0;
+    // Released first, so the document never holds more than it keeps.
+    const Band keep = keepBand(visibleTop, viewportH);
+    live_.removeIf([&](qsizetype i) {
+        Made& m = made_[i];
+        if (!m.view) return true;
+        if (inBand(cards_[i].first, keep) || m.view->held()) return false;
+        m.shownAsRead = m.view->shownAsRead();
+        delete m.view.data();
+        return true;
+    });
+    const auto [first, last] = bandRange(cards_, cardBand(visibleTop, viewportH));
+    qsizetype made = 0;
+    for (qsizetype i = first; i < last; ++i) {
+        Made& m = made_[i];
+        if (m.view) continue;
+        auto* card = new CardView(cards_[i].first, cards_[i].second, doc_);
+        if (m.shownAsRead) card->showAsRead();
         card->show();
+        m.view = card;
+        live_.append(i);
+        ++made;
     }
-    return make.size();
+    return made;
+}
+
+QList<CardView*> CardShelf::live() const {
+    QList<CardView*> out;
+    for (const Made& m : made_)
+        if (m.view) out.append(m.view);
+    return out;
+}
+
+QList<PendingCard> CardShelf::pending() const {
+    QList<PendingCard> out;
+    for (qsizetype i = 0; i < cards_.size(); ++i)
+        if (!made_[i].view) out.append(cards_[i]);
+    return out;
 }
 
 void popUpBelow(const Menu& menu, QWidget* anchor) {
@@ -114,9 +151,7 @@ void popUpBelow(const Menu& menu, QWidget* anchor) {
 }
 
 void showCardAsRead(CardView* card) {
-    if (!card) return;
-    card->setAlpha(0.45);
-    delete card->dotView.data();
+    if (card) card->showAsRead();
 }
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #include "kit/view.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -41,14 +42,45 @@ Document buildDocument(DocInput in, const QList<PanelSource>& panels, double vie
 // cards) and scrolls as a render does.
 void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll);
 
-// Creates the pending cards in the band around the visible area, in the
-// document; the others stay pending. Returns how many were created.
-qsizetype fillCards(QWidget* doc, QList<PendingCard>& pending, double visibleTop, double viewportH);
+// The cards of the shown document: each card's rectangle and row, with a
+// view only near the visible part. Cards that scroll far away are released
+// and made again from their rectangle and row when they come back, so the
+// number of views stays bounded however long the feed is. A card that
+// CardView::held() says is in use stays, and a card shown as read comes
+// back read.
+class CardShelf final {
+public:
+    // The document's cards, none made yet; the previous document's are
+    // dropped with it.
+    void reset(QWidget* doc, const QList<PendingCard>& cards);
+    // Makes the cards in the band around the visible area and releases the
+    // ones outside the kept stretch. Returns how many were made.
+    qsizetype fill(double visibleTop, double viewportH);
+
+    QWidget* document() const { return doc_; }
+    const QList<PendingCard>& cards() const { return cards_; }
+    // The views that exist now, in document order.
+    QList<CardView*> live() const;
+    // The cards without a view now, in document order.
+    QList<PendingCard> pending() const;
+
+private:
+    struct Made {
+        QPointer<CardView> view;
+        bool shownAsRead = false;
+    };
+    QPointer<QWidget> doc_;
+    QList<PendingCard> cards_;
+    QList<Made> made_;
+    // Indices into cards_ of the views that exist.
+    QList<qsizetype> live_;
+};
 
 // Pops a menu up 3 points under the anchor's lower left corner, nothing
 // preselected; the menu deletes itself when it closes.
 void popUpBelow(const Menu& menu, QWidget* anchor);
-// A clicked card looks read at once: faded, its unread dot gone.
+// A clicked card looks read at once: faded, its unread dot gone; it stays
+// so when it is released and made again.
 void showCardAsRead(CardView* card);
 
 } // namespace quill

@@ -411,8 +411,8 @@ private:
     double contentHeight_ = 200;
     QDateTime lastLiveRender_ = distantPast();
     double lastLiveWidth_ = 0;
-    QList<QPair<QRectF, RowRef>> pendingCards_;
-    QPointer<QWidget> cardDoc_;
+    // The shown document's cards.
+    CardShelf cards_;
     QMetaObject::Connection scrollWatch_;
     int unreadAll_ = 0;
 

@@ -119,8 +119,7 @@ void Widget::renderNow(bool keepScroll) {
     const Document doc = buildDocument(in, topPanels(tab), viewH, this);
     contentHeight_ = doc.plan.contentHeight;
     showDocument(scroll_, doc, keepScroll);
-    pendingCards_ = doc.plan.cards;
-    cardDoc_ = doc.view;
+    cards_.reset(doc.view, doc.plan.cards);
     fillVisibleCards();
 
     // Header and footer.
@@ -148,17 +147,14 @@ void Widget::fillVisibleCards() {
             // Queued: the scroll view is still inside its resize.
             if (!w) return;
             QTimer::singleShot(0, w.data(), [w] {
-                if (w && w->cardDoc_ && w->cardDoc_->width() != feedWidth(w->scroll_))
-                    w->render(true);
+                QWidget* doc = w ? w->cards_.document() : nullptr;
+                if (doc && doc->width() != feedWidth(w->scroll_)) w->render(true);
             });
         });
-        scrollWatch_ =
-            connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-                if (!pendingCards_.isEmpty()) fillVisibleCards();
-            });
+        scrollWatch_ = connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                               [this] { fillVisibleCards(); });
     }
-    fillCards(cardDoc_, pendingCards_, scroll_->verticalScrollBar()->value(),
-              scroll_->maximumViewportSize().height());
+    cards_.fill(scroll_->verticalScrollBar()->value(), scroll_->maximumViewportSize().height());
 }
 
 void Widget::toggleFold(const QString& key, const Opt<QStringList>& all) {

@@ -374,21 +374,20 @@ TEST(DocumentPlanTest, TheBandOfCardsToCreate) {
         EXPECT_EQ(b.bottom, c.bandBottom) << c.top << " " << c.viewH;
     }
 
+    // Kept: the band grown by its own height both ways.
+    const Band keep = keepBand(1000, 300);
+    EXPECT_EQ(keep.top, 600 - 1100);
+    EXPECT_EQ(keep.bottom, 1700 + 1100);
+
     const Band band{600, 1700};
-    QList<PendingCard> pending;
+    QList<PendingCard> cards;
     for (double y : {0.0, 500.0, 540.0, 1000.0, 1700.0, 1701.0, 3000.0})
-        pending.append({QRectF(8, y, 100, 60), row(QString::number(y))});
-    const QList<PendingCard> made = takeInBand(pending, band);
-    QStringList madeKeys, keptKeys;
-    for (const PendingCard& c : made)
-        madeKeys << c.second->key;
-    for (const PendingCard& c : pending)
-        keptKeys << c.second->key;
+        cards.append({QRectF(8, y, 100, 60), row(QString::number(y))});
     // 540 + 60 just touches the band's top; 1700 just touches its bottom.
-    EXPECT_EQ(madeKeys, (QStringList{u"540"_s, u"1000"_s, u"1700"_s}));
-    EXPECT_EQ(keptKeys, (QStringList{u"0"_s, u"500"_s, u"1701"_s, u"3000"_s}));
-    EXPECT_TRUE(takeInBand(pending, band).isEmpty());
-    EXPECT_EQ(pending.size(), 4);
+    EXPECT_EQ(bandRange(cards, band), (QPair<qsizetype, qsizetype>(2, 5)));
+    EXPECT_EQ(bandRange(cards, Band{5000, 6000}), (QPair<qsizetype, qsizetype>(7, 7)));
+    EXPECT_EQ(bandRange(cards, Band{-500, -1}), (QPair<qsizetype, qsizetype>(0, 0)));
+    EXPECT_EQ(bandRange({}, band), (QPair<qsizetype, qsizetype>(0, 0)));
 }
 
 TEST(DocumentPlanTest, HeaderTexts) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -261,54 +262,111 @@ TEST_F(DocViewTest, DocumentBuildsEveryPieceButTheCards) {
     EXPECT_EQ(host.calls, QStringList{u"toggleFold 2|s|오늘 all=2|s|오늘,2|s|어제"_s});
 }
 
-TEST_F(DocViewTest, CardsAreCreatedOnlyNearTheVisibleArea) {
-    QList<RowRef> rows;
-    for (int i = 0; i < 300; ++i)
-        rows.append(row(QString::number(i)));
-    DocInput in;
-    in.tab = 1;
-    in.sections = {{QString(), std::nullopt, rows}};
-    in.shown = in.total = rows.size();
-    in.cardHeight = cardLayoutHeight();
+// A document of `n` cards in a 900-point scroll view, shown from the top.
+struct LongDoc {
+    LongDoc(int n, FeedHost* host) {
+        QList<RowRef> rows;
+        for (int i = 0; i < n; ++i)
+            rows.append(row(QString::number(i)));
+        DocInput in;
+        in.tab = 1;
+        in.sections = {{QString(), std::nullopt, rows}};
+        in.shown = in.total = rows.size();
+        in.cardHeight = cardLayoutHeight();
+        scroll.setFrameShape(QFrame::NoFrame);
+        scroll.resize(420, 900);
+        scroll.show();
+        H = scroll.viewport()->height();
+        in.width = scroll.viewport()->width();
+        doc = buildDocument(in, {}, H, host);
+        showDocument(&scroll, doc, false);
+        shelf.reset(doc.view, doc.plan.cards);
+    }
+    // Scrolls to `top` and fills as the scroll watch does.
+    qsizetype scrollTo(double top) {
+        scroll.verticalScrollBar()->setValue(int(top));
+        return shelf.fill(scroll.verticalScrollBar()->value(), H);
+    }
+    QList<CardView*> cards() const { return doc.view->findChildren<CardView*>(); }
+    CardView* cardOf(const QString& key) const {
+        for (CardView* c : cards())
+            if (c->row->key == key) return c;
+        return nullptr;
+    }
 
     QScrollArea scroll;
-    scroll.setFrameShape(QFrame::NoFrame);
-    scroll.resize(420, 900);
-    scroll.show();
-    const double H = scroll.viewport()->height();
-    in.width = scroll.viewport()->width();
-    Document doc = buildDocument(in, {}, H, &host);
-    showDocument(&scroll, doc, false);
-    QList<PendingCard> pending = doc.plan.cards;
-    const qsizetype total = pending.size();
+    double H = 0;
+    Document doc;
+    CardShelf shelf;
+};
 
-    auto created = [&] { return doc.view->findChildren<CardView*>().size(); };
-    auto expectBand = [&](double top) {
-        const Band band = cardBand(top, H);
-        for (const CardView* c : doc.view->findChildren<CardView*>())
-            EXPECT_TRUE(inBand(frame(c), band) || frame(c).top() < band.top) << frame(c).top();
+TEST_F(DocViewTest, CardsExistOnlyNearTheVisibleArea) {
+    LongDoc d(600, &host);
+    const qsizetype total = d.doc.plan.cards.size();
+    auto expectNear = [&](double top) {
+        const Band make = cardBand(top, d.H), keep = keepBand(top, d.H);
+        for (const PendingCard& c : d.shelf.cards())
+            if (inBand(c.first, make)) {
+                EXPECT_TRUE(d.cardOf(c.second->key)) << c.first.top();
+            }
+        for (const CardView* c : d.cards())
+            EXPECT_TRUE(inBand(frame(c), keep)) << frame(c).top();
+        EXPECT_EQ(d.shelf.live().size() + d.shelf.pending().size(), total);
+        EXPECT_EQ(d.shelf.live().size(), d.cards().size());
     };
 
-    fillCards(doc.view, pending, scroll.verticalScrollBar()->value(), H);
-    const qsizetype first = created();
+    const qsizetype first = d.scrollTo(0);
     EXPECT_GT(first, 0);
     EXPECT_LT(first, total);
-    EXPECT_EQ(first + pending.size(), total);
-    expectBand(0);
-    for (const PendingCard& c : pending)
-        EXPECT_GT(c.first.top(), H + std::max(H, 400.0));
+    expectNear(0);
+    // Down the whole document and back: the number of cards stays bounded
+    // by the kept stretch, and the ones that come back are made again.
+    qsizetype most = 0;
+    const double bottom = d.scroll.verticalScrollBar()->maximum();
+    for (double top = 0; top <= bottom; top += d.H / 3) {
+        d.scrollTo(top);
+        expectNear(d.scroll.verticalScrollBar()->value());
+        most = std::max(most, d.shelf.live().size());
+    }
+    EXPECT_LT(most, total / 4);
+    EXPECT_GT(d.scrollTo(0), 0);
+    expectNear(0);
+    CardView* top = d.cardOf(u"0"_s);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(frame(top), d.shelf.cards().first().first);
+    EXPECT_EQ(top->row, d.shelf.cards().first().second);
+    // Scrolling back and forth near a place makes nothing twice.
+    d.scrollTo(100);
+    EXPECT_EQ(d.scrollTo(0), 0);
+    EXPECT_EQ(d.scrollTo(100), 0);
+}
 
-    scroll.verticalScrollBar()->setValue(4000);
-    const double top = scroll.verticalScrollBar()->value();
-    EXPECT_GT(fillCards(doc.view, pending, top, H), 0);
-    EXPECT_GT(created(), first);
-    EXPECT_EQ(created() + pending.size(), total);
-
-    // Scrolling back creates nothing twice; created cards stay.
-    const qsizetype before = created();
-    scroll.verticalScrollBar()->setValue(0);
-    EXPECT_EQ(fillCards(doc.view, pending, 0, H), 0);
-    EXPECT_EQ(created(), before);
+TEST_F(DocViewTest, ACardInUseOrShownReadSurvivesItsRelease) {
+    LongDoc d(600, &host);
+    d.shelf.cards()[1].second->unread = true;
+    d.scrollTo(0);
+    CardView* hovered = d.cardOf(u"0"_s);
+    CardView* read = d.cardOf(u"1"_s);
+    ASSERT_TRUE(hovered && read);
+    hovered->hover(true);
+    ASSERT_TRUE(read->hasDot());
+    showCardAsRead(read);
+    QPointer<CardView> kept = hovered, released = read;
+    d.scrollTo(d.scroll.verticalScrollBar()->maximum());
+    // The hovered card stays while hovered; the other was released.
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(released);
+    hovered->hover(false);
+    d.scrollTo(d.scroll.verticalScrollBar()->maximum() - 10);
+    EXPECT_FALSE(kept);
+    // Made again, the card opened before still looks read.
+    d.scrollTo(0);
+    CardView* again = d.cardOf(u"1"_s);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->shownAsRead());
+    EXPECT_FALSE(again->hasDot());
+    EXPECT_EQ(again->alpha(), 0.45);
+    EXPECT_FALSE(d.cardOf(u"0"_s)->shownAsRead());
 }
 
 TEST_F(DocViewTest, ShowingADocumentKeepsOrResetsTheScroll) {
@@ -338,10 +396,10 @@ TEST_F(DocViewTest, AClickedCardLooksReadAtOnce) {
     RowRef r = row(u"k"_s);
     r->unread = true;
     CardView card(QRectF(0, 0, 300, 80), r);
-    ASSERT_TRUE(card.dotView);
+    ASSERT_TRUE(card.hasDot());
     showCardAsRead(&card);
     EXPECT_EQ(card.alpha(), 0.45);
-    EXPECT_FALSE(card.dotView);
+    EXPECT_FALSE(card.hasDot());
     showCardAsRead(&card);
     showCardAsRead(nullptr);
 }

@@ -58,8 +58,10 @@ public:
     bool holdOpen() const { return w_->holdOpen_; }
     double& contentHeight() const { return w_->contentHeight_; }
     int& unreadAll() const { return w_->unreadAll_; }
-    // The cards of the last render that were not created yet.
-    const QList<QPair<QRectF, RowRef>>& pendingCards() const { return w_->pendingCards_; }
+    // The cards of the last render.
+    const CardShelf& cards() const { return w_->cards_; }
+    // Those of them without a view now.
+    QList<PendingCard> pendingCards() const { return w_->cards_.pending(); }
 
     // How long a banner click keeps its row selected.
     static int& selectionHoldMs() { return Widget::selectionHoldMs_; }

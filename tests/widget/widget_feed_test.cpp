@@ -2,6 +2,7 @@
 #include "feed/folds.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/process.h"
 #include "kit/card.h"
 #include "kit/charts.h"
 #include "kit/controls.h"
@@ -109,37 +110,59 @@ TEST_F(FeedRenderTest, TheTeamTabOpensWithItsMemberPanelAndFoldsIt) {
     EXPECT_TRUE(doc(w)->findChildren<ProfileTile*>().isEmpty());
 }
 
-TEST_F(FeedRenderTest, CardsAreMadeOnlyNearTheVisiblePartAndOnceEach) {
+TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     useFeed(longFeed(300));
+    defaults().set(u"openMode"_s, 1);
+    QList<QUrl> opened;
+    setUrlOpener([&opened](const QUrl& url) { opened << url; });
     auto* w = new Widget();
     w->show();
     showTab(w, 0);
     QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
     const double H = probe(w).scroll()->viewport()->height();
-    const qsizetype total = cards(w).size() + probe(w).pendingCards().size();
-    ASSERT_EQ(total, 300);
+    ASSERT_EQ(probe(w).cards().cards().size(), 300);
     ASSERT_FALSE(probe(w).pendingCards().isEmpty());
     const Band band = cardBand(bar->value(), H);
     for (CardView* c : cards(w))
         EXPECT_TRUE(inBand(c->geometry(), band));
 
-    // A jump creates only the cards around where it lands.
-    const qsizetype atTop = cards(w).size();
-    bar->setValue(bar->maximum());
-    EXPECT_GT(cards(w).size(), atTop);
-    EXPECT_FALSE(probe(w).pendingCards().isEmpty());
-    // Scrolling through creates the rest.
-    for (int v = 0; v <= bar->maximum(); v += int(H))
+    // Opened, a card looks read; it stays so after it scrolls far away and back.
+    CardView* first = cards(w).first();
+    const QString key = first->row->key;
+    ASSERT_TRUE(first->hasDot());
+    first->row->open(first, nullptr);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(first->shownAsRead());
+
+    // Down the whole feed and back: the cards far away go and the number
+    // that exist at once stays bounded.
+    qsizetype most = 0;
+    for (int v = 0; v <= bar->maximum(); v += int(H / 2)) {
         bar->setValue(v);
+        most = std::max(most, cards(w).size());
+        for (CardView* c : cards(w))
+            EXPECT_TRUE(inBand(c->geometry(), keepBand(bar->value(), H)));
+    }
+    EXPECT_LT(most, 150);
     bar->setValue(0);
-    // Every card exists once: scrolling back created nothing twice.
-    const QList<CardView*> all = cards(w);
-    EXPECT_TRUE(probe(w).pendingCards().isEmpty());
-    EXPECT_EQ(all.size(), 300);
     QSet<QString> keys;
-    for (CardView* c : all)
+    for (CardView* c : cards(w))
         keys.insert(c->row->key);
-    EXPECT_EQ(keys.size(), 300);
+    EXPECT_EQ(keys.size(), cards(w).size());
+    CardView* again = cards(w).first();
+    ASSERT_EQ(again->row->key, key);
+    EXPECT_TRUE(again->shownAsRead());
+    EXPECT_FALSE(again->hasDot());
+
+    // A re-render keeps the place and makes the cards there.
+    bar->setValue(bar->maximum() / 2);
+    const int at = bar->value();
+    w->render(true);
+    EXPECT_EQ(bar->value(), at);
+    ASSERT_FALSE(cards(w).isEmpty());
+    for (CardView* c : cards(w))
+        EXPECT_TRUE(inBand(c->geometry(), cardBand(at, H)));
+    setUrlOpener({});
 }
 
 TEST_F(FeedRenderTest, AFoldedSectionMakesNoCards) {
