@@ -133,6 +133,7 @@ struct Fixture {
     FeedView view;
     NoHost host;
     SectionContext ctx;
+    RowCache cache;
 
     Fixture() {
         snap.feed = bigFeed();
@@ -143,9 +144,10 @@ struct Fixture {
         ctx.locale = collationLocale(false);
     }
 
-    // Everything a render decides before it makes a view.
+    // Everything a render decides before it makes a view; the rows come
+    // from the cache, as in the window.
     DocInput decide(int tab, double width) {
-        const QList<RowRef> all = rows(tab, view, &host);
+        const QList<RowRef> all = cache.rows(tab, view, &host, {});
         const Search search = prepareSearch(QString());
         const TabState state;
         QList<RowRef> shown;
@@ -190,7 +192,8 @@ void BM_SectionsAndPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsAndPlan)->Unit(benchmark::kMillisecond);
 
-// A re-render (every keystroke and tick): card heights were measured before.
+// A re-render (every keystroke, fold and tick): the rows and the card
+// heights are those of the last render.
 void BM_PlanFeed(benchmark::State& state) {
     const int tab = int(state.range(0));
     Fixture& f = fixture();
@@ -227,6 +230,33 @@ void BM_RenderFeed(benchmark::State& state) {
     state.counters["created"] = double(created);
 }
 BENCHMARK(BM_RenderFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A render after the feed file changed: two feeds that differ in one item
+// take turns, so every render builds its rows again (the bodies, and so the
+// card heights, are those measured before).
+void BM_RenderChangedFeed(benchmark::State& state) {
+    const int tab = int(state.range(0));
+    Fixture& f = fixture();
+    Snapshots other = f.snap;
+    other.feed->unread[0].title = u"바뀐 제목"_s;
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.resize(420, 900 - 122 - 30);
+    scroll.show();
+    const double H = scroll.viewport()->height();
+    planDocument(f.decide(tab, 420));
+    bool flip = false;
+    for (auto _ : state) {
+        f.view.snap = (flip = !flip) ? &other : &f.snap;
+        Document doc = buildDocument(f.decide(tab, scroll.viewport()->width()), {}, H, &f.host);
+        showDocument(&scroll, doc, false);
+        CardShelf shelf;
+        shelf.reset(doc.view, doc.plan.cards);
+        shelf.fill(scroll.verticalScrollBar()->value(), H);
+    }
+    f.view.snap = &f.snap;
+}
+BENCHMARK(BM_RenderChangedFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

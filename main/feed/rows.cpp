@@ -490,4 +490,24 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
     return out;
 }
 
+QList<RowRef> RowCache::rows(int tab, const FeedView& view, FeedHost* host,
+                             const OtherRows& others) {
+    if (tab > 2) {
+        key_.reset();
+        rows_.clear();
+        return quill::rows(tab, view, host, others);
+    }
+    Key key{tab,       view.snap ? view.snap->feed : std::nullopt,
+            view.me,   view.read,
+            view.pins, view.selected,
+            host};
+    if (key_ != key) {
+        // The old rows go first: only one set is alive at a time.
+        rows_.clear();
+        rows_ = quill::rows(tab, view, host, others);
+        key_ = std::move(key);
+    }
+    return rows_;
+}
+
 } // namespace quill

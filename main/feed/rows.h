@@ -61,4 +61,30 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host);
 // The unfiltered rows of a tab, in build order.
 QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
 
+// The feed tabs' rows kept from one render to the next: every keystroke in
+// the search box and every fold re-renders, and the feed's thousands of
+// rows are the same each time. They are built again only when the tab or
+// anything they are built from changed; the rows are never changed after
+// they are built. The other tabs' rows are built every time.
+class RowCache final {
+public:
+    QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others);
+
+private:
+    struct Key {
+        int tab = 0;
+        // A copy shares the feed's lists: telling them apart is a pointer
+        // compare while they are the same.
+        Opt<Feed> feed{};
+        QString me{};
+        QSet<QString> read{};
+        QList<Item> pins{};
+        Opt<QString> selected{};
+        FeedHost* host = nullptr;
+        bool operator==(const Key&) const = default;
+    };
+    Opt<Key> key_;
+    QList<RowRef> rows_;
+};
+
 } // namespace quill

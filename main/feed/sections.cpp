@@ -137,8 +137,13 @@ QList<Section> projectGroups(const Rows& sorted, const QString& me) {
         const QString project = g.title;
         QStringList kinds;
         QHash<QString, int> counts;
-        for (const RowRef& r : g.rows) {
-            r->showProject = false;
+        for (RowRef& r : g.rows) {
+            // The group's header names the project. Rows are kept from one
+            // render to the next, so the card gets a copy without the chip.
+            if (r->showProject) {
+                r = std::make_shared<Row>(*r);
+                r->showProject = false;
+            }
             const QString kind = r->facets.value(u"kind"_s);
             if (kind.isEmpty()) continue;
             if (!counts.contains(kind)) kinds.append(kind);

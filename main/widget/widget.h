@@ -411,8 +411,9 @@ private:
     double contentHeight_ = 200;
     QDateTime lastLiveRender_ = distantPast();
     double lastLiveWidth_ = 0;
-    // The shown document's cards.
+    // The shown document's cards, and the rows they were made from.
     CardShelf cards_;
+    RowCache rowCache_;
     QMetaObject::Connection scrollWatch_;
     int unreadAll_ = 0;
 

@@ -85,7 +85,7 @@ void Widget::renderNow(bool keepScroll) {
     fillLocalRows(others);
     fillProjectRows(others);
     const FeedView view = feedView();
-    const QList<RowRef> all = rows(tab, view, this, others);
+    const QList<RowRef> all = rowCache_.rows(tab, view, this, others);
     const QString rawSearch = search_->stringValue();
     const Search search = prepareSearch(rawSearch);
     QList<RowRef> shown;

@@ -761,6 +761,52 @@ TEST_F(RowsTest, AttachSortsUndatedFirstAndLetsTheParentCarryItsReplies) {
     EXPECT_TRUE(only->chips.isEmpty());
 }
 
+TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
+    feed().unread = {comment(u"u1"_s, u"bob"_s, {}, u"https://example.com/1"_s),
+                     comment(u"u2"_s, u"ann"_s, {}, u"https://example.com/2"_s)};
+    feed().team = {comment(u"t"_s, u"bob"_s, {}, u"https://example.com/3"_s)};
+    RowCache cache;
+    const QList<RowRef> first = cache.rows(0, view, host.get(), {});
+    ASSERT_EQ(keys(first), (QStringList{u"u1"_s, u"u2"_s}));
+    // The same inputs: the same rows, not new ones.
+    EXPECT_EQ(cache.rows(0, view, host.get(), {}), first);
+    const Snapshots copy = snap;
+    view.snap = &copy;
+    EXPECT_EQ(cache.rows(0, view, host.get(), {}), first);
+    view.snap = &snap;
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+    } cases[] = {
+        {"another tab", [] {}, [] {}},
+        {"an item changed", [&] { feed().unread[1].title = u"새 제목"_s; },
+         [&] { feed().unread[1].title.reset(); }},
+        {"marked read", [&] { view.read.insert(u"u1"_s); }, [&] { view.read.clear(); }},
+        {"pinned", [&] { view.pins = {feed().unread[0]}; }, [&] { view.pins.clear(); }},
+        {"selected", [&] { view.selected = u"u2"_s; }, [&] { view.selected.reset(); }},
+        {"signed in as another", [&] { view.me = u"bob"_s; }, [&] { view.me = u"me"_s; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const int tab = std::string(c.name) == "another tab" ? 2 : 0;
+        const QList<RowRef> again = cache.rows(tab, view, host.get(), {});
+        ASSERT_FALSE(again.isEmpty()) << c.name;
+        EXPECT_NE(again.first(), first.first()) << c.name;
+        c.undo();
+        // Back to the first inputs, the rows are built once more.
+        EXPECT_NE(cache.rows(0, view, host.get(), {}).first(), first.first()) << c.name;
+    }
+    // The other tabs are built every time.
+    OtherRows others;
+    others.projects = [] {
+        return QList<RowRef>{std::make_shared<Row>(
+            u"p"_s, QString(), Leading::Letter{u"x"_s, SysColor::Gray}, QString(), QString())};
+    };
+    EXPECT_NE(cache.rows(5, view, host.get(), others), cache.rows(5, view, host.get(), others));
+}
+
 TEST_F(RowsTest, TabsTakeTheirRowsFromTheirSnapshot) {
     Feed f;
     f.unread = {comment(u"u"_s, u"bob"_s, {}, u"https://example.com/1"_s)};

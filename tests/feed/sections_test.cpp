@@ -202,8 +202,13 @@ TEST_F(SectionsTest, ProjectGroups) {
     EXPECT_EQ(s[0].subtitle, u"bob/lib"_s);
     EXPECT_EQ(s[1].subtitle, u"me/tool"_s);
     EXPECT_EQ(s[2].subtitle, u"local-dir"_s);
+    // The grouped cards lose their project chip; the rows given, kept for
+    // the next render, are left as they were.
+    for (const Section& g : s)
+        for (const RowRef& r : g.rows)
+            EXPECT_FALSE(r->showProject) << qPrintable(r->key);
     for (const RowRef& r : rows)
-        EXPECT_FALSE(r->showProject) << qPrintable(r->key);
+        EXPECT_TRUE(r->showProject) << qPrintable(r->key);
 
     // The short name depends on who is signed in.
     struct Case {
