@@ -160,7 +160,7 @@ void BM_Pickers(benchmark::State& state) {
         benchmark::DoNotOptimize(pickerLooks(0, st, std::nullopt, u"me"_s));
     }
 }
-BENCHMARK(BM_Pickers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pickers)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // All of it, as one refresh with the summary of the busiest tab.
 void BM_Together(benchmark::State& state) {

@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <variant>
 
 class QMouseEvent;
@@ -66,6 +68,76 @@ struct RowAction {
     std::function<void(QWidget* pill)> run{};
 };
 
+// A row's flags: a few short words in one small list, where a hash set
+// would cost three allocations and a scattered lookup for each; the part
+// of QSet's interface that rows need. Equal whatever the order.
+class RowFlags final {
+public:
+    using const_iterator = QList<QString>::const_iterator;
+    RowFlags() = default;
+    RowFlags(std::initializer_list<QString> flags);
+    RowFlags(const QSet<QString>& flags);
+
+    void insert(const QString& flag);
+    bool contains(QStringView flag) const;
+    void remove(QStringView flag);
+    bool isEmpty() const { return list_.isEmpty(); }
+    qsizetype size() const { return list_.size(); }
+    const_iterator begin() const { return list_.cbegin(); }
+    const_iterator end() const { return list_.cend(); }
+    const_iterator cbegin() const { return list_.cbegin(); }
+    const_iterator cend() const { return list_.cend(); }
+    friend bool operator==(const RowFlags& a, const RowFlags& b);
+
+private:
+    QList<QString> list_;
+};
+
+// A row's facets: a few (name, value) pairs in one small list, in name
+// order as QMap keeps them; the part of QMap's interface that rows need.
+class RowFacets final {
+public:
+    using Pair = std::pair<QString, QString>;
+    class const_iterator {
+    public:
+        explicit const_iterator(QList<Pair>::const_iterator it) : it_(it) {}
+        const QString& key() const { return it_->first; }
+        const QString& value() const { return it_->second; }
+        const QString& operator*() const { return it_->second; }
+        const QString* operator->() const { return &it_->second; }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        QList<Pair>::const_iterator it_;
+    };
+
+    RowFacets() = default;
+    RowFacets(std::initializer_list<Pair> facets);
+    RowFacets(const QMap<QString, QString>& facets);
+
+    const_iterator constFind(QStringView name) const;
+    const_iterator cbegin() const { return const_iterator(list_.cbegin()); }
+    const_iterator cend() const { return const_iterator(list_.cend()); }
+    const_iterator begin() const { return cbegin(); }
+    const_iterator end() const { return cend(); }
+    const_iterator constEnd() const { return cend(); }
+    QString value(QStringView name, const QString& fallback = {}) const;
+    bool contains(QStringView name) const { return constFind(name) != cend(); }
+    void insert(const QString& name, const QString& value);
+    QString& operator[](const QString& name);
+    bool isEmpty() const { return list_.isEmpty(); }
+    qsizetype size() const { return list_.size(); }
+    friend bool operator==(const RowFacets& a, const RowFacets& b) { return a.list_ == b.list_; }
+
+private:
+    // Sorted by name.
+    QList<Pair> list_;
+};
+
 class Row;
 using RowRef = std::shared_ptr<Row>;
 
@@ -92,8 +164,8 @@ public:
     bool dim = false;
     bool showProject = true;
     bool selected = false;
-    QMap<QString, QString> facets{};
-    QSet<QString> flags{};
+    RowFacets facets{};
+    RowFlags flags{};
     QString haystack{};
     qint64 weight = 0;
     // Read at the moment of the click or the menu request, not when the card is built.
