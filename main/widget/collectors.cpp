@@ -25,6 +25,16 @@ QStringList collectorCommand(const QString& kind, const QString& tools) {
     return {py, tools + u"/quenfold.py"_s, u"scan"_s};
 }
 
+QString collectorScript(const QStringList& command) {
+    for (auto it = command.crbegin(); it != command.crend(); ++it)
+        if (it->endsWith(u".py"_s)) return *it;
+    return {};
+}
+
+QString missingScriptText(const QString& script) {
+    return script + u": no such collector script; not run until it is there"_s;
+}
+
 int pollPeriod(qint64 pollIdx) {
     static const int periods[] = {30, 60, 120, 300};
     return periods[std::clamp<qint64>(pollIdx, 0, 3)];

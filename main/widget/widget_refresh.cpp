@@ -90,10 +90,31 @@ QList<Session> Widget::liveSessions() const {
     return out;
 }
 
+namespace {
+
+// A collector script that is not there starts no interpreter; it is said
+// once per script and process, on the error output like a failed read.
+bool scriptThere(const QString& script) {
+    static QSet<QString> told;
+    if (script.isEmpty() || QFileInfo::exists(script)) {
+        told.remove(script);
+        return true;
+    }
+    if (!told.contains(script)) {
+        told.insert(script);
+        std::fprintf(stderr, "%s\n", missingScriptText(script).toUtf8().constData());
+        std::fflush(stderr);
+    }
+    return false;
+}
+
+} // namespace
+
 void Widget::collect(const QString& kind) {
     if (collecting_.contains(kind)) return;
-    collecting_.insert(kind);
     QStringList cmd = collectorCommand(kind, toolsDir);
+    if (!scriptThere(collectorScript(cmd))) return;
+    collecting_.insert(kind);
     const QString exe = cmd.takeFirst();
     run(exe, cmd, false, [w = QPointer(this), kind] {
         if (w) w->collecting_.remove(kind);
@@ -172,8 +193,13 @@ void Widget::refresh() {
         w->flash(st->failure.value_or(u"새로 고침 완료"_s));
     };
     const QString py = u"/usr/bin/python3"_s;
-    runOut(py, {toolsDir + u"/brindlet.py"_s, u"refresh"_s}, std::nullopt, done);
-    runOut(py, {toolsDir + u"/quenfold.py"_s, u"scan"_s}, std::nullopt, done);
+    for (const QStringList& args : {QStringList{toolsDir + u"/brindlet.py"_s, u"refresh"_s},
+                                    QStringList{toolsDir + u"/quenfold.py"_s, u"scan"_s}}) {
+        if (scriptThere(args.first()))
+            runOut(py, args, std::nullopt, done);
+        else
+            done(false, missingScriptText(args.first()));
+    }
 }
 
 void Widget::readAll() {

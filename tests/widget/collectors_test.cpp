@@ -26,6 +26,17 @@ TEST(Collectors, CommandLines) {
         EXPECT_EQ(collectorCommand(c.kind, t), c.cmd) << c.kind.toStdString();
 }
 
+TEST(Collectors, TheScriptOfACommandLine) {
+    const QString t = u"/opt/tools"_s;
+    for (const QString& kind : {u"gh"_s, u"team"_s, u"account"_s, u"agents"_s, u"ops"_s}) {
+        const QString script = collectorScript(collectorCommand(kind, t));
+        EXPECT_TRUE(script.startsWith(t + u'/') && script.endsWith(u".py"_s)) << qPrintable(kind);
+    }
+    EXPECT_EQ(collectorScript(collectorCommand(u"agents"_s, t)), t + u"/tarrimoc.py"_s);
+    EXPECT_EQ(collectorScript({u"/usr/bin/true"_s}), QString());
+    EXPECT_TRUE(missingScriptText(u"/x/a.py"_s).startsWith(u"/x/a.py: "_s));
+}
+
 TEST(Collectors, PollPeriods) {
     const std::pair<qint64, int> cases[] = {{-1, 30}, {0, 30},  {1, 60},
                                             {2, 120}, {3, 300}, {9, 300}};

@@ -175,6 +175,35 @@ TEST_F(RefreshTest, BadOpsReportedOnceAndOldSnapshotKept) {
     EXPECT_EQ(test::probe(w).ops()->at, 77);
 }
 
+TEST_F(RefreshTest, AMissingCollectorScriptStartsNothingAndIsToldOnce) {
+    Widget* w = quietWindow();
+    w->show();
+    QFile::remove(tools.tool(u"brindlet.py"_s));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        w->collect(u"gh"_s);
+        // Nothing was started, so nothing is running for that kind.
+        EXPECT_TRUE(test::probe(w).collecting().isEmpty());
+    }
+    w->collect(u"ops"_s);
+    ASSERT_TRUE(waitIdle(w));
+    w->refresh();
+    ASSERT_TRUE(waitRefreshed(w));
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(err.count(tools.tool(u"brindlet.py"_s)), 1) << qPrintable(err);
+    EXPECT_EQ(calls(), (QStringList{u"quenfold.py scan"_s, u"quenfold.py scan"_s}));
+    // The refresh says why it failed.
+    EXPECT_TRUE(test::probe(w).footer()->text().contains(tools.tool(u"brindlet.py"_s)))
+        << qPrintable(test::probe(w).footer()->text());
+
+    // Once it is back it runs again.
+    test::writeFile(tools.tool(u"brindlet.py"_s), test::readFile(QStringLiteral(QUILL_FAKE_TOOL)),
+                    0755);
+    w->collect(u"gh"_s);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(count(u"brindlet.py poll"_s), 1);
+}
+
 TEST_F(RefreshTest, SignalChangeShowsTheWindow) {
     const QString sig = signalPath;
     test::writeFile(sig, "");
