@@ -1,9 +1,12 @@
 #include "desktop.h"
 
 #include "foundation/process.h"
+#include "platform/bus.h"
+#include "platform/x11windows.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusServiceWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,10 +29,22 @@ std::function<bool()>& availability() {
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent) {
     recheck();
-    auto* poll = new QTimer(this);
-    poll->setInterval(2000);
-    connect(poll, &QTimer::timeout, this, &StatusItem::recheck);
-    poll->start();
+    // Looked at again when a tray comes or goes, not on a clock: the XEmbed
+    // tray manager's selection and the StatusNotifier watcher's bus name.
+    // Qt's own connection may see the change a moment after ours, so the
+    // answer is taken again once it has.
+    auto* again = new QTimer(this);
+    again->setSingleShot(true);
+    again->setInterval(250);
+    connect(again, &QTimer::timeout, this, &StatusItem::recheck);
+    auto changed = [this, again] {
+        recheck();
+        again->start();
+    };
+    new TrayManagerWatch(changed, this);
+    auto* watcher = new QDBusServiceWatcher(u"org.kde.StatusNotifierWatcher"_s, sessionBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, changed);
 }
 
 bool StatusItem::available() {

@@ -23,8 +23,9 @@ public:
     void setIcon(const QImage& icon);
     // Whether the bell is in a tray now.
     bool shown() const { return shown_; }
-    // Looks for a tray again and puts the bell in or takes it out; runs every
-    // 2 s by itself.
+    // Looks for a tray again and puts the bell in or takes it out; runs by
+    // itself when an XEmbed tray manager or a StatusNotifier watcher comes
+    // or goes.
     void recheck();
     static bool available();
     // Tests say whether there is a tray; an empty function asks the desktop.

@@ -1,5 +1,6 @@
 #include "x11windows.h"
 
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,91 @@ QHash<qint64, quint32> topLevelWindowsByPid() {
 bool activateTopLevel(quint32 window) {
     const XDisplay x;
     return x.activate(window);
+}
+
+TrayManagerWatch::TrayManagerWatch(std::function<void()> changed, QObject* parent,
+                                   const QString& display)
+    : QObject(parent), changed_(std::move(changed)) {
+    const QByteArray name = display.toLocal8Bit();
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screen);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        return;
+    }
+    c_ = c;
+    root_ = it.data->root;
+    auto intern = [this](const QByteArray& atom) {
+        Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, uint16_t(atom.size()), atom.constData()), nullptr));
+        return r ? r->atom : quint32(XCB_ATOM_NONE);
+    };
+    selection_ = intern("_NET_SYSTEM_TRAY_S" + QByteArray::number(screen));
+    managerAtom_ = intern("MANAGER");
+    // Several clients may watch the root window's structure; the MANAGER
+    // message is sent to it with that mask.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+    follow();
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+    // Events that came with the replies above are already queued.
+    read();
+}
+
+TrayManagerWatch::~TrayManagerWatch() {
+    delete notifier_;
+    if (c_) xcb_disconnect(c_);
+}
+
+void TrayManagerWatch::follow() {
+    Reply<xcb_get_selection_owner_reply_t> r(
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
+    owner_ = r ? r->owner : quint32(XCB_NONE);
+    if (owner_ != XCB_NONE) {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, owner_, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_flush(c_);
+}
+
+void TrayManagerWatch::read() {
+    if (!c_) return;
+    bool changed = false;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const Reply<xcb_generic_event_t> event(e);
+        switch (e->response_type & ~0x80) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if (m->type == managerAtom_ && m->data.data32[1] == selection_) {
+                follow();
+                changed = true;
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == owner_) {
+                follow();
+                changed = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (xcb_connection_has_error(c_)) {
+        // The display went away: nothing more will come.
+        notifier_->setEnabled(false);
+        return;
+    }
+    if (changed && changed_) changed_();
 }
 
 } // namespace quill::platform

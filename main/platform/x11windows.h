@@ -2,8 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QSocketNotifier;
 
 struct xcb_connection_t;
 
@@ -50,6 +54,37 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     quint32 root_ = 0;
+};
+
+// Calls back when the XEmbed tray manager of the display's default screen
+// comes or goes: a new manager announces itself to the root window (a
+// MANAGER message), and a manager that goes destroys the window owning the
+// tray selection. A connection of its own, read only when the server
+// writes to it, so nothing wakes the program while the tray stays as it is.
+// Without a display it does nothing.
+class TrayManagerWatch final : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayManagerWatch(std::function<void()> changed, QObject* parent = nullptr,
+                              const QString& display = {});
+    ~TrayManagerWatch() override;
+
+    bool connected() const { return c_ != nullptr; }
+    // The window owning the tray selection now; 0 for none.
+    quint32 manager() const { return owner_; }
+
+private:
+    void read();
+    // Takes the selection's owner now and watches its window go.
+    void follow();
+
+    xcb_connection_t* c_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    quint32 root_ = 0;
+    quint32 selection_ = 0;
+    quint32 managerAtom_ = 0;
+    quint32 owner_ = 0;
+    std::function<void()> changed_;
 };
 
 // The windows of this display by process id, for this host.

@@ -1,4 +1,6 @@
 #include "platform/desktop.h"
+#include "privatebus.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,25 @@ TEST(StatusItem, FollowsATrayThatComesAndGoes) {
     }
     EXPECT_EQ(heard, (QList<bool>{true, false, true})) << "once per change";
     EXPECT_EQ(item.title(), u" 3"_s) << "the count outlives the tray";
+    StatusItem::setAvailability({});
+}
+
+// Nothing polls: a StatusNotifier watcher taking or leaving its bus name is
+// what makes the bell look again.
+TEST(StatusItem, LooksAgainWhenAStatusNotifierWatcherComesOrGoes) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    bool tray = false;
+    StatusItem::setAvailability([&tray] { return tray; });
+    StatusItem item;
+    EXPECT_FALSE(item.shown());
+    tray = true;
+    QDBusConnection host = bus.connect(u"host"_s);
+    ASSERT_TRUE(host.registerService(u"org.kde.StatusNotifierWatcher"_s));
+    EXPECT_TRUE(test::waitFor([&] { return item.shown(); }));
+    tray = false;
+    ASSERT_TRUE(host.unregisterService(u"org.kde.StatusNotifierWatcher"_s));
+    EXPECT_TRUE(test::waitFor([&] { return !item.shown(); }));
     StatusItem::setAvailability({});
 }
 

@@ -1,4 +1,5 @@
 #include "platform/x11windows.h"
+#include "support.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -131,6 +132,62 @@ TEST(X11Windows, ActivationIsWithTheServerOnReturn) {
         if (received != 1) ++lost;
     }
     EXPECT_EQ(lost, 0) << "of " << rounds << " requests";
+}
+
+// A tray manager takes the tray selection, says so to the root window and
+// later goes; the watch hears both, and nothing else.
+TEST(X11Windows, TheTrayWatchHearsAManagerComeAndGo) {
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start; scripts/common.sh installs it";
+    int heard = 0;
+    TrayManagerWatch watch([&heard] { ++heard; }, nullptr, display.name());
+    ASSERT_TRUE(watch.connected());
+    EXPECT_EQ(watch.manager(), 0u);
+
+    xcb_connection_t* c = xcb_connect(display.name().toLatin1().constData(), nullptr);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> guard(c, xcb_disconnect);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t out = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(a);
+        return out;
+    };
+    const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0"), manager = atom("MANAGER");
+    // Another window says it is the manager of a selection that is not the tray's.
+    auto announce = [&](xcb_window_t w, xcb_atom_t what) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = root;
+        m.type = manager;
+        m.data.data32[0] = XCB_CURRENT_TIME;
+        m.data.data32[1] = what;
+        m.data.data32[2] = w;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c);
+    };
+    const xcb_window_t tray = xcb_generate_id(c);
+    xcb_create_window(c, 0, tray, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    announce(tray, atom("_NET_SOMETHING_ELSE_S0"));
+    xcb_set_selection_owner(c, tray, selection, XCB_CURRENT_TIME);
+    announce(tray, selection);
+    ASSERT_TRUE(test::waitFor([&] { return heard == 1; }));
+    EXPECT_EQ(watch.manager(), tray);
+
+    xcb_destroy_window(c, tray);
+    xcb_flush(c);
+    ASSERT_TRUE(test::waitFor([&] { return heard == 2; }));
+    EXPECT_EQ(watch.manager(), 0u);
+}
+
+// Without a display the watch is simply not connected.
+TEST(X11Windows, NoTrayWatchWithoutADisplay) {
+    const TrayManagerWatch watch([] {}, nullptr, u":65000"_s);
+    EXPECT_FALSE(watch.connected());
 }
 
 } // namespace
