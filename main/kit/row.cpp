@@ -71,6 +71,27 @@ QString& RowFacets::operator[](const QString& name) {
     return at->second;
 }
 
+const QString& Haystack::text() const {
+    if (!text_) {
+        text_ = make_ ? make_() : QString();
+        make_ = nullptr;
+    }
+    return *text_;
+}
+
+const QList<RowAction>& RowActions::list() const {
+    if (!list_) {
+        list_ = make_ ? make_() : QList<RowAction>();
+        make_ = nullptr;
+    }
+    return *list_;
+}
+
+void RowActions::append(RowAction action) {
+    list();
+    list_->append(std::move(action));
+}
+
 Opt<QString> avatarFile(const QString& login) {
     static const QRegularExpression unsafe(u"[^A-Za-z0-9_.-]"_s);
     const QString path =

@@ -138,6 +138,58 @@ private:
     QList<Pair> list_;
 };
 
+// The lower-cased text a search looks in: given as it is, or made the
+// first time a search reads it, as most renders search nothing and the
+// text repeats a row's longest fields. Reads as the text.
+class Haystack final {
+public:
+    Haystack() = default;
+    Haystack(QString text) : text_(std::move(text)) {}
+    Haystack(std::function<QString()> make) : make_(std::move(make)) {}
+
+    const QString& text() const;
+    operator const QString&() const { return text(); }
+    bool isEmpty() const { return text().isEmpty(); }
+    bool contains(QStringView part) const { return text().contains(part); }
+
+private:
+    mutable Opt<QString> text_{};
+    mutable std::function<QString()> make_{};
+};
+
+// A row's quick actions: given as a list, or made the first time they are
+// read, as only the cards near the visible part ever show them. Reads as
+// the list.
+class RowActions final {
+public:
+    using const_iterator = QList<RowAction>::const_iterator;
+    using const_reverse_iterator = QList<RowAction>::const_reverse_iterator;
+    RowActions() = default;
+    RowActions(QList<RowAction> list) : list_(std::move(list)) {}
+    RowActions(std::initializer_list<RowAction> list) : list_(QList<RowAction>(list)) {}
+    RowActions(std::function<QList<RowAction>()> make) : make_(std::move(make)) {}
+
+    const QList<RowAction>& list() const;
+    operator const QList<RowAction>&() const { return list(); }
+    void append(RowAction action);
+    const RowAction& operator[](qsizetype i) const { return list()[i]; }
+    const RowAction& at(qsizetype i) const { return list().at(i); }
+    const RowAction& first() const { return list().first(); }
+    const RowAction& last() const { return list().last(); }
+    qsizetype size() const { return list().size(); }
+    bool isEmpty() const { return list().isEmpty(); }
+    const_iterator begin() const { return list().cbegin(); }
+    const_iterator end() const { return list().cend(); }
+    const_iterator cbegin() const { return list().cbegin(); }
+    const_iterator cend() const { return list().cend(); }
+    const_reverse_iterator crbegin() const { return list().crbegin(); }
+    const_reverse_iterator crend() const { return list().crend(); }
+
+private:
+    mutable Opt<QList<RowAction>> list_{};
+    mutable std::function<QList<RowAction>()> make_{};
+};
+
 class Row;
 using RowRef = std::shared_ptr<Row>;
 
@@ -166,12 +218,12 @@ public:
     bool selected = false;
     RowFacets facets{};
     RowFlags flags{};
-    QString haystack{};
+    Haystack haystack{};
     qint64 weight = 0;
     // Read at the moment of the click or the menu request, not when the card is built.
     std::function<void(CardView* card, QMouseEvent* event)> open{};
     std::function<Menu()> menu{};
-    QList<RowAction> actions{};
+    RowActions actions{};
 };
 
 // The avatar file the collector saved for a login, when there is one.

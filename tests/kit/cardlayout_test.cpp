@@ -121,7 +121,9 @@ TEST(CardMetaLineTest, APillSqueezedChipNarrowsThenHides) {
     const CardMetaLine three = cardMetaLine(row, 432, u"05:57"_s);
     EXPECT_LT(three.hoverChipW, three.chipW);
     EXPECT_EQ(three.hoverChipW, three.pillsMinX - 4 - M.textX());
-    row.actions.prepend({u"Hand off to a session"_s, u"sparkles"_s, {}});
+    QList<RowAction> more = row.actions;
+    more.prepend({u"Hand off to a session"_s, u"sparkles"_s, {}});
+    row.actions = more;
     EXPECT_EQ(cardMetaLine(row, 432, u"05:57"_s).hoverChipW, 0);
 }
 

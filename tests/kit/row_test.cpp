@@ -38,5 +38,31 @@ TEST(RowFacetsTest, NamesInOrderEachOnce) {
                      {u"who"_s, u"ann"_s}, {u"kind"_s, u"PR"_s}, {u"state"_s, u"open"_s}}));
 }
 
+// Made on the first read only, once, and the same for a copy.
+TEST(RowLazyPartsTest, MadeOnceWhenFirstRead) {
+    int hays = 0, lists = 0;
+    const Haystack hay([&hays] {
+        ++hays;
+        return u"fix the parser"_s;
+    });
+    const RowActions actions([&lists] {
+        ++lists;
+        return QList<RowAction>{{u"AI"_s, u"sparkles"_s, {}}};
+    });
+    EXPECT_EQ(hays + lists, 0);
+    const Haystack hayCopy = hay;
+    RowActions more = actions;
+    EXPECT_TRUE(hay.contains(u"parser"));
+    EXPECT_EQ(hay.text(), hayCopy.text());
+    EXPECT_EQ(actions.size(), 1);
+    more.append({u"Open"_s, u"arrow.up"_s, {}});
+    EXPECT_EQ(more.last().title, u"Open"_s);
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_EQ(hays, 2) << "the copy made its own";
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(Haystack(u"given"_s).text(), u"given"_s);
+    EXPECT_TRUE(RowActions().isEmpty());
+}
+
 } // namespace
 } // namespace quill
