@@ -100,12 +100,16 @@ void openItem(const Item& item, FeedHost* host, CardView* card) {
     if (card) host->showAsRead(card);
 }
 
-// What a row's callbacks share: their own copy of the item, the window held
-// weakly, and the login. One copy per row, not one per callback.
+// What a row's callbacks share: the item, the window held weakly, and the
+// login; one per row, not one per callback. The item is read from its list,
+// which the context shares instead of copying the item: the feed's lists
+// hold thousands.
 struct ItemContext {
-    Item item;
+    QList<Item> list;
+    qsizetype at = 0;
     HostRef host;
     QString me;
+    const Item& item() const { return list.at(at); }
 };
 using Context = std::shared_ptr<const ItemContext>;
 
@@ -114,27 +118,27 @@ QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned)
     out.reserve(4);
     out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QWidget* pill) {
                     if (FeedHost* host = ctx->host.get())
-                        host->popUp(host->handoffMenu(ctx->item), pill);
+                        host->popUp(host->handoffMenu(ctx->item()), pill);
                 }});
     if (hasThread)
         out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QWidget*) {
-                        if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item);
+                        if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item());
                     }});
     out.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
                     FeedHost* host = ctx->host.get();
                     if (!host) return;
-                    const Item& item = ctx->item;
+                    const Item& item = ctx->item();
                     const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx->me) +
                                             u'\n' + item.title.value_or(QString());
                     auto after = [ctx] {
-                        if (FeedHost* x = ctx->host.get()) x->markRead(ctx->item);
+                        if (FeedHost* x = ctx->host.get()) x->markRead(ctx->item());
                     };
                     host->popUp(
                         host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
                         pill);
                 }});
     out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QWidget*) {
-                    PinStore::toggle(ctx->item);
+                    PinStore::toggle(ctx->item());
                     if (FeedHost* host = ctx->host.get()) host->render(true);
                 }});
     return out;
@@ -157,7 +161,11 @@ void openSent(const Item& item, FeedHost* host) {
 
 } // namespace
 
-RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
+namespace {
+
+// The rows of the item at `at` of a list the row's callbacks keep.
+RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, FeedHost* host) {
+    const Item& item = list.at(at);
     const KindStyle style = kindStyle(item.kind, item.title, std::nullopt);
     const QString meta = item.who ? *item.who + u" · "_s + item.kind : item.kind;
     auto row = std::make_shared<Row>(item.key, item.repo,
@@ -182,22 +190,25 @@ RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
     if (team) row->flags.insert(u"team"_s);
     if (isPinned) row->flags.insert(u"pinned"_s);
     if (!quiet) row->flags.insert(u"mine"_s);
-    row->haystack = lowered(searchText(item));
 
     const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
+        std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
+    row->haystack = Haystack([ctx] { return lowered(searchText(ctx->item())); });
     row->open = [ctx](CardView* card, QMouseEvent*) {
-        if (FeedHost* x = ctx->host.get()) openItem(ctx->item, x, card);
+        if (FeedHost* x = ctx->host.get()) openItem(ctx->item(), x, card);
     };
     row->menu = [ctx]() -> Menu {
-        if (FeedHost* x = ctx->host.get()) return x->notifMenu(ctx->item);
+        if (FeedHost* x = ctx->host.get()) return x->notifMenu(ctx->item());
         return {};
     };
-    row->actions = notifActions(ctx, hasThreadRef(item.url), isPinned);
+    row->actions = RowActions([ctx, thread = hasThreadRef(item.url), isPinned] {
+        return notifActions(ctx, thread, isPinned);
+    });
     return row;
 }
 
-RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
+RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, FeedHost* host) {
+    const Item& item = list.at(at);
     const QList<QList<QString>> status = item.status.value_or(QList<QList<QString>>());
     Opt<QString> state;
     if (!status.isEmpty() && !status.first().isEmpty()) state = status.first().first();
@@ -220,25 +231,36 @@ RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
         row->flags.insert(f);
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
-    row->haystack = lowered(searchText(item) + u' ' + labels.join(u' '));
 
     const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{item, HostRef(host), view.me});
-    row->open = [ctx](CardView*, QMouseEvent*) { openSent(ctx->item, ctx->host.get()); };
+        std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
+    row->haystack = Haystack(
+        [ctx, labels] { return lowered(searchText(ctx->item()) + u' ' + labels.join(u' ')); });
+    row->open = [ctx](CardView*, QMouseEvent*) { openSent(ctx->item(), ctx->host.get()); };
     row->menu = [ctx]() -> Menu {
-        return sentMenu(ctx->item, ctx->me, ctx->host.get(),
-                        [ctx] { openSent(ctx->item, ctx->host.get()); });
+        return sentMenu(ctx->item(), ctx->me, ctx->host.get(),
+                        [ctx] { openSent(ctx->item(), ctx->host.get()); });
     };
     if (item.kind != u"AI 지시"_s)
         row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
                                  FeedHost* host = ctx->host.get();
                                  if (!host) return;
-                                 const Item& i = ctx->item;
+                                 const Item& i = ctx->item();
                                  host->popUp(host->sessionMenu(i.dir, i.repo, encodeItem(i),
                                                                itemHeading(i, ctx->me), {}),
                                              pill);
                              }});
     return row;
+}
+
+} // namespace
+
+RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
+    return notifRowIn({item}, 0, view, host);
+}
+
+RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
+    return sentRowIn({item}, 0, view, host);
 }
 
 ThreadMap myThreads(const FeedView& view) {
@@ -299,14 +321,12 @@ void attach(Row& parent, QList<RowRef> children) {
     });
     qsizetype replies = 0;
     bool unread = false, pin = false, selected = false;
-    QStringList hay;
     for (const RowRef& c : children) {
         c->showProject = false;
         if (!c->flags.contains(u"self"_s)) ++replies;
         unread = unread || c->unread;
         pin = pin || c->flags.contains(u"pinned"_s);
         selected = selected || c->selected;
-        hay.append(c->haystack);
     }
     parent.children = children;
     if (replies > 0) parent.chips.prepend({u"답 "_s + QString::number(replies), SysColor::Blue});
@@ -317,7 +337,12 @@ void attach(Row& parent, QList<RowRef> children) {
     if (pin) parent.flags.insert(u"pinned"_s);
     if (selected) parent.flags.insert(u"openThread"_s);
     // A search that finds a reply finds its thread.
-    parent.haystack += u' ' + hay.join(u' ');
+    parent.haystack = Haystack([own = parent.haystack, children] {
+        QStringList hay;
+        for (const RowRef& c : children)
+            hay.append(c->haystack);
+        return own.text() + u' ' + hay.join(u' ');
+    });
 }
 
 QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
@@ -325,26 +350,29 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
     const Feed* feed = view.feed();
     if (!feed) return out;
     const ThreadMap threads = myThreads(view);
-    QHash<QString, QList<Item>> groups;
+    const QList<Item>& unread = feed->unread;
+    // Each thread's items, as places in the feed's list.
+    QHash<QString, QList<qsizetype>> groups;
     QStringList order;
-    for (const Item& item : feed->unread) {
+    for (qsizetype i = 0; i < unread.size(); ++i) {
+        const Item& item = unread.at(i);
         const Opt<QString> key = threadKey(item.url);
         // The user's own activity on their thread stays a row of its own.
         if (key && threads.heads.contains(*key) && !byMe(item, view.me)) {
             if (!groups.contains(*key)) order.append(*key);
-            groups[*key].append(item);
+            groups[*key].append(i);
         } else {
-            out.append(notifRow(item, view, host));
+            out.append(notifRowIn(unread, i, view, host));
         }
     }
     for (const QString& key : order) {
-        const QList<Item>& items = groups[key];
+        const QList<qsizetype>& items = groups[key];
         const Item& head = threads.heads[key];
         RowRef row = sentRow(head, view, host);
         row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
         QList<RowRef> children;
-        for (const Item& item : items)
-            children.append(notifRow(item, view, host));
+        for (qsizetype i : items)
+            children.append(notifRowIn(unread, i, view, host));
         attach(*row, children);
         Opt<QDateTime> latest;
         for (const RowRef& c : row->children)
@@ -352,10 +380,10 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
         if (latest) row->date = latest;
         row->flags.insert(u"mine"_s);
         if (std::any_of(items.cbegin(), items.cend(),
-                        [](const Item& i) { return i.team.value_or(false); }))
+                        [&unread](qsizetype i) { return unread.at(i).team.value_or(false); }))
             row->flags.insert(u"team"_s);
         // The last in feed order, not the newest.
-        const Item& last = items.last();
+        const Item& last = unread.at(items.last());
         row->facets = {{u"kind"_s, last.kind}, {u"who"_s, last.who.value_or(u"알 수 없음"_s)}};
         out.append(row);
     }
@@ -402,13 +430,14 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
         return key;
     };
 
-    for (const Item& item : sent) {
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        const Item& item = sent.at(i);
         const Opt<QString> key = threadKey(item.url);
         if (key && threads.heads.contains(*key) && !headKeys.contains(item.key)) {
             followUps[*key].append(item);
             continue;
         }
-        RowRef row = sentRow(item, view, host);
+        RowRef row = sentRowIn(sent, i, view, host);
         if (const Opt<QString> head = headOf(item)) {
             const QList<RowRef> kids = childrenOf(*head);
             if (!kids.isEmpty()) attach(*row, kids);
@@ -467,8 +496,8 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
         break;
     case 2:
         if (feed)
-            for (const Item& item : feed->team) {
-                RowRef r = notifRow(item, view, host);
+            for (qsizetype i = 0; i < feed->team.size(); ++i) {
+                RowRef r = notifRowIn(feed->team, i, view, host);
                 r->flags.insert(u"activity"_s);
                 out.append(r);
             }
@@ -488,6 +517,31 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
         break;
     }
     return out;
+}
+
+void compactFeed(Feed& feed) {
+    QSet<QString> seen;
+    auto share = [&seen](QString& text) {
+        const auto it = seen.constFind(text);
+        if (it != seen.constEnd())
+            text = *it;
+        else
+            seen.insert(text);
+    };
+    auto shareOpt = [&share](Opt<QString>& text) {
+        if (text) share(*text);
+    };
+    for (QList<Item>* list : {&feed.unread, &feed.team, feed.sent ? &*feed.sent : nullptr}) {
+        if (!list) continue;
+        list->squeeze();
+        for (Item& item : *list) {
+            share(item.repo);
+            share(item.kind);
+            shareOpt(item.who);
+            shareOpt(item.avatar);
+            shareOpt(item.dir);
+        }
+    }
 }
 
 QList<RowRef> RowCache::rows(int tab, const FeedView& view, FeedHost* host,

@@ -61,6 +61,12 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host);
 // The unfiltered rows of a tab, in build order.
 QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
 
+// A feed as it is kept between reads: its items repeat the same
+// repositories, kinds, authors, avatars and folders, so each such text is
+// kept once and shared; the lists give back the room they grew into while
+// they were read.
+void compactFeed(Feed& feed);
+
 // The feed tabs' rows kept from one render to the next: every keystroke in
 // the search box and every fold re-renders, and the feed's thousands of
 // rows are the same each time. They are built again only when the tab or

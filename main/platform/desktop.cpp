@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <malloc.h>
 #include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
@@ -124,6 +125,10 @@ void installOpeners() {
             cb->setText(text);
         }
     });
+}
+
+void releaseFreeMemory() {
+    malloc_trim(0);
 }
 
 } // namespace quill::platform

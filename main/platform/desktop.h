@@ -51,4 +51,8 @@ void playAlertSound();
 // Installs the URL opener and the clipboard writer of the process helpers.
 void installOpeners();
 
+// Gives the memory freed after a large read back to the system: reading a
+// feed of thousands of items leaves the heap full of freed pieces.
+void releaseFreeMemory();
+
 } // namespace quill::platform

@@ -155,6 +155,8 @@ void Widget::build() {
     startNotifier();
     startTimers();
     reopenProjectWindows();
+    // What reading the state files and the first render left behind.
+    platform::releaseFreeMemory();
 }
 
 void Widget::makeViews() {

@@ -1,3 +1,4 @@
+#include "feed/rows.h"
 #include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
@@ -57,6 +58,7 @@ QString accountPath() {
 
 void Widget::loadFeed() {
     if (!loadInto(feedPath, "unread.json", feedTime_, snap_.feed, decodeFeed)) return;
+    compactFeed(*snap_.feed);
     if (snap_.feed->me) setMeLogin(*snap_.feed->me);
     QSet<QString> still;
     for (const Item& i : snap_.feed->unread)
@@ -155,6 +157,8 @@ void Widget::tick() {
                 if (!w->pinned()) w->fitToTarget();
             }
         }
+        // The old snapshots and rows are gone now.
+        platform::releaseFreeMemory();
     }
     const Opt<QDateTime> sig = mtime(signalPath);
     if (changed(sig, signalTime_)) {

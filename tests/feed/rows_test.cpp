@@ -761,6 +761,27 @@ TEST_F(RowsTest, AttachSortsUndatedFirstAndLetsTheParentCarryItsReplies) {
     EXPECT_TRUE(only->chips.isEmpty());
 }
 
+TEST_F(RowsTest, AKeptFeedSharesItsRepeatedTexts) {
+    Feed f;
+    for (int i = 0; i < 3; ++i) {
+        Item item = comment(u"u"_s + QString::number(i), u"bob"_s, {}, u"https://example.com/1"_s);
+        // Each read on its own, as the reader makes them.
+        item.repo = QString::fromUtf8("acme/"
+                                      "tool");
+        item.dir = QString::fromUtf8("/home/me/"
+                                     "tool");
+        f.unread.append(item);
+    }
+    f.unread.reserve(100);
+    const Feed before = f;
+    compactFeed(f);
+    EXPECT_EQ(f, before);
+    EXPECT_EQ(f.unread.capacity(), f.unread.size());
+    EXPECT_EQ(f.unread[0].repo.constData(), f.unread[2].repo.constData());
+    EXPECT_EQ(f.unread[0].dir->constData(), f.unread[1].dir->constData());
+    EXPECT_NE(f.unread[0].key.constData(), f.unread[1].key.constData());
+}
+
 TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
     feed().unread = {comment(u"u1"_s, u"bob"_s, {}, u"https://example.com/1"_s),
                      comment(u"u2"_s, u"ann"_s, {}, u"https://example.com/2"_s)};
