@@ -231,6 +231,32 @@ void BM_RenderFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Scrolling: wheel steps of 60 points down the notifications tab and back,
+// the cards entering the band made and those far behind released, as the
+// scroll watch does; per step.
+void BM_ScrollCards(benchmark::State& state) {
+    Fixture& f = fixture();
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.resize(420, 900 - 122 - 30);
+    scroll.show();
+    const double H = scroll.viewport()->height();
+    Document doc = buildDocument(f.decide(0, scroll.viewport()->width()), {}, H, &f.host);
+    showDocument(&scroll, doc, false);
+    CardShelf shelf;
+    shelf.reset(doc.view, doc.plan.cards);
+    shelf.fill(0, H);
+    const double span = 600 * 60;
+    double top = 0, step = 60;
+    for (auto _ : state) {
+        if (top + step < 0 || top + step > span) step = -step;
+        top += step;
+        shelf.fill(top, H);
+    }
+    state.counters["live"] = double(shelf.live().size());
+}
+BENCHMARK(BM_ScrollCards)->Unit(benchmark::kMicrosecond);
+
 // A render after the feed file changed: two feeds that differ in one item
 // take turns, so every render builds its rows again (the bodies, and so the
 // card heights, are those measured before).

@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Resident memory of the widget on a 5000-item feed: after the first render,
-# and after scrolling the notifications tab to the bottom and back, when
-# every card exists.
-#   bench/feed_memory.sh
+# Memory and scroll cost of the widget on a 5000-item feed, side by side in
+# one run with two plain Qt programs showing the same feed in a window of
+# the panel's size: a scroll area of one label a row, and a list view with a
+# delegate (bench/reference.cpp). Each program, in turn and REPS times:
+#   - RSS after the first render;
+#   - RSS after scrolling to the end and back (wheel clicks over the window),
+#     and after five more such cycles;
+#   - main-thread CPU per 100 wheel steps (300 down and 300 up, 10 ms apart,
+#     from the top).
+# Then the widget on the demo home against a bare Qt window of its size.
+# Medians are printed with the ratios to the references.
+#   bench/feed_memory.sh   (REPS=3 CLICKS=12000 PIN="taskset -c 2,3")
+# Targets: after the cycle <= 90 MB and <= 1.6x the list view, no growth in
+# five more cycles; first render <= 55 MB; demo home <= 1.3x the bare
+# window; CPU per 100 steps <= 1.5x the scroll area.
 source "$(dirname "${BASH_SOURCE[0]}")/widget_env.sh"
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
+REPS="${REPS:-3}" CLICKS="${CLICKS:-12000}"
+PIN="${PIN-taskset -c 2,3}"
 
 tmp="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-bench_home "$tmp"
-state="$HOME/.claude/state/brindlet"
 
-# 5000 copies of the demo's notifications with their own keys, each third
-# one a reply on the user's own items so threads form.
-python3 - "$state/unread.json" <<'PY'
+# A home whose feed is 5000 copies of the demo's notifications with keys of
+# their own, every third one a reply on the user's own items so threads form.
+big_home() {
+  rm -rf "$tmp/home" "$tmp/run"
+  bench_home "$tmp"
+  python3 - "$HOME/.claude/state/brindlet/unread.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 d = json.load(open(path))
@@ -29,17 +43,102 @@ for n in range(5000):
     items.append(it)
 json.dump(dict(d, unread=items), open(path, "w"), ensure_ascii=False)
 PY
+}
 
-rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
+# wheel BUTTON COUNT DELAY_MS: wheel clicks over the middle of the window.
+wheel() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool click --repeat "$2" --delay "$3" "$1"
+}
 
-start_widget "$tmp/err.log" || exit 1
-sleep 3
-echo "after the first render: $(rss) MB"
+# measure NAME: the figures of the program now running as $pid, appended to
+# $tmp/NAME as "first cycle five cpu100".
+measure() {
+  settle "$pid"
+  local first cycle five t0 t1
+  first="$(rss_mb "$pid")"
+  wheel 5 "$CLICKS" 0
+  settle "$pid"
+  wheel 4 "$CLICKS" 0
+  settle "$pid"
+  cycle="$(rss_mb "$pid")"
+  t0="$(main_ns "$pid")"
+  wheel 5 300 10
+  settle "$pid"
+  wheel 4 300 10
+  settle "$pid"
+  t1="$(main_ns "$pid")"
+  for _ in 1 2 3 4 5; do
+    wheel 5 "$CLICKS" 0
+    settle "$pid"
+    wheel 4 "$CLICKS" 0
+    settle "$pid"
+  done
+  five="$(rss_mb "$pid")"
+  echo "$first $cycle $five $(((t1 - t0) / 6 / 1000))" >>"$tmp/$1"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
 
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-xdotool click --repeat 20000 --delay 0 5
-sleep 1
-xdotool click --repeat 20000 --delay 0 4
-sleep 2
-echo "after scrolling to the bottom and back: $(rss) MB"
+big_home
+feed="$HOME/.claude/state/brindlet/unread.json"
+for rep in $(seq 1 "$REPS"); do
+  start_widget "$tmp/err.log" || exit 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  size=("$WIDTH" "$HEIGHT")
+  measure quillmere
+  start_reference "$tmp/ref.log" scrollarea "${size[@]}" "$feed" || exit 1
+  measure scrollarea
+  start_reference "$tmp/ref.log" listview "${size[@]}" "$feed" || exit 1
+  measure listview
+  echo "round $rep of $REPS done" >&2
+done
+
+# The demo home against a bare window of the panel's size.
+rm -rf "$tmp/home" "$tmp/run"
+bench_home "$tmp"
+for rep in $(seq 1 "$REPS"); do
+  start_widget "$tmp/err.log" || exit 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  settle "$pid"
+  rss_mb "$pid" >>"$tmp/demo"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  start_reference "$tmp/ref.log" bare "$WIDTH" "$HEIGHT" || exit 1
+  settle "$pid"
+  rss_mb "$pid" >>"$tmp/bare"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+done
+
+python3 - "$tmp" "$REPS" <<'PY'
+import statistics, sys
+d, reps = sys.argv[1], sys.argv[2]
+def rows(name):
+    return [[float(x) for x in l.split()] for l in open("%s/%s" % (d, name)) if l.strip()]
+def med(name, col):
+    return statistics.median(r[col] for r in rows(name))
+q, s, l = "quillmere", "scrollarea", "listview"
+print("medians of %s rounds; references measured in the same run" % reps)
+print("%-38s %10s %12s %10s" % ("", "quillmere", "scroll area", "list view"))
+for col, what in ((0, "RSS after the first render (MB)"),
+                  (1, "RSS after end and back (MB)"),
+                  (2, "RSS after five more cycles (MB)"),
+                  (3, "main-thread CPU per 100 steps (ms)")):
+    unit = 1000 if col == 3 else 1
+    print("%-38s %10.1f %12.1f %10.1f" % (what, med(q, col) / unit, med(s, col) / unit, med(l, col) / unit))
+first, cycle, five, cpu = (med(q, c) for c in range(4))
+print()
+print("first render: %.1f MB (target <= 55)" % first)
+print("end and back: %.1f MB (target <= 90); %.2fx the list view (target <= 1.6); %.2fx the scroll area"
+      % (cycle, cycle / med(l, 1), cycle / med(s, 1)))
+print("five more cycles: %+.1f MB (target: no growth)" % (five - cycle))
+print("CPU per 100 wheel steps: %.1f ms; %.2fx the scroll area (target <= 1.5); %.2fx the list view"
+      % (cpu / 1000, cpu / med(s, 3), cpu / med(l, 3)))
+demo = statistics.median(float(x) for x in open(d + "/demo"))
+bare = statistics.median(float(x) for x in open(d + "/bare"))
+print("demo home: %.1f MB against a bare window's %.1f MB: %.2fx (target <= 1.3)" % (demo, bare, demo / bare))
+PY

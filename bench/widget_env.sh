@@ -24,23 +24,71 @@ main_ns() {
   awk '{ print $1 }' "/proc/$1/schedstat"
 }
 
-# Window id of the visible panel of process $1, or nothing.
+# Window id of the visible window of process $1 named $2 (the panel by
+# default), or nothing. --all: xdotool otherwise takes a window that meets
+# any one of the conditions, another program's included.
 panel_window() {
-  xdotool search --onlyvisible --pid "$1" --name '^quillmere$' 2>/dev/null | head -n 1 || true
+  xdotool search --all --onlyvisible --pid "$1" --name "${2:-^quillmere$}" 2>/dev/null |
+    head -n 1 || true
 }
 
-# start_widget LOG: starts the program with its errors in LOG and waits for
-# its panel; sets pid and win, or fails.
-start_widget() {
-  "$BIN" 2>"$1" &
-  pid=$!
-  win=""
+# wait_window PID NAME: waits up to 15 s for the window; prints its id.
+wait_window() {
+  local w=""
   for _ in $(seq 1 300); do
-    win="$(panel_window "$pid")"
-    [ -n "$win" ] && return 0
+    w="$(panel_window "$1" "${2:-}")"
+    [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.05
   done
+  return 1
+}
+
+# settle PID: waits until the main thread of process PID has used no CPU
+# for 0.5 s (at most 60 s), so a measurement starts after its work is done.
+settle() {
+  local last now
+  last="$(main_ns "$1")"
+  for _ in $(seq 1 120); do
+    sleep 0.5
+    now="$(main_ns "$1")"
+    [ "$now" = "$last" ] && return 0
+    last="$now"
+  done
+}
+
+# Resident memory of process $1 in MB, one decimal.
+rss_mb() {
+  awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"
+}
+
+# CPU ticks of process $1 and of its children it has waited for.
+cpu_ticks_all() {
+  awk '{ print $14 + $15 + $16 + $17 }' "/proc/$1/stat"
+}
+
+# The bench's own reference programs (a bare window, a scroll area of
+# rows, a list view with a delegate).
+REF="${REF:-$ROOT/build/bench/bench_reference}"
+
+# start_widget LOG: starts the program (under $PIN, a command prefix such
+# as "taskset -c 2,3", when set) with its errors in LOG and waits for its
+# panel; sets pid and win, or fails.
+start_widget() {
+  ${PIN:-} "$BIN" 2>"$1" &
+  pid=$!
+  win="$(wait_window "$pid" "")" && return 0
   echo "no panel appeared"
+  return 1
+}
+
+# start_reference LOG MODE W H [FEED]: the same for a reference program.
+start_reference() {
+  local log="$1"
+  shift
+  ${PIN:-} "$REF" "$@" 2>"$log" &
+  pid=$!
+  win="$(wait_window "$pid" '^bench-reference$')" && return 0
+  echo "no reference window appeared"
   return 1
 }
 

@@ -369,10 +369,10 @@ bool CardView::event(QEvent* e) {
 void CardView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QPainter::RenderHints fresh = p.renderHints();
-    p.save();
-    paintLayer(p);
-    p.restore();
     const QRect dirty = e->rect();
+    p.save();
+    paintLayer(p, dirty);
+    p.restore();
     for (const CardPart& part : parts_) {
         if (part.hidden || part.rect.isEmpty() || !part.clip.intersects(dirty)) continue;
         p.save();

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -26,11 +28,48 @@ void setFrame(QWidget* view, const QRectF& f) {
     view->setGeometry(frameRect(f));
 }
 
-void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look) {
+namespace {
+
+// Fills in bands of 64 rows: Qt hands a fill of more rows to its thread
+// pool, and waking its threads for every scroll step costs more than the
+// fill itself.
+void fillInBands(QPainter& p, const QRect& r, const QColor& color) {
+    for (int y = r.top(); y <= r.bottom(); y += 64)
+        p.fillRect(QRect(r.x(), y, r.width(), std::min(64, r.bottom() + 1 - y)), color);
+}
+
+// The template filled with a colour, made once: the same few symbols are
+// drawn in the same colours on every repaint.
+QImage tintedOnce(const QImage& templ, const QColor& color) {
+    static QHash<std::pair<qint64, QRgb>, QImage> cache;
+    const std::pair<qint64, QRgb> key{templ.cacheKey(), color.rgba()};
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (cache.size() >= 512) cache.clear();
+    return *cache.insert(key, tinted(templ, color));
+}
+
+} // namespace
+
+void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look, const QRect& dirty) {
     const bool border = look.borderWidth > 0 && look.border;
     if (!look.background && !border) return;
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(QPointF(0, 0), size);
+    if (look.background && !dirty.isNull()) {
+        // Away from the corners and the border the shape covers every
+        // pixel: a plain fill gives those pixels the same colour.
+        const double edge = std::ceil(std::max(look.radius, border ? look.borderWidth + 1 : 0.0));
+        const QRect whole = r.toAlignedRect();
+        const QRect across = whole.adjusted(0, int(edge), 0, -int(edge));
+        const QRect down = whole.adjusted(int(edge), 0, -int(edge), 0);
+        const bool clear =
+            !border ||
+            (whole.adjusted(int(edge), int(edge), -int(edge), -int(edge)).contains(dirty));
+        if (clear && r == QRectF(whole) && (across.contains(dirty) || down.contains(dirty))) {
+            fillInBands(p, dirty, look.background->resolve());
+            return;
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing);
     if (look.background) {
         p.setPen(Qt::NoPen);
         p.setBrush(look.background->resolve());
@@ -111,7 +150,7 @@ void paintImageLook(QPainter& p, const QSize& size, const QImage& image,
         target = natural;
     const QRectF r((box.width() - target.width()) / 2, (box.height() - target.height()) / 2,
                    target.width(), target.height());
-    p.drawImage(r, tint ? tinted(image, tint->resolve()) : image);
+    p.drawImage(r, tint ? tintedOnce(image, tint->resolve()) : image);
 }
 
 QRectF frameOf(const QWidget* view) {
@@ -175,13 +214,13 @@ void Flipped::leaveEvent(QEvent* e) {
     tracking_ = false;
 }
 
-void Flipped::paintLayer(QPainter& p) {
-    paintLayerLook(p, QSizeF(size()), {background_, radius_, borderWidth_, borderColor_});
+void Flipped::paintLayer(QPainter& p, const QRect& dirty) {
+    paintLayerLook(p, QSizeF(size()), {background_, radius_, borderWidth_, borderColor_}, dirty);
 }
 
-void Flipped::paintEvent(QPaintEvent*) {
+void Flipped::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    paintLayer(p);
+    paintLayer(p, e->rect());
 }
 
 // ---- Label

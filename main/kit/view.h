@@ -27,7 +27,9 @@ struct LayerLook {
     double borderWidth = 0;
     std::optional<Tint> border{};
 };
-void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look);
+// `dirty`, when given, is the part being painted again.
+void paintLayerLook(QPainter& p, const QSizeF& size, const LayerLook& look,
+                    const QRect& dirty = QRect());
 // The lines a label of `lines` lines shows at `width`: one line elided at
 // the tail, or wrapped with the last line truncated.
 QStringList labelLines(const QString& text, const QFont& font, int lines, double width);
@@ -69,8 +71,9 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    // Paints background and border; subclasses call it before their own drawing.
-    void paintLayer(QPainter& p);
+    // Paints background and border; subclasses call it before their own
+    // drawing, with the part of the view being painted when they know it.
+    void paintLayer(QPainter& p, const QRect& dirty = QRect());
 
 private:
     std::optional<Tint> background_;
