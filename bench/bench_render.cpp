@@ -45,8 +45,9 @@ public:
     int currentTab() const override { return 0; }
     TabState state(int) const override { return {}; }
     void setState(const TabState&, int) override {}
-    void popUp(const Menu&, QWidget*) override {}
-    void showAsRead(CardView*) override {}
+    void popUp(const Menu&, QObject*) override {}
+    void showAsRead(QObject*) override {}
+    Opt<QString> project() const override { return std::nullopt; }
 };
 
 const QStringList& bodies() {

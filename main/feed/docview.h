@@ -15,6 +15,8 @@ class QScrollArea;
 // only near the visible part of the scroll view.
 namespace quill {
 
+class CardView;
+
 // A top panel as the render collects it; its view is built only while the
 // panel is open, at the width it is given.
 struct PanelSource {

@@ -15,7 +15,7 @@ namespace {
 // Refused sends stay in the form; a failed command shows its output there
 // and may be sent again. A success closes the form, says so in the footer,
 // marks the item read and has the collector pick the change up.
-void send(FormSheet* form, const GhSend& cmd, const HostRef& host, const Opt<Item>& item,
+void send(FormSheet* form, const GhSend& cmd, const HostRef<FeedHost>& host, const Opt<Item>& item,
           const QString& doneText) {
     if (!cmd.ok()) {
         form->fail(cmd.refusal);

@@ -2,32 +2,21 @@
 
 #include "foundation/records.h"
 #include "kit/menu.h"
+#include "kit/windowhost.h"
 #include "projects/tabstate.h"
 
 #include <QJsonObject>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 namespace quill {
 
-class CardView;
-class SheetHost;
-
 // What feed rows and fold views ask of their window. Closures hold the host
-// weakly (see HostRef) and do nothing once the window is gone.
-class FeedHost {
+// weakly (HostRef) and do nothing once the window is gone.
+class FeedHost : public virtual WindowHost {
 public:
-    virtual ~FeedHost() = default;
-
-    // Lifetime guard, the same signature as SheetHost's.
-    virtual QObject* hostObject() = 0;
-
-    virtual void render(bool keepScroll) = 0;
     virtual void markRead(const Item& item) = 0;
     virtual void showThread(const QString& url, const Opt<Item>& item) = 0;
     // Without `all` the one key is toggled; with it every key of the list
@@ -51,13 +40,8 @@ public:
     virtual void composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                                const Opt<Item>& item) = 0;
 
-    // What dialogs open over.
-    virtual SheetHost* sheetHost() = 0;
     // Shows the window when its panel is not visible.
     virtual void showIfHidden() = 0;
-    virtual void flash(const QString& text) = 0;
-    // Starts a collector run of that kind unless one is running.
-    virtual void collect(const QString& kind) = 0;
     // Only ever called with an existing folder.
     virtual void openFolder(const QString& dir) = 0;
 
@@ -71,25 +55,11 @@ public:
     virtual TabState state(int tab) const = 0;
     virtual void setState(const TabState& state, int tab) = 0;
 
-    // Pops a menu up under a pill, nothing preselected.
-    virtual void popUp(const Menu& menu, QWidget* anchor) = 0;
-    // Makes a clicked card look read at once: faded, without its unread dot.
-    virtual void showAsRead(CardView* card) = 0;
-};
-
-// A weak handle on a host for closures that outlive a render.
-class HostRef final {
-public:
-    HostRef() = default;
-    explicit HostRef(FeedHost* host) : guard_(host ? host->hostObject() : nullptr), host_(host) {}
-    // The host while its window exists, else null.
-    FeedHost* get() const { return guard_ ? host_ : nullptr; }
-    explicit operator bool() const { return get() != nullptr; }
-    FeedHost* operator->() const { return get(); }
-
-private:
-    QPointer<QObject> guard_;
-    FeedHost* host_ = nullptr;
+    // Pops a menu up under a pill (a row action's), nothing preselected.
+    virtual void popUp(const Menu& menu, QObject* pill) = 0;
+    // Makes a clicked card (a row's `open` gets it) look read at once:
+    // faded, without its unread dot.
+    virtual void showAsRead(QObject* card) = 0;
 };
 
 } // namespace quill

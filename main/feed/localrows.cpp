@@ -57,20 +57,20 @@ RowRef sessionRow(const Session& s, const LocalView& view, LocalHost* host) {
     row->haystack =
         QStringList{s.name, s.cwd, s.branch.value_or(QString()), project}.join(u' ').toLower();
 
-    const LocalRef ref(host);
+    const HostRef ref(host);
     auto menu = [ref, s, view]() -> Menu {
         LocalHost* h = ref.get();
         if (!h) return {};
         return sessionRowMenu(s, currentView(view, *h), h);
     };
     row->menu = menu;
-    row->open = [ref, menu](CardView*, QMouseEvent* event) {
+    row->open = [ref, menu](QObject*, QMouseEvent* event) {
         LocalHost* h = ref.get();
         if (!h || !event) return;
         h->popUpAt(menu(), event->globalPosition().toPoint());
     };
     if (s.id)
-        row->actions.append({u"맡기기"_s, u"sparkles"_s, [ref, s](QWidget*) {
+        row->actions.append({u"맡기기"_s, u"sparkles"_s, [ref, s](QObject*) {
                                  if (LocalHost* h = ref.get()) assignToSession(s, h);
                              }});
     return row;
@@ -150,8 +150,8 @@ RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {
                         .join(u' ')
                         .toLower();
 
-    const LocalRef ref(host);
-    row->open = [ref, c](CardView*, QMouseEvent*) {
+    const HostRef ref(host);
+    row->open = [ref, c](QObject*, QMouseEvent*) {
         if (c.url) {
             openWeb(c.url);
             return;
@@ -167,20 +167,20 @@ RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {
     if (local && live) {
         const QString heading = commitHeading(c, view.me);
         row->actions.append(
-            {u"push 맡기기"_s, u"arrow.up.circle"_s, [ref, c, s = *live, heading](QWidget*) {
+            {u"push 맡기기"_s, u"arrow.up.circle"_s, [ref, c, s = *live, heading](QObject*) {
                  if (LocalHost* h = ref.get())
                      h->sendTask(commitPayload(c), s, heading, pushInstruction(c), {});
              }});
     } else if (c.url) {
         row->actions.append(
-            {u"열기"_s, u"arrow.up.right"_s, [url = c.url](QWidget*) { openWeb(url); }});
+            {u"열기"_s, u"arrow.up.right"_s, [url = c.url](QObject*) { openWeb(url); }});
     }
     return row;
 }
 
 Menu commitMenu(const Commit& c, const Opt<Session>& live, const LocalView& view, LocalHost* host) {
     Menu m;
-    const LocalRef ref(host);
+    const HostRef ref(host);
     if (!ref.get()) return m;
     m.append(menuItem(u"GitHub에서 보기"_s, u"arrow.up.right.square"_s, false, c.url.has_value(),
                       [url = c.url] { openWeb(url); }));

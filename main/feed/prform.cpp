@@ -21,9 +21,9 @@ QString lastLine(const QString& text) {
 }
 
 // Sends: push, then create; the form stays open with the output on failure.
-void sendPR(FormSheet* form, const FormSheet::Values& v, const LocalRef& ref, const QString& dir,
-            const QString& repo, const QString& branch, const QString& openedBase,
-            const PREnv& env) {
+void sendPR(FormSheet* form, const FormSheet::Values& v, const HostRef<LocalHost>& ref,
+            const QString& dir, const QString& repo, const QString& branch,
+            const QString& openedBase, const PREnv& env) {
     const QString title = v.value(u"title"_s);
     if (title.isEmpty()) {
         form->fail(u"제목을 적어 줘"_s);
@@ -142,7 +142,7 @@ QString createdText(const QString& address) {
 
 void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
                const QString& name, LocalHost* host, const Opt<PREnv>& env) {
-    const LocalRef ref(host);
+    const HostRef ref(host);
     if (!ref.get()) return;
     host->showIfHidden();
     // A name that cannot be passed to gh is refused before anything runs.
@@ -173,7 +173,7 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
 FormSheet* openPRForm(const QString& dir, const QString& repo, const QString& base,
                       const QString& branch, const QString& title, const QString& body,
                       const QString& name, LocalHost* host, const Opt<PREnv>& env) {
-    const LocalRef ref(host);
+    const HostRef ref(host);
     if (!ref.get()) return nullptr;
     if (const Opt<QString> refusal = prRefusal(repo, branch, base)) {
         host->flash(*refusal);

@@ -88,7 +88,7 @@ bool pinned(const FeedView& view, const QString& key) {
                        [&](const Item& i) { return i.key == key; });
 }
 
-void openItem(const Item& item, FeedHost* host, CardView* card) {
+void openItem(const Item& item, FeedHost* host, QObject* card) {
     if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
         host->showThread(item.url, item);
     else
@@ -107,7 +107,7 @@ void openItem(const Item& item, FeedHost* host, CardView* card) {
 struct ItemContext {
     QList<Item> list;
     qsizetype at = 0;
-    HostRef host;
+    HostRef<FeedHost> host;
     QString me;
     const Item& item() const { return list.at(at); }
 };
@@ -116,15 +116,15 @@ using Context = std::shared_ptr<const ItemContext>;
 QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned) {
     QList<RowAction> out;
     out.reserve(4);
-    out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QWidget* pill) {
+    out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QObject* pill) {
                     if (FeedHost* host = ctx->host.get())
                         host->popUp(host->handoffMenu(ctx->item()), pill);
                 }});
     if (hasThread)
-        out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QWidget*) {
+        out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QObject*) {
                         if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item());
                     }});
-    out.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+    out.append({u"AI"_s, u"sparkles"_s, [ctx](QObject* pill) {
                     FeedHost* host = ctx->host.get();
                     if (!host) return;
                     const Item& item = ctx->item();
@@ -137,7 +137,7 @@ QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned)
                         host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
                         pill);
                 }});
-    out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QWidget*) {
+    out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QObject*) {
                     PinStore::toggle(ctx->item());
                     if (FeedHost* host = ctx->host.get()) host->render(true);
                 }});
@@ -194,7 +194,7 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, F
     const Context ctx =
         std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
     row->haystack = Haystack([ctx] { return lowered(searchText(ctx->item())); });
-    row->open = [ctx](CardView* card, QMouseEvent*) {
+    row->open = [ctx](QObject* card, QMouseEvent*) {
         if (FeedHost* x = ctx->host.get()) openItem(ctx->item(), x, card);
     };
     row->menu = [ctx]() -> Menu {
@@ -236,13 +236,13 @@ RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, Fe
         std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
     row->haystack = Haystack(
         [ctx, labels] { return lowered(searchText(ctx->item()) + u' ' + labels.join(u' ')); });
-    row->open = [ctx](CardView*, QMouseEvent*) { openSent(ctx->item(), ctx->host.get()); };
+    row->open = [ctx](QObject*, QMouseEvent*) { openSent(ctx->item(), ctx->host.get()); };
     row->menu = [ctx]() -> Menu {
         return sentMenu(ctx->item(), ctx->me, ctx->host.get(),
                         [ctx] { openSent(ctx->item(), ctx->host.get()); });
     };
     if (item.kind != u"AI 지시"_s)
-        row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QWidget* pill) {
+        row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QObject* pill) {
                                  FeedHost* host = ctx->host.get();
                                  if (!host) return;
                                  const Item& i = ctx->item();

@@ -69,8 +69,8 @@ RowRef agentRow(const AgentInfo& a, const LocalView& view, LocalHost* host) {
                         .join(u' ')
                         .toLower();
 
-    const LocalRef ref(host);
-    row->open = [ref, a](CardView*, QMouseEvent*) {
+    const HostRef ref(host);
+    row->open = [ref, a](QObject*, QMouseEvent*) {
         if (LocalHost* h = ref.get()) h->showAgent(a);
     };
     row->menu = [ref, a, view]() -> Menu {
@@ -86,12 +86,12 @@ RowRef agentRow(const AgentInfo& a, const LocalView& view, LocalHost* host) {
             break;
         }
     if (live) {
-        row->actions.append({u"맡기기"_s, u"sparkles"_s, [ref, s = *live](QWidget*) {
+        row->actions.append({u"맡기기"_s, u"sparkles"_s, [ref, s = *live](QObject*) {
                                  if (LocalHost* h = ref.get()) assignToSession(s, h);
                              }});
     } else if (a.status == u"ended"_s && a.cwd && canResume(a, view.harnesses)) {
         row->actions.append(
-            {u"이어서"_s, u"arrow.uturn.forward"_s, [ref, a, harnesses = view.harnesses](QWidget*) {
+            {u"이어서"_s, u"arrow.uturn.forward"_s, [ref, a, harnesses = view.harnesses](QObject*) {
                  if (LocalHost* h = ref.get()) resumeAgent(a, harnesses, h);
              }});
     }

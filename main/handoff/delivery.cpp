@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
@@ -229,7 +228,7 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
         return;
     }
     host->flash(passingText(target.name, title));
-    const QPointer<QObject> alive(host->hostObject());
+    const HostRef alive(host);
     const bool started = runOut(env.python, handoffScriptArgs(env.tools, *path), std::nullopt,
                                 [alive, host, target, title](bool, const QString& output) {
                                     if (!alive) return;

@@ -4,7 +4,6 @@
 #include "platform/x11windows.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <limits>
@@ -122,7 +121,7 @@ bool focusProcess(qint64 pid, const FocusBackend& backend) {
 
 void focusSession(const Session& session, HandoffHost* host, FocusBackend backend) {
     const qint64 pid = session.pid;
-    QPointer<QObject> alive(host ? host->hostObject() : nullptr);
+    HostRef alive(host);
     QThreadPool::globalInstance()->start(
         [pid, host, alive = std::move(alive), backend = std::move(backend)]() mutable {
             const bool found = focusProcess(pid, backend);

@@ -1,32 +1,22 @@
 #pragma once
 
 #include "handoff/target.h"
+#include "kit/windowhost.h"
 
 #include <QJsonObject>
 #include <functional>
 
-class QObject;
-
 namespace quill {
 
-class SheetHost;
-
 // What the hand-off menus, the delivery, the terminal search and the task
-// dialog ask of their window. Closures hold it weakly through hostObject().
-class HandoffHost {
+// dialog ask of their window. Closures hold it weakly (HostRef).
+class HandoffHost : public virtual WindowHost {
 public:
-    virtual ~HandoffHost() = default;
-    // Lifetime guard, the same object as SheetHost's.
-    virtual QObject* hostObject() = 0;
-    // What the task dialog opens over.
-    virtual SheetHost* sheetHost() = 0;
     // Shows the window when its panel is not visible.
     virtual void showIfHidden() = 0;
     // The window's live sessions as they are now.
     virtual QList<Session> liveSessions() const = 0;
-    virtual void flash(const QString& text) = 0;
     virtual void markRead(const Item& item) = 0;
-    virtual void render(bool keepScroll) = 0;
     // Brings the session's terminal window forward.
     virtual void focusSession(const Session& session) = 0;
     // Writes the payload and runs the hand-off script for the target.

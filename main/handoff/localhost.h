@@ -2,41 +2,28 @@
 
 #include "foundation/records.h"
 #include "kit/menu.h"
+#include "kit/windowhost.h"
 #include "projects/tabstate.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
 namespace quill {
 
-class SheetHost;
-
 // What the agent, session and commit rows, their menus and the pull-request
 // form ask of their window. Method names and signatures are those of the
 // other hosts where they mean the same, so one override serves all.
-// Closures hold it weakly through hostObject() and do nothing once it is gone.
-class LocalHost {
+// Closures hold it weakly (HostRef) and do nothing once it is gone.
+class LocalHost : public virtual WindowHost {
 public:
-    virtual ~LocalHost() = default;
-    // Lifetime guard, the same object as SheetHost's.
-    virtual QObject* hostObject() = 0;
-    // What the pull-request form opens over.
-    virtual SheetHost* sheetHost() = 0;
     // Shows the window when its panel is not visible.
     virtual void showIfHidden() = 0;
 
     // The window's live sessions as they are now.
     virtual QList<Session> liveSessions() const = 0;
-    // The window's project scope: its own project, else the global selection.
-    virtual Opt<QString> project() const = 0;
-
-    virtual void flash(const QString& text) = 0;
-    // Starts a collector run of that kind unless one is running.
-    virtual void collect(const QString& kind) = 0;
 
     virtual void showAgent(const AgentInfo& agent) = 0;
     // Brings the session's terminal window forward.
@@ -67,19 +54,6 @@ public:
     virtual bool runInTerminal(const QString& command) = 0;
     // Pops a menu up at a point on the screen, as a right click does.
     virtual void popUpAt(const Menu& menu, const QPoint& global) = 0;
-};
-
-// A weak handle on a host for closures that outlive a render or a menu.
-class LocalRef final {
-public:
-    LocalRef() = default;
-    explicit LocalRef(LocalHost* host) : guard_(host ? host->hostObject() : nullptr), host_(host) {}
-    // The host while its window exists, else null.
-    LocalHost* get() const { return guard_ ? host_ : nullptr; }
-
-private:
-    QPointer<QObject> guard_;
-    LocalHost* host_ = nullptr;
 };
 
 } // namespace quill

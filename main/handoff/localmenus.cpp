@@ -15,7 +15,7 @@ namespace {
 
 // Wraps a host call so that it does nothing once the window is gone.
 std::function<void()> onHost(LocalHost* host, std::function<void(LocalHost*)> f) {
-    return [ref = LocalRef(host), f = std::move(f)] {
+    return [ref = HostRef(host), f = std::move(f)] {
         if (LocalHost* h = ref.get()) f(h);
     };
 }
@@ -122,13 +122,13 @@ Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harn
 
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host) {
     const Opt<QString> command = resumeCommand(agent, harnesses);
-    if (!command || !LocalRef(host).get()) return;
+    if (!command || !HostRef(host).get()) return;
     if (!host->runInTerminal(*command)) return;
     host->flash(u"「"_s + agent.name + u"」 세션을 터미널에서 이어서 열었음"_s);
 }
 
 void assignToSession(const Session& session, LocalHost* host) {
-    if (!LocalRef(host).get()) return;
+    if (!HostRef(host).get()) return;
     host->sendTask(sessionPayload(session), session, sessionHeading(session), QString(), {});
 }
 
@@ -136,7 +136,7 @@ Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObj
                  const QString& heading, std::function<void()> after, const SessionMenuInput& in,
                  LocalHost* host) {
     Menu m;
-    if (!LocalRef(host).get()) return m;
+    if (!HostRef(host).get()) return m;
     // Only a sent instruction counts; a closed dialog leaves `after` alone.
     const std::function<void(bool)> done = [after](bool sent) {
         if (sent && after) after();
@@ -188,7 +188,7 @@ void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir
 
 Menu agentMenu(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     Menu m;
-    if (!LocalRef(host).get()) return m;
+    if (!HostRef(host).get()) return m;
     m.append(menuItem(u"자세히 (설정·사용량·MCP·스킬)"_s, u"info.circle"_s, false, true,
                       onHost(host, [a](LocalHost* h) { h->showAgent(a); })));
     if (const Session* found = sessionWithId(view.live, a.id)) {
@@ -227,7 +227,7 @@ Menu agentMenu(const AgentInfo& a, const LocalView& view, LocalHost* host) {
 
 Menu sessionRowMenu(const Session& s, const LocalView& view, LocalHost* host) {
     Menu m;
-    if (!LocalRef(host).get()) return m;
+    if (!HostRef(host).get()) return m;
     m.append(menuItem(u"일 맡기기"_s, u"sparkles"_s, false, s.id.has_value(),
                       onHost(host, [s](LocalHost* h) {
                           if (s.id) assignToSession(s, h);

@@ -5,8 +5,6 @@
 #include "handoff/delivery.h"
 #include "handoff/scenario.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -16,7 +14,7 @@ namespace {
 // One entry per scenario; choosing one hands the item to `target`.
 QList<MenuEntry> scenarioEntries(const Item& item, const QList<Scenario>& list,
                                  const HandoffTarget& target, HandoffHost* host, bool boltFirst) {
-    const QPointer<QObject> alive(host ? host->hostObject() : nullptr);
+    const HostRef alive(host);
     QList<MenuEntry> out;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const Scenario s = list[i];
@@ -76,7 +74,7 @@ Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host)
                                   scenarioEntries(item, list, t, host, false)));
     menu.append(submenuItem(u"다른 세션으로"_s, u"rectangle.stack"_s, others));
 
-    const QPointer<QObject> alive(host ? host->hostObject() : nullptr);
+    const HostRef alive(host);
     // The session is looked up now: the menu lives only while it is open.
     const Opt<Session> session = relatedSession(item.repo, item.dir, ctx);
     const QString heading = itemHeading(item, ctx.me);

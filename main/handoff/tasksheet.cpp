@@ -74,7 +74,6 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
                      const Opt<Env>& env)
     : Sheet(host ? host->sheetHost() : nullptr, 420), host_(host), payload_(payload),
       heading_(heading), done_(std::move(done)) {
-    if (host) alive_ = host->hostObject();
     target_.session = session;
     const QJsonValue repo = payload.value(u"repo"_s);
     project_ = repo.isString() ? repo.toString() : QString();
@@ -202,7 +201,7 @@ bool TaskSheet::sameProject(const Session& session) const {
 }
 
 Menu TaskSheet::targetMenu() {
-    const QList<Session> live = alive_ && host_ ? host_->liveSessions() : QList<Session>();
+    const QList<Session> live = host_ ? host_->liveSessions() : QList<Session>();
     QPointer<TaskSheet> self(this);
     return taskTargetMenu(target_, env_.installed, env_.harnesses, live, project_, dir_, env_.me,
                           [self](const TaskTarget& t) {
@@ -322,8 +321,8 @@ void TaskSheet::submit() {
     note_->setText(u"보내는 중…"_s);
 
     QPointer<TaskSheet> self(this);
-    const QPointer<QObject> alive = alive_;
-    HandoffHost* host = host_;
+    const HostRef<HandoffHost> alive = host_;
+    HandoffHost* host = host_.get();
     const QString sent = taskSentText(target_);
     const QString tools = env_.tools;
     const QString python = env_.python;

@@ -77,8 +77,7 @@ private:
     void setTarget(const TaskTarget& t);
     void sendFailed(const QString& message, std::function<void(bool)> done);
 
-    QPointer<QObject> alive_;
-    HandoffHost* host_ = nullptr;
+    HostRef<HandoffHost> host_;
     Env env_;
     TaskTarget target_;
     QJsonObject payload_;

@@ -12,9 +12,9 @@ void Act::go() {
     if (f_) f_();
 }
 
-Bind::Bind(std::function<void(QWidget*)> f, QObject* parent) : QObject(parent), f_(std::move(f)) {}
+Bind::Bind(std::function<void(QObject*)> f, QObject* parent) : QObject(parent), f_(std::move(f)) {}
 
-void Bind::go(QWidget* sender) {
+void Bind::go(QObject* sender) {
     if (f_) f_(sender);
 }
 

@@ -8,8 +8,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 // Callback boxes for menus and controls, and menus described as data so
 // they can be read without a display; kit/menuview.h builds the QMenu.
 namespace quill {
@@ -30,11 +28,11 @@ private:
 class Bind final : public QObject {
     Q_OBJECT
 public:
-    explicit Bind(std::function<void(QWidget*)> f, QObject* parent = nullptr);
-    void go(QWidget* sender);
+    explicit Bind(std::function<void(QObject*)> f, QObject* parent = nullptr);
+    void go(QObject* sender);
 
 private:
-    std::function<void(QWidget*)> f_;
+    std::function<void(QObject*)> f_;
 };
 
 struct MenuEntry {

@@ -16,13 +16,10 @@
 #include <variant>
 
 class QMouseEvent;
-class QWidget;
 
 // What one feed card shows and does. Row builders fill it; the card view
 // and the render pipeline read it.
 namespace quill {
-
-class CardView;
 
 // The badge at a card's leading edge.
 struct Leading {
@@ -61,11 +58,12 @@ struct RowSegment {
 };
 
 // A quick action: an empty title makes an icon-only pill. The callback gets
-// the pressed pill, to anchor a pop-up menu on.
+// the pressed pill, to anchor a pop-up menu on; the model knows it as an
+// object only.
 struct RowAction {
     QString title{};
     QString symbol{};
-    std::function<void(QWidget* pill)> run{};
+    std::function<void(QObject* pill)> run{};
 };
 
 // A row's flags: a few short words in one small list, where a hash set
@@ -220,8 +218,9 @@ public:
     RowFlags flags{};
     Haystack haystack{};
     qint64 weight = 0;
-    // Read at the moment of the click or the menu request, not when the card is built.
-    std::function<void(CardView* card, QMouseEvent* event)> open{};
+    // Read at the moment of the click or the menu request, not when the card
+    // is built. `card` is the clicked card view.
+    std::function<void(QObject* card, QMouseEvent* event)> open{};
     std::function<Menu()> menu{};
     RowActions actions{};
 };

@@ -197,10 +197,7 @@ Sheet* Sheet::current() {
 }
 
 Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
-    if (widget) {
-        host_ = widget;
-        hostAlive_ = widget->hostObject();
-    }
+    host_ = HostRef(widget);
     panel_ = new SheetPanel(QRectF(0, 0, 400, 300));
     setFrame(panel_, QRectF(0, 0, width, 300));
 
@@ -233,7 +230,7 @@ Sheet::~Sheet() {
 }
 
 SheetHost* Sheet::widget() const {
-    return hostAlive_ ? host_ : nullptr;
+    return host_.get();
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* e) {
@@ -273,7 +270,8 @@ QPointF Sheet::placement(const QRectF& vis, const Opt<QRectF>& widgetFrame, doub
 Opt<QRectF> Sheet::visibleFrame(SheetHost* host, bool shownOnly) {
     QScreen* screen = nullptr;
     if (host)
-        if (QWidget* p = host->hostPanel(); p && (!shownOnly || p->isVisible()))
+        if (auto* p = qobject_cast<QWidget*>(host->hostPanel());
+            p && (!shownOnly || p->isVisible()))
             screen = p->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return std::nullopt;
@@ -366,10 +364,10 @@ void Sheet::finish(double h) {
     if (!translucent) fx_->setBackground(Tint(SysColor::WindowBackground));
 
     Opt<QRectF> widgetFrame;
-    QWidget* hostPanel = host ? host->hostPanel() : nullptr;
+    QWidget* hostPanel = host ? qobject_cast<QWidget*>(host->hostPanel()) : nullptr;
     if (hostPanel && hostPanel->isVisible()) {
         widgetFrame = toYUp(QRectF(hostPanel->frameGeometry()));
-        if (QWidget* root = host->hostRoot()) {
+        if (auto* root = qobject_cast<QWidget*>(host->hostRoot())) {
             auto* dim = new DimView(root);
             dim->raise();
             dim->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/view.h"
+#include "kit/windowhost.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,24 +18,6 @@ namespace quill {
 
 class FilledButton;
 class Label;
-
-// What a dialog needs of the widget it opens over. The widget implements it;
-// the dialog holds it weakly through hostObject().
-class SheetHost {
-public:
-    virtual ~SheetHost() = default;
-    // The object whose lifetime the host follows; once it is destroyed the
-    // dialog behaves as if it had no widget.
-    virtual QObject* hostObject() = 0;
-    // The widget's top-level window; may be null.
-    virtual QWidget* hostPanel() = 0;
-    // The view covering the window's content; the dim layer goes on top of it.
-    virtual QWidget* hostRoot() = 0;
-    // Keeps the widget from auto-hiding while a dialog is open.
-    virtual bool& holdOpenFlag() = 0;
-    // Re-arms the auto-hide timer; arms nothing while holdOpenFlag() is set.
-    virtual void armHide() = 0;
-};
 
 // The dialog window: floating, frameless, and able to take the keyboard for
 // its text fields. Escape cancels, Ctrl+Return submits.
@@ -119,8 +102,7 @@ private:
     Flipped* content_ = nullptr;
     Flipped* body_ = nullptr;
     Flipped* fx_ = nullptr;
-    SheetHost* host_ = nullptr;
-    QPointer<QObject> hostAlive_;
+    HostRef<SheetHost> host_;
     QPointer<Flipped> dim_;
     double sheetW_ = 0;
     Opt<double> footerTop_;

@@ -2,6 +2,7 @@
 
 #include "foundation/records.h"
 #include "kit/menu.h"
+#include "kit/windowhost.h"
 #include "projects/tabstate.h"
 
 #include <QJsonObject>
@@ -12,20 +13,14 @@
 namespace quill {
 
 // What the pickers, the project menu and the projects tab ask of their
-// window. Callbacks hold the host weakly through hostObject() and do nothing
-// once it is gone.
-class ProjectsHost {
+// window. Callbacks hold the host weakly (HostRef) and do nothing once it is
+// gone.
+class ProjectsHost : public virtual WindowHost {
 public:
-    virtual ~ProjectsHost() = default;
-    virtual QObject* hostObject() = 0;
-
     // The tab's stored filter state; storing it does not redraw.
     virtual TabState state(int tab) const = 0;
     virtual void setState(const TabState& state, int tab) = 0;
-    virtual void render(bool keepScroll) = 0;
 
-    // The window's project scope: its own project, else the global selection.
-    virtual Opt<QString> project() const = 0;
     // Changes the selection (a project window keeps its own), redraws and
     // re-fits an unpinned window.
     virtual void selectProject(const Opt<QString>& project) = 0;

@@ -5,7 +5,6 @@
 #include "projects/host.h"
 
 #include <QHash>
-#include <QPointer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +17,7 @@ constexpr qsizetype facetValuesShown = 15;
 
 // A menu choice: re-read, change, store, redraw; nothing once the window is gone.
 std::function<void()> change(ProjectsHost* host, int tab, std::function<void(TabState&)> edit) {
-    QPointer<QObject> guard(host->hostObject());
+    HostRef guard(host);
     return [guard, host, tab, edit = std::move(edit)] {
         if (!guard) return;
         TabState s = host->state(tab);

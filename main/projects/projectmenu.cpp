@@ -7,7 +7,6 @@
 #include "projects/host.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -68,7 +67,7 @@ QStringList recentProjects(const ProjectStats& stats) {
 }
 
 Menu projectMenu(const ProjectStats& stats, const ProjectScope& scope, ProjectsHost* host) {
-    QPointer<QObject> guard(host->hostObject());
+    HostRef guard(host);
     auto select = [guard, host](const Opt<QString>& p) {
         return [guard, host, p] {
             if (guard) host->selectProject(p);

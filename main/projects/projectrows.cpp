@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +25,7 @@ QString n(qint64 v) {
 // Clicking a card or its pill selects the project, or clears it when it is
 // already the selection; the selection is read at the click.
 std::function<void()> selectionToggle(ProjectsHost* host, const QString& key) {
-    QPointer<QObject> guard(host->hostObject());
+    HostRef guard(host);
     return [guard, host, key] {
         if (!guard) return;
         if (host->project() == key)
@@ -85,7 +84,7 @@ QList<RowRef> projectRows(const ProjectStats& stats, const ProjectScope& scope,
                           ProjectsHost* host) {
     QList<RowRef> rows;
     rows.reserve(stats.size());
-    QPointer<QObject> guard(host->hostObject());
+    HostRef guard(host);
     for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
         const QString& key = it.key();
         const ProjectStat& s = it.value();
@@ -109,15 +108,15 @@ QList<RowRef> projectRows(const ProjectStats& stats, const ProjectScope& scope,
         r->weight = projectWeight(s);
 
         const auto toggle = selectionToggle(host, key);
-        r->open = [toggle](CardView*, QMouseEvent*) { toggle(); };
+        r->open = [toggle](QObject*, QMouseEvent*) { toggle(); };
         r->actions = {
             {pinned ? u"고정 해제"_s : u"고정"_s, pinned ? u"pin.slash"_s : u"pin"_s,
-             [guard, host, key](QWidget*) {
+             [guard, host, key](QObject*) {
                  if (guard) host->togglePinProject(key);
              }},
             {selected ? u"해제"_s : u"선택"_s,
              selected ? u"xmark"_s : u"line.3.horizontal.decrease"_s,
-             [toggle](QWidget*) { toggle(); }},
+             [toggle](QObject*) { toggle(); }},
         };
         const Opt<QString> fixed = scope.fixedProject;
         const QString me = scope.me;
@@ -133,7 +132,7 @@ QList<RowRef> projectRows(const ProjectStats& stats, const ProjectScope& scope,
 
 Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope& scope,
                     ProjectsHost* host) {
-    QPointer<QObject> guard(host->hostObject());
+    HostRef guard(host);
     if (!guard) return {};
     const QString name = shortRepo(key, scope.me);
     const bool repo = key.contains(u'/');

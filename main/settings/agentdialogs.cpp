@@ -29,16 +29,13 @@ namespace {
 // dialog is set right after it is built; both are held weakly.
 struct Reach {
     SheetHost* sheets = nullptr;
-    AgentsHost* host = nullptr;
-    QPointer<QObject> sheetsAlive;
-    QPointer<QObject> hostAlive;
+    HostRef<SheetHost> sheetsAlive;
+    HostRef<AgentsHost> host;
     std::shared_ptr<QPointer<Sheet>> self = std::make_shared<QPointer<Sheet>>();
 
-    Reach(SheetHost* s, AgentsHost* h)
-        : sheets(s), host(h), sheetsAlive(s ? s->hostObject() : nullptr),
-          hostAlive(h ? h->hostObject() : nullptr) {}
+    Reach(SheetHost* s, AgentsHost* h) : sheets(s), sheetsAlive(s), host(h) {}
 
-    bool alive() const { return host && hostAlive && (!sheets || sheetsAlive); }
+    bool alive() const { return host && (!sheets || sheetsAlive); }
     void closeSheet() const {
         if (*self) (*self)->close(true);
     }
@@ -76,7 +73,7 @@ InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap) {
         case ControlId::AddHarness:
             return new FilledButton(u"하네스 추가"_s, false, [r] {
                 r.closeSheet();
-                if (r.alive()) addHarness(r.sheets, r.host);
+                if (r.alive()) addHarness(r.sheets, r.host.get());
             });
         case ControlId::HarnessPicker:
             return harnessPicker(s.pickerKey);

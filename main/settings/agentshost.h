@@ -1,25 +1,19 @@
 #pragma once
 
 #include "foundation/records.h"
+#include "kit/windowhost.h"
 
 #include <QObject>
 #include <QString>
 
 namespace quill {
 
-// What the agent, harness and GitHub status dialogs ask of their window.
-class AgentsHost {
+// What the agent, harness and GitHub status dialogs ask of their window;
+// once it is gone the dialogs' buttons do nothing to the window.
+class AgentsHost : public virtual WindowHost {
 public:
-    virtual ~AgentsHost() = default;
-    // Lifetime guard, the same as SheetHost's: once it is gone the dialogs'
-    // buttons do nothing to the window.
-    virtual QObject* hostObject() = 0;
     // Brings the window up when its panel is hidden.
     virtual void ensureShown() = 0;
-    // A one-line message in the window's footer.
-    virtual void flash(const QString& message) = 0;
-    // Starts a collector run of that kind unless one is running.
-    virtual void collect(const QString& kind) = 0;
     virtual void focusSession(const Session& session) = 0;
     virtual void assignToSession(const Session& session) = 0;
     virtual void resumeAgent(const AgentInfo& agent) = 0;

@@ -22,8 +22,7 @@ const QStringList& OnboardingSheet::steps() {
     return names;
 }
 
-OnboardingSheet::OnboardingSheet(SettingsHost* host)
-    : Sheet(host->sheetHost(), 520), guard_(host->hostObject()), host_(host) {
+OnboardingSheet::OnboardingSheet(SettingsHost* host) : Sheet(host->sheetHost(), 520), host_(host) {
     double y = 20;
     headerRow(u"bell.badge.fill"_s, Tint(SysColor::Blue), u"처음 설정"_s,
               u"GitHub 연결과 AI 도구 연결 · 나중에 설정에서 바꿀 수 있음"_s, y, 520);
@@ -75,7 +74,7 @@ void OnboardingSheet::submit() {
 }
 
 void OnboardingSheet::load() {
-    if (!guard_) return;
+    if (!host_) return;
     step = std::clamp(step, 0, int(steps().size()) - 1);
     QWidget* page = host_->settingsSection(100 + step, 520);
     if (QWidget* old = sv_->takeWidget()) old->deleteLater();
@@ -113,7 +112,7 @@ void OnboardingSheet::drawDots() {
 void OnboardingSheet::close(bool flag) {
     Prefs::set(u"onboarded"_s, true);
     Sheet::close(flag);
-    if (!guard_) return;
+    if (!host_) return;
     clearBinds(host_->binds());
     host_->writeToolPrefs();
     if (flag) host_->switchTab(0);

@@ -40,8 +40,7 @@ private:
     Flipped* dots_ = nullptr;
     FilledButton* backBtn_ = nullptr;
     FilledButton* nextBtn_ = nullptr;
-    QPointer<QObject> guard_;
-    SettingsHost* host_ = nullptr;
+    HostRef<SettingsHost> host_;
 };
 
 } // namespace quill

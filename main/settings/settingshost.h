@@ -1,24 +1,19 @@
 #pragma once
 
+#include "kit/menu.h"
+#include "kit/windowhost.h"
+
 #include <QList>
 
-class QObject;
 class QWidget;
 
 namespace quill {
 
-class Bind;
-class SheetHost;
-
-// What the settings and first-run dialogs ask of their window. The widget
-// implements it; the dialogs hold it weakly through hostObject().
-class SettingsHost {
+// What the settings and first-run dialogs ask of their window: built pages
+// are widgets, so it is the UI's side. The widget implements it; the
+// dialogs hold it weakly through hostObject().
+class SettingsHost : public virtual WindowHost {
 public:
-    virtual ~SettingsHost() = default;
-    // Lifetime guard, the same as SheetHost's.
-    virtual QObject* hostObject() = 0;
-    // The window the dialogs open over.
-    virtual SheetHost* sheetHost() = 0;
     // One page of the settings dialog (sections 0 to 6) or of the first-run
     // guide (100 to 104), `width` wide.
     virtual QWidget* settingsSection(int section, double width) = 0;

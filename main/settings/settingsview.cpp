@@ -39,7 +39,7 @@ struct Cursor {
         setFrame(v, frame);
         v->show();
     }
-    Bind* bind(std::function<void(QWidget*)> f) {
+    Bind* bind(std::function<void(QObject*)> f) {
         auto* b = new Bind(std::move(f));
         binds->append(b);
         return b;
@@ -74,7 +74,7 @@ void row(Cursor& c, const QString& label, QWidget* control, double h) {
 QWidget* segControl(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     auto* seg = new SegmentedControl(item.choices, QRectF(0, 0, c.cw, 24));
     seg->setSelected(item.selected);
-    Bind* b = c.bind([item, h](QWidget* sender) {
+    Bind* b = c.bind([item, h](QObject* sender) {
         if (auto* s = qobject_cast<SegmentedControl*>(sender))
             h.changed(item, QJsonValue(s->selected()));
     });
@@ -133,7 +133,7 @@ void check(Cursor& c, const SettingItem& item, const PageHandlers& h) {
     auto* box = new CheckBox(T(item.text));
     box->setChecked(item.on);
     box->setFont(font(12.5));
-    Bind* b = c.bind([item, h](QWidget* sender) {
+    Bind* b = c.bind([item, h](QObject* sender) {
         if (auto* s = qobject_cast<QCheckBox*>(sender)) h.changed(item, QJsonValue(s->isChecked()));
     });
     QObject::connect(box, &QCheckBox::toggled, b, [b, box] { b->go(box); });
@@ -152,7 +152,7 @@ QWidget* sliderControl(Cursor& c, const SettingItem& item, const PageHandlers& h
                             Tint(SysColor::SecondaryLabel), 1, box);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFrame(value, QRectF(c.cw - 54, 4, 54, 16));
-    Bind* b = c.bind([item, h, value, scale](QWidget* sender) {
+    Bind* b = c.bind([item, h, value, scale](QObject* sender) {
         auto* s = qobject_cast<QSlider*>(sender);
         if (!s) return;
         const double v = double(s->value()) / scale;
@@ -175,7 +175,7 @@ QWidget* accentControl(Cursor& c, const SettingItem& item, const PageHandlers& h
     };
     show(pick, *chosen);
     const QPointer<Bind> b =
-        c.bind([item, h, chosen](QWidget*) { h.changed(item, QJsonValue(*chosen)); });
+        c.bind([item, h, chosen](QObject*) { h.changed(item, QJsonValue(*chosen)); });
     pick->menuProvider = [p = QPointer(pick), chosen, b, show]() -> Opt<Menu> {
         Menu m;
         const QList<AccentChoice>& choices = accentChoices();
@@ -198,7 +198,7 @@ void buttons(Cursor& c, const SettingItem& item, const PageHandlers& h, BuiltPag
     QList<QWidget*> views;
     for (const SettingButton& sb : item.buttons) {
         // The Bind is the target: a button of a page that was replaced does nothing.
-        QPointer<Bind> b = c.bind([h, a = sb.action](QWidget*) { h.clicked(a); });
+        QPointer<Bind> b = c.bind([h, a = sb.action](QObject*) { h.clicked(a); });
         auto* button = new FilledButton(sb.title, sb.primary, [b] {
             if (b) b->go(nullptr);
         });
@@ -311,7 +311,7 @@ BuiltPage buildSettingsPage(const QList<SettingItem>& items, double width, QList
 // ---- SettingsSheet
 
 SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
-    : Sheet(host->sheetHost(), 520), section(section_), host_(host), guard_(host->hostObject()) {
+    : Sheet(host->sheetHost(), 520), section(section_), host_(host) {
     double y = 20;
     headerRow(u"gearshape.fill"_s, Tint(SysColor::Gray), u"설정"_s,
               u"바꾸면 바로 적용 · 이 컴퓨터에만 저장"_s, y, 520);
@@ -347,7 +347,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
 }
 
 void SettingsSheet::load() {
-    if (!guard_) return;
+    if (!host_) return;
     defaults().set(u"settingsSection"_s, section);
     seg_->setSelected(section);
     QWidget* page = host_->settingsSection(section, 520);
@@ -366,7 +366,7 @@ void SettingsSheet::submit() {
 
 void SettingsSheet::close(bool flag) {
     Sheet::close(flag);
-    if (guard_) clearBinds(host_->binds());
+    if (host_) clearBinds(host_->binds());
 }
 
 } // namespace quill

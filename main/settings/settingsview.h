@@ -60,8 +60,7 @@ public:
 private:
     QScrollArea* sv_ = nullptr;
     SegmentedControl* seg_ = nullptr;
-    SettingsHost* host_ = nullptr;
-    QPointer<QObject> guard_;
+    HostRef<SettingsHost> host_;
 };
 
 } // namespace quill

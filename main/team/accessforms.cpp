@@ -22,13 +22,13 @@ QList<std::pair<QString, QString>> permSegments() {
 }
 
 // The signed-in login while the window exists, else as it was at opening.
-QString meNow(const TeamRef& ref, const QString& atOpen) {
+QString meNow(const HostRef<TeamHost>& ref, const QString& atOpen) {
     if (TeamHost* h = ref.get()) return h->me();
     return atOpen;
 }
 
 // Runs a one-step write and ends it through finishWrite with "team".
-void runWrite(FormSheet* form, const TeamRef& ref, const QStringList& args,
+void runWrite(FormSheet* form, const HostRef<TeamHost>& ref, const QStringList& args,
               std::function<QString(TeamHost*)> message) {
     form->busy(true, u"보내는 중…"_s);
     runOut(ghPath, args, std::nullopt,
@@ -44,7 +44,7 @@ FormSheet* inviteForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
     const Opt<QStringList> repos = adminReposOrWarn(host);
     if (!repos) return nullptr;
     host->ensureShown();
-    const TeamRef ref(host);
+    const HostRef ref(host);
     const QString me = host->me();
     const QList<FormSheet::Field> fields{
         {u"login"_s, u"GitHub 아이디"_s, login.value_or(QString()), u"예: octocat"_s, std::nullopt},
@@ -96,7 +96,7 @@ FormSheet* permForm(TeamHost* host, const QString& login) {
         return nullptr;
     }
     host->ensureShown();
-    const TeamRef ref(host);
+    const HostRef ref(host);
     const QStringList repos = repoNames(shared);
     const QList<FormSheet::Field> fields{
         {u"repo"_s, u"저장소"_s, repos.first(), QString(), repos},
@@ -128,7 +128,7 @@ FormSheet* removeForm(TeamHost* host, const QString& login) {
         return nullptr;
     }
     host->ensureShown();
-    const TeamRef ref(host);
+    const HostRef ref(host);
     const QList<FormSheet::Field> fields{
         {u"repo"_s, u"저장소"_s, repos.first(), QString(), repos},
     };
@@ -153,7 +153,7 @@ FormSheet* cancelInviteForm(TeamHost* host, const QString& login) {
     const QList<Invite> invites = invitesOf(host->snapshots().feed, login);
     if (invites.isEmpty()) return nullptr;
     host->ensureShown();
-    const TeamRef ref(host);
+    const HostRef ref(host);
     QStringList lines;
     for (const Invite& inv : invites)
         lines.append(inviteLine(inv, host->me()));

@@ -14,7 +14,7 @@ namespace {
 
 // Asks before the issue or pull request goes to the person; the outcome
 // shows in the footer.
-void confirmAssign(const TeamRef& ref, const ThreadRef& thread, const Opt<QString>& title,
+void confirmAssign(const HostRef<TeamHost>& ref, const ThreadRef& thread, const Opt<QString>& title,
                    const QString& who) {
     TeamHost* host = ref.get();
     if (!host) return;
@@ -51,7 +51,7 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
         host->flash(*start.warning);
         return nullptr;
     }
-    const TeamRef ref(host);
+    const HostRef ref(host);
     QList<FormSheet::Field> fields;
     if (!login) fields.append({u"who"_s, u"맡을 사람"_s, start.person, QString(), start.people});
     fields.append({u"repo"_s, u"저장소"_s, start.repos.first(), QString(), start.repos});
@@ -99,7 +99,7 @@ Opt<MenuEntry> assignMenu(TeamHost* host, const QString& url, const Opt<QString>
     const QString me = host->me();
     const QStringList people = assignCandidates(host->snapshots().feed, me, thread->repo);
     if (people.isEmpty()) return std::nullopt;
-    const TeamRef ref(host);
+    const HostRef ref(host);
     Menu entries;
     for (const QString& who : people)
         entries.append(menuItem(

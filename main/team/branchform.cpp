@@ -12,7 +12,7 @@ namespace quill {
 namespace {
 
 // Asks for the review once the branch's pull request is known.
-void requestReview(const TeamRef& ref, const QPointer<FormSheet>& f, const QString& login,
+void requestReview(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& f, const QString& login,
                    const QString& repo, const QString& branch) {
     ghJSON(pullLookupArgs(repo, branch), [=](const Opt<QJsonDocument>& value, const QString& err) {
         // A form closed during the lookup asks nobody.
@@ -42,7 +42,7 @@ FormSheet* branchForm(TeamHost* host, const QString& login) {
         return nullptr;
     }
     host->ensureShown();
-    const TeamRef ref(host);
+    const HostRef ref(host);
     const QList<FormSheet::Field> fields{
         {u"repo"_s, u"저장소"_s, projectOrFirst(repos, host->project()), QString(), repos},
         {u"branch"_s, u"브랜치"_s, QString(), u"예: feat/login"_s, std::nullopt},

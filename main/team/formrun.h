@@ -17,7 +17,7 @@ inline bool stillOpen(const QPointer<FormSheet>& form) {
 
 // After a read step: the write follows only while the form is open and its
 // window exists. A form left without its window closes.
-inline bool mayWrite(const TeamRef& ref, const QPointer<FormSheet>& form) {
+inline bool mayWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& form) {
     if (!stillOpen(form)) return false;
     if (ref) return true;
     form->close(false);
@@ -27,7 +27,7 @@ inline bool mayWrite(const TeamRef& ref, const QPointer<FormSheet>& form) {
 // The end of a write. A success closes the form when it is still open and,
 // while the window exists, says so and starts the collector run; a failure
 // shows in the form only while it is open.
-inline void finishWrite(const TeamRef& ref, const QPointer<FormSheet>& form, bool ok,
+inline void finishWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& form, bool ok,
                         const QString& failure, const std::function<QString(TeamHost*)>& message,
                         const Opt<QString>& collectKind) {
     if (!ok) {

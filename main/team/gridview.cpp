@@ -7,8 +7,6 @@
 #include "kit/view.h"
 #include "team/gridhost.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -16,7 +14,7 @@ namespace quill {
 namespace {
 
 std::function<void()> guarded(TeamGridHost* host, std::function<void(TeamGridHost*)> act) {
-    const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+    const HostRef guard(host);
     return [guard, host, act = std::move(act)] {
         if (guard) act(host);
     };
@@ -36,7 +34,7 @@ ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
         break;
     case Tile::Kind::Member: {
         v->onClick = guarded(host, [login](TeamGridHost* h) { h->showProfile(login); });
-        const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+        const HostRef guard(host);
         v->onMenu = [guard, host, login]() -> Menu {
             if (!guard) return {};
             return host->memberMenu(login);

@@ -14,7 +14,7 @@ namespace {
 constexpr int teamTab = 2;
 
 std::function<void()> onHost(TeamHost* host, std::function<void(TeamHost*)> f) {
-    return [ref = TeamRef(host), f] {
+    return [ref = HostRef(host), f] {
         if (TeamHost* h = ref.get()) f(h);
     };
 }

@@ -23,8 +23,8 @@ namespace {
 using SheetRef = std::shared_ptr<QPointer<Sheet>>;
 
 // Closes the profile, then opens the form while the window exists.
-FilledButton* formButton(ProfileButton b, const QString& login, bool me, const TeamRef& ref,
-                         const SheetRef& self) {
+FilledButton* formButton(ProfileButton b, const QString& login, bool me,
+                         const HostRef<TeamHost>& ref, const SheetRef& self) {
     auto tap = [b, login, me, ref, self] {
         if (*self) (*self)->close(true);
         TeamHost* h = ref.get();
@@ -67,7 +67,7 @@ void showProfile(TeamHost* host, const QString& login) {
         openProfile(host, login, *cached);
         return;
     }
-    ghJSON(accountArgs(login), [ref = TeamRef(host), login](const Opt<QJsonDocument>& value,
+    ghJSON(accountArgs(login), [ref = HostRef(host), login](const Opt<QJsonDocument>& value,
                                                             const QString&) {
         TeamHost* h = ref.get();
         if (!h) return;
@@ -82,7 +82,7 @@ InfoSheet* openProfile(TeamHost* host, const QString& login, const QJsonObject& 
                           QDateTime::currentDateTime(), I18n::en(),
                           QTimeZone::systemTimeZone(),  host->project()};
     const ProfileView v = profileView(login, user, in);
-    const TeamRef ref(host);
+    const HostRef ref(host);
     const SheetRef self = std::make_shared<QPointer<Sheet>>();
 
     QList<QWidget*> buttons;

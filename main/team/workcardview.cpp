@@ -3,8 +3,6 @@
 #include "kit/charts.h"
 #include "team/gridhost.h"
 
-#include <QPointer>
-
 namespace quill {
 
 WorkCard* workCard(double width, const WorkSummary& summary, TeamGridHost* host) {
@@ -12,7 +10,7 @@ WorkCard* workCard(double width, const WorkSummary& summary, TeamGridHost* host)
     for (const WorkLine& l : summary.lines)
         lines.append({l.login, l.done, l.total});
     auto* card = new WorkCard(width, lines, summary.note);
-    const QPointer<QObject> guard(host ? host->hostObject() : nullptr);
+    const HostRef guard(host);
     card->onPick = [guard, host](const QString& login) {
         if (guard) host->showProfile(login);
     };

@@ -211,8 +211,8 @@ public:
     void renderNow(bool keepScroll);
     void fillVisibleCards();
     void toggleFold(const QString& key, const Opt<QStringList>& all) override;
-    void popUp(const Menu& menu, QWidget* anchor) override;
-    void showAsRead(CardView* card) override;
+    void popUp(const Menu& menu, QObject* pill) override;
+    void showAsRead(QObject* card) override;
 
     // ---- Threads and their forms: widget_feed.cpp
     void composeComment(const Item& item) override;

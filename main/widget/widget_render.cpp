@@ -162,12 +162,12 @@ void Widget::toggleFold(const QString& key, const Opt<QStringList>& all) {
     render(true);
 }
 
-void Widget::popUp(const Menu& menu, QWidget* anchor) {
-    popUpBelow(menu, anchor);
+void Widget::popUp(const Menu& menu, QObject* pill) {
+    popUpBelow(menu, qobject_cast<QWidget*>(pill));
 }
 
-void Widget::showAsRead(CardView* card) {
-    showCardAsRead(card);
+void Widget::showAsRead(QObject* card) {
+    showCardAsRead(qobject_cast<CardView*>(card));
 }
 
 } // namespace quill

@@ -1,6 +1,6 @@
 #include "feed/docview.h"
 
-#include "fakehost.h"
+#include "fakewindow.h"
 #include "feed/foldviews.h"
 #include "foundation/prefs.h"
 #include "foundation/text.h"
@@ -51,7 +51,7 @@ class DocViewTest : public ::testing::Test {
 protected:
     void SetUp() override { M = Metrics{}; }
     void TearDown() override { M = Metrics{}; }
-    test::FakeFeedHost host;
+    test::FakeFeedWindow host;
 };
 
 TEST_F(DocViewTest, FoldBarStandsInForAFoldedPanel) {

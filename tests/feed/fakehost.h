@@ -1,8 +1,6 @@
 #pragma once
 
 #include "feed/host.h"
-#include "kit/controls.h"
-#include "kit/sheet.h"
 
 #include <QMap>
 #include <QObject>
@@ -10,19 +8,18 @@
 
 namespace quill::test {
 
-// Records what rows, menus and dialogs ask of their window; dialogs open
-// over a panel of its own.
-class FakeFeedHost final : public QObject, public FeedHost, public SheetHost {
+// Records what rows and menus ask of their window; without widgets, so
+// dialogs have nothing to open over (FakeFeedWindow has).
+class FakeFeedHost : public QObject, public FeedHost {
 public:
-    ~FakeFeedHost() override { delete panel; }
-
     QStringList calls;
     QJsonObject payload;
     QString heading;
     std::function<void()> after;
-    QWidget* anchor = nullptr;
+    QObject* anchor = nullptr;
 
     QObject* hostObject() override { return this; }
+    Opt<QString> project() const override { return std::nullopt; }
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
     }
@@ -54,11 +51,11 @@ public:
     void composeComment(const Item& item) override {
         calls << QStringLiteral("composeComment ") + item.key;
     }
-    void popUp(const Menu& menu, QWidget* at) override {
+    void popUp(const Menu& menu, QObject* at) override {
         anchor = at;
         calls << QStringLiteral("popUp ") + (menu.isEmpty() ? QString() : menu.first().title);
     }
-    void showAsRead(CardView*) override { calls << QStringLiteral("showAsRead"); }
+    void showAsRead(QObject*) override { calls << QStringLiteral("showAsRead"); }
 
     void composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
                         const Opt<QString>& quote, const Opt<Item>& item) override {
@@ -73,7 +70,7 @@ public:
                      title.value_or(QStringLiteral("-")) +
                      (item ? QStringLiteral(" item ") + item->key : QString());
     }
-    SheetHost* sheetHost() override { return this; }
+    SheetHost* sheetHost() override { return nullptr; }
     void showIfHidden() override { calls << QStringLiteral("show"); }
     void flash(const QString& text) override { flashes << text; }
     void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
@@ -90,30 +87,10 @@ public:
     TabState state(int t) const override { return states.value(t); }
     void setState(const TabState& s, int t) override { states.insert(t, s); }
 
-    QWidget* hostPanel() override { return ensurePanel(); }
-    QWidget* hostRoot() override {
-        ensurePanel();
-        return root;
-    }
-    bool& holdOpenFlag() override { return holdOpen; }
-    void armHide() override {}
-
     QStringList flashes;
     Opt<MenuEntry> assign;
     int tab = 0;
     QMap<int, TabState> states;
-    WidgetPanel* panel = nullptr;
-    Flipped* root = nullptr;
-    bool holdOpen = false;
-
-private:
-    WidgetPanel* ensurePanel() {
-        if (!panel) {
-            panel = new WidgetPanel(QRectF(200, 80, 448, 600));
-            root = new Flipped(QRectF(0, 0, 448, 600), panel);
-        }
-        return panel;
-    }
 };
 
 } // namespace quill::test

@@ -1,7 +1,7 @@
 #include "feed/forms.h"
 
 #include "fakegh.h"
-#include "fakehost.h"
+#include "fakewindow.h"
 #include "foundation/i18n.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
@@ -62,7 +62,7 @@ protected:
 
     test::TempHome home;
     test::FakeFeedGh gh;
-    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
+    std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
 };
 
 TEST_F(FormsTest, ReplyFormShowsTheThreadAndTheQuote) {

@@ -1,7 +1,7 @@
 #include "feed/itemmenus.h"
 #include "kit/menuview.h"
 
-#include "fakehost.h"
+#include "fakewindow.h"
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
@@ -69,7 +69,7 @@ protected:
 
     test::TempHome home;
     FeedView view;
-    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
+    std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
     QStringList opened;
     QStringList copied;
 };

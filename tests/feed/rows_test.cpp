@@ -279,7 +279,7 @@ TEST_F(RowsTest, PillsGoThroughTheHost) {
     Item item = comment(u"k"_s, u"bob"_s, {});
     item.dir = u"/src/tool"_s;
     const RowRef r = notifRow(item, view, host.get());
-    QWidget* pill = reinterpret_cast<QWidget*>(0x1);
+    QObject* pill = reinterpret_cast<QObject*>(0x1);
     r->actions[0].run(pill);
     EXPECT_EQ(host->calls, (QStringList{u"handoffMenu k"_s, u"popUp handoff"_s}));
     EXPECT_EQ(host->anchor, pill);
@@ -371,7 +371,7 @@ TEST_F(RowsTest, ClickOpensByModeAndMarksReadUnlessStoredFalse) {
         defaults().set(u"openMode"_s, c.openMode.value_or(QJsonValue::Undefined));
         defaults().set(u"markOnOpen"_s, c.markOnOpen.value_or(QJsonValue::Undefined));
         const RowRef r = notifRow(comment(u"k"_s, u"bob"_s, {}, c.url), view, host.get());
-        r->open(reinterpret_cast<CardView*>(0x1), nullptr);
+        r->open(reinterpret_cast<QObject*>(0x1), nullptr);
         EXPECT_EQ(host->calls, c.calls) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
     }

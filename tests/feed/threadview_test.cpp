@@ -2,7 +2,7 @@
 
 #include "events.h"
 #include "fakegh.h"
-#include "fakehost.h"
+#include "fakewindow.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
@@ -110,7 +110,7 @@ protected:
 
     test::TempHome home;
     test::FakeFeedGh gh;
-    std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
+    std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
     QStringList opened;
 };
 

@@ -24,6 +24,7 @@ struct HostLog {
     QList<Item> reads;
     QList<bool> renders;
     QList<Session> focused;
+    QStringList collects;
     struct Handoff {
         Item item;
         Scenario scenario;
@@ -54,6 +55,8 @@ public:
     void showIfHidden() override { ++log->shows; }
     QList<Session> liveSessions() const override { return live; }
     void flash(const QString& text) override { log->flashes.append(text); }
+    void collect(const QString& kind) override { log->collects.append(kind); }
+    Opt<QString> project() const override { return std::nullopt; }
     void markRead(const Item& item) override { log->reads.append(item); }
     void render(bool keepScroll) override { log->renders.append(keepScroll); }
     void focusSession(const Session& s) override { log->focused.append(s); }

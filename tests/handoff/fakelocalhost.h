@@ -37,6 +37,9 @@ public:
     QList<Session> liveSessions() const override { return live; }
     Opt<QString> project() const override { return current; }
     void flash(const QString& text) override { flashes << text; }
+    void render(bool keepScroll) override {
+        calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
+    }
     void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
     void showAgent(const AgentInfo& a) override { calls << QStringLiteral("showAgent ") + a.id; }
     void focusSession(const Session& s) override {

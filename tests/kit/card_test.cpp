@@ -59,10 +59,10 @@ protected:
                                      Leading::Symbol{u"bell.fill"_s, SysColor::Blue},
                                      u"리뷰 요청 · alice"_s, u"파서 정리"_s);
     }
-    static QList<RowAction> actions(const QStringList& titles, QList<QWidget*>* pressed = nullptr) {
+    static QList<RowAction> actions(const QStringList& titles, QList<QObject*>* pressed = nullptr) {
         QList<RowAction> out;
         for (const QString& t : titles)
-            out.append({t, u"checkmark"_s, [pressed](QWidget* pill) {
+            out.append({t, u"checkmark"_s, [pressed](QObject* pill) {
                             if (pressed) pressed->append(pill);
                         }});
         return out;
@@ -295,7 +295,7 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
 }
 
 TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
-    QList<QWidget*> pressed;
+    QList<QObject*> pressed;
     RowRef r = plain();
     r->actions = actions({u"A"_s, u"BBBB"_s, u"CCCCCCCC"_s}, &pressed);
     CardView card(QRectF(0, 0, 432, 61), r);
@@ -319,7 +319,7 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
     // Each pill runs its own action with itself as the anchor.
     for (QWidget* pill : card.actionBtns)
         click(pill, QPointF(pill->width() / 2.0, 5));
-    EXPECT_EQ(pressed, card.actionBtns);
+    EXPECT_EQ(pressed, QList<QObject*>(card.actionBtns.cbegin(), card.actionBtns.cend()));
 }
 
 TEST_F(CardTest, WithoutActionsThereAreNoPills) {
@@ -521,8 +521,9 @@ TEST_F(CardTest, HeldWhileInUse) {
     RowRef r = plain();
     r->menu = [] { return Menu{menuItem(u"읽음으로 표시"_s)}; };
     bool dialog = false;
-    test::FakeHost host;
-    r->actions = {{u"AI"_s, u"sparkles"_s, [&](QWidget* pill) {
+    test::FakeSheetHost host;
+    r->actions = {{u"AI"_s, u"sparkles"_s, [&](QObject* pressed) {
+                       auto* pill = qobject_cast<QWidget*>(pressed);
                        if (dialog) {
                            new ConfirmSheet(&host, u"checkmark"_s, Tint(SysColor::Blue), u"t"_s,
                                             u"m"_s, u"ok"_s, false, {});
@@ -571,10 +572,10 @@ TEST_F(CardTest, ReleaseInsideRunsOpen) {
     click(&card, QPointF(200, 30)); // no open: nothing happens
 
     int runs = 0;
-    CardView* seenCard = nullptr;
+    QObject* seenCard = nullptr;
     bool hadEvent = false;
     // Read at the click, so a callback set after the card was built counts.
-    r->open = [&](CardView* c, QMouseEvent* e) {
+    r->open = [&](QObject* c, QMouseEvent* e) {
         ++runs;
         seenCard = c;
         hadEvent = e != nullptr;

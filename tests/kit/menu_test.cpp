@@ -13,9 +13,9 @@ TEST(Boxes, ActAndBindRunTheirCallbacks) {
     act.go();
     EXPECT_EQ(runs, 2);
 
-    QWidget sender;
-    QWidget* got = nullptr;
-    Bind bind([&](QWidget* w) { got = w; });
+    QObject sender;
+    QObject* got = nullptr;
+    Bind bind([&](QObject* w) { got = w; });
     bind.go(&sender);
     EXPECT_EQ(got, &sender);
 }

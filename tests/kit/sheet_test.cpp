@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-using test::FakeHost;
+using test::FakeSheetHost;
 using test::flushDeletes;
 using test::key;
 using test::scrollOf;
@@ -164,7 +164,7 @@ TEST_F(SheetTest, WithoutWidgetCentredOnTheScreenAndNothingHeld) {
 }
 
 TEST_F(SheetTest, OverAShownWidgetDimsAndHoldsIt) {
-    FakeHost host;
+    FakeSheetHost host;
     host.panel->show();
     auto* s = new BlockSheet(&host, 200, true);
     EXPECT_TRUE(host.holdOpen);
@@ -191,7 +191,7 @@ TEST_F(SheetTest, OverAShownWidgetDimsAndHoldsIt) {
 }
 
 TEST_F(SheetTest, HiddenWidgetHeldButNotDimmed) {
-    FakeHost host;
+    FakeSheetHost host;
     auto* s = new BlockSheet(&host, 200, true);
     EXPECT_EQ(s->dim(), nullptr);
     EXPECT_TRUE(host.holdOpen);
@@ -199,7 +199,7 @@ TEST_F(SheetTest, HiddenWidgetHeldButNotDimmed) {
 }
 
 TEST_F(SheetTest, SecondDialogReplacesTheFirst) {
-    FakeHost host;
+    FakeSheetHost host;
     host.panel->show();
     QPointer<BlockSheet> first = new BlockSheet(&host, 200, true);
     QPointer<Flipped> firstDim = first->dim();
@@ -220,7 +220,7 @@ TEST_F(SheetTest, SecondDialogReplacesTheFirst) {
 }
 
 TEST_F(SheetTest, LateCloseOfAReplacedDialogKeepsTheWidgetHeld) {
-    FakeHost host;
+    FakeSheetHost host;
     host.panel->show();
     auto* first = new BlockSheet(&host, 200, true);
     auto* second = new BlockSheet(&host, 240, true);
@@ -238,7 +238,7 @@ TEST_F(SheetTest, LateCloseOfAReplacedDialogKeepsTheWidgetHeld) {
 }
 
 TEST_F(SheetTest, ClosingTwiceIsHarmless) {
-    FakeHost host;
+    FakeSheetHost host;
     host.panel->show();
     QPointer<BlockSheet> s = new BlockSheet(&host, 200, true);
     s->close(false);
@@ -252,7 +252,7 @@ TEST_F(SheetTest, ClosingTwiceIsHarmless) {
 }
 
 TEST_F(SheetTest, GoneWidgetIsNoWidget) {
-    auto host = std::make_unique<FakeHost>();
+    auto host = std::make_unique<FakeSheetHost>();
     host->panel->show();
     auto* s = new BlockSheet(host.get(), 200, true);
     host.reset();

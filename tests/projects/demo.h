@@ -51,6 +51,7 @@ class QuietFeedHost final : public QObject, public FeedHost {
 public:
     QObject* hostObject() override { return this; }
     void render(bool) override {}
+    Opt<QString> project() const override { return std::nullopt; }
     void markRead(const Item&) override {}
     void showThread(const QString&, const Opt<Item>&) override {}
     void toggleFold(const QString&, const Opt<QStringList>&) override {}
@@ -75,8 +76,8 @@ public:
     int currentTab() const override { return 0; }
     TabState state(int) const override { return {}; }
     void setState(const TabState&, int) override {}
-    void popUp(const Menu&, QWidget*) override {}
-    void showAsRead(CardView*) override {}
+    void popUp(const Menu&, QObject*) override {}
+    void showAsRead(QObject*) override {}
 };
 
 } // namespace quill::test

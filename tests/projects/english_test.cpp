@@ -16,7 +16,7 @@ namespace quill {
 namespace {
 
 using test::ago;
-using test::FakeHost;
+using test::FakeProjectsHost;
 using test::item;
 using test::titles;
 
@@ -35,7 +35,7 @@ bool korean(const QString& s) {
 TEST(English, EveryTextIsTranslated) {
     test::TempHome home;
     English en;
-    FakeHost host;
+    FakeProjectsHost host;
 
     Snapshots s;
     s.feed = Feed{};

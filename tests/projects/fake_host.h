@@ -14,9 +14,12 @@
 namespace quill::test {
 
 // A window that records what the projects code asks of it.
-class FakeHost final : public QObject, public ProjectsHost {
+class FakeProjectsHost final : public QObject, public ProjectsHost {
 public:
     QObject* hostObject() override { return this; }
+    SheetHost* sheetHost() override { return nullptr; }
+    void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
+    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
 
     QMap<int, TabState> states;
     TabState state(int tab) const override { return states.value(tab, defaultState(tab)); }

@@ -10,7 +10,7 @@ namespace quill {
 namespace {
 
 using test::choose;
-using test::FakeHost;
+using test::FakeProjectsHost;
 using test::titles;
 
 RowRef row(const QString& project, QSet<QString> flags = {}, QMap<QString, QString> facets = {}) {
@@ -26,7 +26,7 @@ TabState tabState(QMap<QString, QString> facets, Opt<QString> flag, qint64 sort 
 }
 
 TEST(FilterMenu, ProjectsTabHasOnlyTheAttentionFlag) {
-    FakeHost host;
+    FakeProjectsHost host;
     const QList<RowRef> rows{row(u"o/a"_s, {u"attention"_s, u"pinned"_s}), row(u"o/b"_s),
                              row(u"tool"_s, {u"attention"_s})};
     // The selection does not narrow the projects tab.
@@ -57,7 +57,7 @@ TEST(FilterMenu, ProjectNarrowsTheCountsOutsideTheProjectsTab) {
 }
 
 TEST(FilterMenu, CountsIgnoreTheCurrentChoices) {
-    FakeHost host;
+    FakeProjectsHost host;
     const QList<RowRef> rows{
         row(u"o/a"_s, {u"mine"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u"ann"_s}}),
         row(u"o/a"_s, {u"mine"_s, u"new"_s}, {{u"kind"_s, u"멘션"_s}, {u"who"_s, u"ann"_s}}),
@@ -72,7 +72,7 @@ TEST(FilterMenu, CountsIgnoreTheCurrentChoices) {
 }
 
 TEST(FilterMenu, FacetWithoutValuesHasNoSection) {
-    FakeHost host;
+    FakeProjectsHost host;
     const QList<RowRef> rows{row(u"o/a"_s, {}, {{u"state"_s, u""_s}}), row(u"o/a"_s)};
     const Menu m = filterMenu(1, TabState{}, filterCounts(1, rows, std::nullopt), &host);
     EXPECT_EQ(titles(m), (QStringList{u"# 보기"_s, u"[x] 전체  2"_s, u"열린 것  0"_s,
@@ -80,7 +80,7 @@ TEST(FilterMenu, FacetWithoutValuesHasNoSection) {
 }
 
 TEST(FilterMenu, FifteenMostFrequentValues) {
-    FakeHost host;
+    FakeProjectsHost host;
     QList<RowRef> rows;
     // Value i occurs i + 1 times, so v19 is the most frequent.
     for (int i = 0; i < 20; ++i)
@@ -111,7 +111,7 @@ TEST(FilterMenu, EqualCountsKeepTheirFirstOrder) {
 }
 
 TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
-    FakeHost host;
+    FakeProjectsHost host;
     const QList<RowRef> rows{
         row(u"o/a"_s, {u"new"_s}, {{u"who"_s, u"ann"_s}, {u"kind"_s, u"푸시"_s}})};
     host.states[2] = tabState({{u"kind"_s, u"푸시"_s}}, std::nullopt, 2);
@@ -138,7 +138,7 @@ TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
 }
 
 TEST(FilterMenu, NothingHappensOnceTheWindowIsGone) {
-    auto host = std::make_unique<FakeHost>();
+    auto host = std::make_unique<FakeProjectsHost>();
     const Menu filters =
         filterMenu(0, TabState{}, filterCounts(0, {row(u"o/a"_s)}, std::nullopt), host.get());
     const Menu sorts = sortMenu(0, TabState{}, host.get());
@@ -149,7 +149,7 @@ TEST(FilterMenu, NothingHappensOnceTheWindowIsGone) {
 }
 
 TEST(SortMenu, OneCheckedLabelAndTheChoiceKeepsTheFilters) {
-    FakeHost host;
+    FakeProjectsHost host;
     EXPECT_EQ(
         titles(sortMenu(3, tabState({}, std::nullopt, 1), &host)),
         (QStringList{u"최근 활동순"_s, u"[x] 이름순"_s, u"정리 필요 먼저"_s, u"토큰 많은 순"_s}));

@@ -14,7 +14,7 @@ namespace quill {
 namespace {
 
 using test::choose;
-using test::FakeHost;
+using test::FakeProjectsHost;
 using test::now;
 using test::titles;
 
@@ -34,7 +34,7 @@ ProjectStats sample() {
 }
 
 TEST(ProjectMenu, WithoutPinsOrSelection) {
-    FakeHost host;
+    FakeProjectsHost host;
     const Menu m = projectMenu(sample(), ProjectScope{{}, {}, {}, u"me"_s}, &host);
     EXPECT_EQ(titles(m), (QStringList{u"[x] 모든 프로젝트"_s, u"---"_s, u"new"_s, u"org/mid"_s,
                                       u"old"_s, u"calm"_s, u"quiet"_s}));
@@ -48,7 +48,7 @@ TEST(ProjectMenu, WithoutPinsOrSelection) {
 }
 
 TEST(ProjectMenu, PinsFirstThenTheRestAndTheSelectionsItems) {
-    FakeHost host;
+    FakeProjectsHost host;
     // "gone/repo" has no statistics any more; it is still listed, once.
     const ProjectScope scope{u"org/mid"_s, std::nullopt, {u"gone/repo"_s, u"me/old"_s}, u"me"_s};
     const Menu m = projectMenu(sample(), scope, &host);
@@ -71,7 +71,7 @@ TEST(ProjectMenu, PinsFirstThenTheRestAndTheSelectionsItems) {
 }
 
 TEST(ProjectMenu, ProjectWindowHasNoTrailingItems) {
-    FakeHost host;
+    FakeProjectsHost host;
     const ProjectScope scope{u"me/new"_s, u"me/new"_s, {}, u"me"_s};
     const Menu m = projectMenu(sample(), scope, &host);
     EXPECT_EQ(titles(m), (QStringList{u"모든 프로젝트"_s, u"---"_s, u"[x] new"_s, u"org/mid"_s,
@@ -82,7 +82,7 @@ TEST(ProjectMenu, ProjectWindowHasNoTrailingItems) {
 }
 
 TEST(ProjectMenu, ProjectNamesAreNotTranslated) {
-    FakeHost host;
+    FakeProjectsHost host;
     I18n::reset(true, std::nullopt);
     const Menu m = projectMenu({{u"알림"_s, ProjectStat{}}}, ProjectScope{}, &host);
     I18n::reset(false, std::nullopt);
@@ -90,7 +90,7 @@ TEST(ProjectMenu, ProjectNamesAreNotTranslated) {
 }
 
 TEST(ProjectMenu, NothingOnceTheWindowIsGone) {
-    auto host = std::make_unique<FakeHost>();
+    auto host = std::make_unique<FakeProjectsHost>();
     const Menu m =
         projectMenu(sample(), ProjectScope{u"me/new"_s, {}, {u"me/old"_s}, u"me"_s}, host.get());
     host.reset();

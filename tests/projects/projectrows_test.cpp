@@ -25,7 +25,7 @@ namespace quill {
 namespace {
 
 using test::choose;
-using test::FakeHost;
+using test::FakeProjectsHost;
 using test::titles;
 
 ProjectStat stat(std::function<void(ProjectStat&)> f) {
@@ -123,7 +123,7 @@ TEST(ProjectWeight, WeightAndAttention) {
 class ProjectRows : public ::testing::Test {
 protected:
     test::TempHome home;
-    FakeHost host;
+    FakeProjectsHost host;
     ProjectStats stats{
         {u"me/app"_s, stat([](auto& s) {
              s.notif = 1, s.local = 2, s.openSent = 3, s.dirty = 4, s.prTotal = 2, s.prDone = 1;
@@ -363,7 +363,7 @@ TEST_F(ProjectRows, EditorGetsTheFolderAsItsOnlyArgument) {
 }
 
 TEST_F(ProjectRows, NothingOnceTheWindowIsGone) {
-    auto gone = std::make_unique<FakeHost>();
+    auto gone = std::make_unique<FakeProjectsHost>();
     const QList<RowRef> rows =
         projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, gone.get());
     gone.reset();

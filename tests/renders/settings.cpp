@@ -93,7 +93,7 @@ protected:
 
     Snapshots snap;
     QJsonObject account;
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
 };
 

@@ -2,7 +2,7 @@
 // English: the member grid with its cards, the invitation, permission,
 // assignment and branch forms, and the profiles.
 #include "../projects/demo.h"
-#include "../team/fakes.h"
+#include "../team/fakewindow.h"
 #include "../team/gridhost_fake.h"
 #include "events.h"
 #include "feed/docview.h"
@@ -97,7 +97,7 @@ protected:
         f->area()->setPlainText(body);
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     test::FakeGh gh;
 };
 

@@ -320,7 +320,7 @@ TEST(Account, SectionOrder) {
 class AccountDialog : public test::SheetFixture {};
 
 TEST_F(AccountDialog, Buttons) {
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     const QJsonObject user =
         json(R"({"billing":{"targets":[{"name":"mina","error":"x","need":"user"}]}})");

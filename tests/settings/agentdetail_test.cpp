@@ -189,7 +189,7 @@ TEST_F(AgentTest, Buttons) {
         {"gemini", u"gone"_s, u"gemini"_s, true, u"ended"_s, {B::Close}, {u"닫기"_s}, {}},
         {"no folder", u"gone"_s, u"claude"_s, false, u"idle"_s, {B::Close}, {u"닫기"_s}, {}},
     };
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     for (const Case& c : cases) {
         AgentInfo a = claudeAgent();
@@ -220,7 +220,7 @@ TEST_F(AgentTest, ButtonsReachTheWindow) {
         {u"gone"_s, u"이어서 열기"_s, u"resume:gone"_s},
         {u"gone"_s, u"닫기"_s, QString()},
     };
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     for (const Case& c : cases) {
         test::FakeAgentsHost host;
         AgentInfo a = claudeAgent();
@@ -256,7 +256,7 @@ TEST_F(AgentTest, EmptyProjectEditsTheDefaultHarness) {
     EXPECT_EQ(d.sections.last().pickerKey, QString());
     EXPECT_EQ(d.sections[0].pairs[4], (PairRow{u"폴더"_s, u"-"_s}));
 
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     InfoSheet* s = showAgent(&sheets, &host, Snapshots(), a, QString());
     auto* seg = s->body()->findChild<SegmentedControl*>();

@@ -144,7 +144,7 @@ TEST_F(English, EveryTextHasAnEntry) {
 }
 
 TEST_F(English, DialogChrome) {
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     FormSheet* f = addHarness(&sheets, &host);
     QStringList shown;

@@ -195,7 +195,7 @@ TEST_F(EnvTest, DetectsHarnessesInTheHome) {
 }
 
 TEST_F(EnvTest, DialogButtons) {
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     Snapshots snap;
     snap.agents = sample();

@@ -11,6 +11,9 @@ namespace quill::test {
 class FakeAgentsHost final : public QObject, public AgentsHost {
 public:
     QObject* hostObject() override { return this; }
+    SheetHost* sheetHost() override { return nullptr; }
+    void render(bool keepScroll) override { calls << QStringLiteral("render:%1").arg(keepScroll); }
+    Opt<QString> project() const override { return std::nullopt; }
     void ensureShown() override { ++shown; }
     void flash(const QString& message) override { flashes << message; }
     void collect(const QString& kind) override { collects << kind; }

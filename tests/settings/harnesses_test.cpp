@@ -138,7 +138,7 @@ protected:
         f->submit();
         return f;
     }
-    test::FakeHost sheets;
+    test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
 };
 

@@ -13,13 +13,13 @@
 // flag, and a record of every re-arm of the auto-hide.
 namespace quill::test {
 
-class FakeHost final : public QObject, public SheetHost {
+class FakeSheetHost final : public QObject, public SheetHost {
 public:
-    FakeHost() {
+    FakeSheetHost() {
         panel = new WidgetPanel(QRectF(200, 80, 448, 600));
         root = new Flipped(QRectF(0, 0, 448, 600), panel);
     }
-    ~FakeHost() override { delete panel; }
+    ~FakeSheetHost() override { delete panel; }
 
     QObject* hostObject() override { return this; }
     QWidget* hostPanel() override { return panel; }

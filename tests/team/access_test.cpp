@@ -1,5 +1,5 @@
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "team/access.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ TEST(Access, RemoveAndCancel) {
 }
 
 TEST(Access, WarnsWithoutAdministeredRepositories) {
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     EXPECT_EQ(adminReposOrWarn(&host), (QStringList{u"team/web"_s, u"mina/app"_s}));
     EXPECT_TRUE(host.flashes.isEmpty());
 

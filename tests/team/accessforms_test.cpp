@@ -1,5 +1,5 @@
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "foundation/app.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
@@ -41,7 +41,7 @@ protected:
         f->seg()->setSelected(perm);
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     test::FakeGh gh;
 };
 
@@ -211,7 +211,7 @@ TEST_F(AccessForms, ClosedWhileWriting) {
 
 TEST_F(AccessForms, WindowGoneWhileWriting) {
     gh.answer(u"PUT"_s, u"repos/mina/app/collaborators/jun"_s, "");
-    auto* gone = new test::FakeTeamHost;
+    auto* gone = new test::FakeTeamWindow;
     QPointer<FormSheet> f = permForm(gone, u"jun"_s);
     f->submit();
     delete gone;
@@ -223,7 +223,7 @@ TEST_F(AccessForms, WindowGoneWhileWriting) {
 TEST_F(AccessForms, WindowGoneWhileChecking) {
     gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
     gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "");
-    auto* gone = new test::FakeTeamHost;
+    auto* gone = new test::FakeTeamWindow;
     QPointer<FormSheet> f = inviteForm(gone, u"octocat"_s, std::nullopt);
     f->submit();
     delete gone;

@@ -1,5 +1,5 @@
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
 #include "team/formrun.h"
@@ -34,7 +34,7 @@ protected:
         return test::waitFor([f] { return !stillOpen(f) || f->sendBtn()->isEnabled(); });
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     test::FakeGh gh;
 };
 
@@ -141,7 +141,7 @@ TEST_F(AssignForm, BusyAndGoneWindow) {
     EXPECT_EQ(gh.calls().size(), 1);
 
     // The window gone at submit: nothing happens, the form stays.
-    auto* gone = new test::FakeTeamHost;
+    auto* gone = new test::FakeTeamWindow;
     QPointer<FormSheet> g = assignForm(gone, u"bo"_s, std::nullopt);
     type(g, u"Fix"_s, QString());
     delete gone;

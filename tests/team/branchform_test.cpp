@@ -1,5 +1,5 @@
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
 #include "team/formrun.h"
@@ -35,7 +35,7 @@ protected:
                 u"-f"_s,   u"reviewers[]=jun"_s};
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     test::FakeGh gh;
 };
 

@@ -1,5 +1,5 @@
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "foundation/i18n.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(korean(s), QStringList()) << what;
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
 };
 
 TEST_F(English, Dialogs) {
@@ -116,7 +116,7 @@ TEST_F(English, Messages) {
     texts << u"octocat 계정을 찾을 수 없음"_s << u"초대를 골라 줘"_s << u"아이디 확인 중…"_s
           << u"초대 보내는 중…"_s << u"이슈 만드는 중…"_s << u"보내는 중…"_s;
 
-    test::FakeTeamHost bare, full;
+    test::FakeTeamWindow bare, full;
     bare.snap.feed->admin_repos.reset();
     adminReposOrWarn(&bare);
     bare.snap.feed.reset();

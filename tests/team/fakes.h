@@ -1,14 +1,13 @@
 #pragma once
 
-#include "../settings/dialogs.h"
 #include "foundation/app.h"
 #include "foundation/records.h"
 #include "kit/menu.h"
-#include "sheets.h"
 #include "support.h"
 #include "team/host.h"
 
 #include "printers.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,14 +24,14 @@ inline Opt<Feed> teamFeed() {
     return decodeFeed(readFixture(QStringLiteral("team/unread.json"))).value;
 }
 
-// A window that records what the team code asks of it; dialogs open over
-// the kit's stand-in panel.
-class FakeTeamHost final : public QObject, public TeamHost {
+// A window that records what the team code asks of it; without widgets, so
+// dialogs have nothing to open over (FakeTeamWindow has).
+class FakeTeamHost : public QObject, public TeamHost {
 public:
     FakeTeamHost() { snap.feed = teamFeed(); }
 
     QObject* hostObject() override { return this; }
-    SheetHost* sheetHost() override { return &sheets; }
+    SheetHost* sheetHost() override { return sheets; }
     void ensureShown() override { ++shown; }
     void flash(const QString& message) override { flashes << message; }
     void collect(const QString& kind) override { collects << kind; }
@@ -65,7 +64,7 @@ public:
         calls << QStringLiteral("cancelInviteForm ") + l;
     }
 
-    FakeHost sheets;
+    SheetHost* sheets = nullptr;
     Snapshots snap;
     QString login = QStringLiteral("mina");
     Opt<QString> current;
@@ -186,7 +185,7 @@ inline bool choose(const Menu& m, const QString& title) {
 // deletions those leave run.
 inline void settle() {
     waitChildrenEnded();
-    flushDeletes();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace quill::test

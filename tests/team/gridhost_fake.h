@@ -16,6 +16,12 @@ public:
     Opt<QString> scope;
 
     QObject* hostObject() override { return this; }
+    SheetHost* sheetHost() override { return nullptr; }
+    void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
+    void render(bool keepScroll) override {
+        calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
+    }
+    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
     QString me() const override { return login; }
     Opt<QString> project() const override { return scope; }
     void showProfile(const QString& l) override { calls << QStringLiteral("showProfile ") + l; }

@@ -1,6 +1,6 @@
 #include "../settings/dialogs.h"
 #include "events.h"
-#include "fakes.h"
+#include "fakewindow.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/infosheet.h"
@@ -32,7 +32,7 @@ protected:
         return out;
     }
 
-    test::FakeTeamHost host;
+    test::FakeTeamWindow host;
     test::FakeGh gh;
 };
 
@@ -81,7 +81,7 @@ TEST_F(ProfileSheet, InvalidLoginOrGoneWindow) {
     EXPECT_EQ(Sheet::current(), nullptr);
 
     gh.answerFile(u"GET"_s, u"users/jun"_s, u"team/user_jun.json"_s);
-    auto* gone = new test::FakeTeamHost;
+    auto* gone = new test::FakeTeamWindow;
     showProfile(gone, u"jun"_s);
     delete gone;
     ASSERT_TRUE(gh.waitCalls(1));
