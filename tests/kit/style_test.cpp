@@ -4,6 +4,7 @@
 #include "kit/view.h"
 #include "platform/appearance.h"
 #include "support.h"
+#include "viewsymbols.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,18 @@ TEST(Style, SymbolsAreCachedAndUnknownNamesFallBack) {
             opaque += qAlpha(a.pixel(x, y)) > 200;
     EXPECT_GT(opaque, 10);
     EXPECT_LT(opaque, a.width() * a.height());
+}
+
+TEST(Style, EverySymbolOfTheViewsHasItsOwnGlyph) {
+    const QImage fallback = symbolImage(u"circle.fill"_s, 16, Weight::Semibold);
+    for (const QString& name : test::viewSymbols()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(knownSymbol(name));
+        if (name != u"circle.fill"_s) {
+            EXPECT_NE(symbolImage(name, 16, Weight::Semibold), fallback);
+        }
+    }
+    EXPECT_FALSE(knownSymbol(u"no.such.symbol"_s));
 }
 
 TEST(Style, AvatarsOnlyFromSensiblePictures) {

@@ -16,7 +16,10 @@ namespace quill::test {
 // A window that records what the projects code asks of it.
 class FakeProjectsHost final : public QObject, public ProjectsHost {
 public:
-    QObject* hostObject() override { return this; }
+    // The window; resetting it closes the window while the host stays, so a
+    // test can see that nothing more reached it.
+    std::unique_ptr<QObject> window = std::make_unique<QObject>();
+    QObject* hostObject() override { return window.get(); }
     SheetHost* sheetHost() override { return nullptr; }
     void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
     void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }

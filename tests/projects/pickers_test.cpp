@@ -138,14 +138,20 @@ TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
 }
 
 TEST(FilterMenu, NothingHappensOnceTheWindowIsGone) {
-    auto host = std::make_unique<FakeProjectsHost>();
+    FakeProjectsHost host;
     const Menu filters =
-        filterMenu(0, TabState{}, filterCounts(0, {row(u"o/a"_s)}, std::nullopt), host.get());
-    const Menu sorts = sortMenu(0, TabState{}, host.get());
-    host.reset();
+        filterMenu(0, TabState{}, filterCounts(0, {row(u"o/a"_s)}, std::nullopt), &host);
+    const Menu sorts = sortMenu(0, TabState{}, &host);
+    host.window.reset();
+    int ran = 0;
     for (const MenuEntry& e : filters + sorts)
-        if (e.action) e.action();
-    SUCCEED();
+        if (e.action) {
+            e.action();
+            ++ran;
+        }
+    EXPECT_GT(ran, 3);
+    EXPECT_EQ(host.calls, QStringList());
+    EXPECT_TRUE(host.states.isEmpty());
 }
 
 TEST(SortMenu, OneCheckedLabelAndTheChoiceKeepsTheFilters) {

@@ -90,13 +90,18 @@ TEST(ProjectMenu, ProjectNamesAreNotTranslated) {
 }
 
 TEST(ProjectMenu, NothingOnceTheWindowIsGone) {
-    auto host = std::make_unique<FakeProjectsHost>();
+    FakeProjectsHost host;
     const Menu m =
-        projectMenu(sample(), ProjectScope{u"me/new"_s, {}, {u"me/old"_s}, u"me"_s}, host.get());
-    host.reset();
+        projectMenu(sample(), ProjectScope{u"me/new"_s, {}, {u"me/old"_s}, u"me"_s}, &host);
+    host.window.reset();
+    int ran = 0;
     for (const MenuEntry& e : m)
-        if (e.action) e.action();
-    SUCCEED();
+        if (e.action) {
+            e.action();
+            ++ran;
+        }
+    EXPECT_GT(ran, 3);
+    EXPECT_EQ(host.calls, QStringList());
 }
 
 TEST(RecentProjects, NewestFirstUndatedLast) {

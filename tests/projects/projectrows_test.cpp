@@ -363,16 +363,18 @@ TEST_F(ProjectRows, EditorGetsTheFolderAsItsOnlyArgument) {
 }
 
 TEST_F(ProjectRows, NothingOnceTheWindowIsGone) {
-    auto gone = std::make_unique<FakeProjectsHost>();
+    FakeProjectsHost gone;
     const QList<RowRef> rows =
-        projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, gone.get());
-    gone.reset();
+        projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, &gone);
+    gone.window.reset();
     const RowRef r = rowFor(rows, u"p:me/app"_s);
     EXPECT_TRUE(r->menu().isEmpty());
     r->open(nullptr, nullptr);
+    ASSERT_FALSE(r->actions.isEmpty());
     for (const RowAction& a : r->actions)
         a.run(nullptr);
-    SUCCEED();
+    EXPECT_EQ(gone.calls, QStringList());
+    EXPECT_TRUE(gone.sessionMenus.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The kit's views drawn light and dark, in Korean and English: cards,
 // charts, controls and the dialogs.
+#include "../kit/viewsymbols.h"
 #include "events.h"
 #include "foundation/app.h"
 #include "foundation/harness.h"
@@ -574,42 +575,7 @@ TEST_F(Kit, Confirm) {
 }
 
 TEST_F(Kit, Symbols) {
-    // Every symbol the views use.
-    const QStringList names{u"airplane"_s,
-                            u"arrow.branch"_s,
-                            u"arrow.clockwise"_s,
-                            u"arrow.triangle.merge"_s,
-                            u"arrow.triangle.pull"_s,
-                            u"arrow.up"_s,
-                            u"at"_s,
-                            u"bell.badge.fill"_s,
-                            u"bell.fill"_s,
-                            u"bubble.left.fill"_s,
-                            u"checkmark"_s,
-                            u"chevron.down"_s,
-                            u"circle.fill"_s,
-                            u"cpu.fill"_s,
-                            u"diamond.fill"_s,
-                            u"envelope.fill"_s,
-                            u"exclamationmark"_s,
-                            u"exclamationmark.shield.fill"_s,
-                            u"eye.fill"_s,
-                            u"folder.fill"_s,
-                            u"gearshape"_s,
-                            u"hexagon.fill"_s,
-                            u"magnifyingglass"_s,
-                            u"person.crop.circle.fill"_s,
-                            u"person.fill"_s,
-                            u"pin"_s,
-                            u"pin.slash"_s,
-                            u"questionmark"_s,
-                            u"smallcircle.filled.circle"_s,
-                            u"sparkle"_s,
-                            u"sparkles"_s,
-                            u"square.grid.2x2.fill"_s,
-                            u"terminal.fill"_s,
-                            u"xmark"_s,
-                            u"xmark.circle.fill"_s};
+    const QStringList names = test::viewSymbols();
     Flipped sheet(QRectF(0, 0, 12 + 28 * names.size() / 2.0, 64));
     int i = 0;
     for (const QString& n : names) {
