@@ -1,5 +1,4 @@
 #include "feed/localrows.h"
-#include "kit/menuview.h"
 
 #include "../handoff/fakelocalhost.h"
 #include "foundation/app.h"
@@ -10,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
 #include <gtest/gtest.h>

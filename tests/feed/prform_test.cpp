@@ -1,6 +1,6 @@
 #include "feed/prform.h"
 
-#include "../handoff/fakelocalhost.h"
+#include "../handoff/fakelocalwindow.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
@@ -201,7 +201,7 @@ protected:
     QTemporaryDir dir;
     QString root, work, origin, gh;
     PREnv env;
-    std::unique_ptr<test::FakeLocalHost> host = std::make_unique<test::FakeLocalHost>();
+    std::unique_ptr<test::FakeLocalWindow> host = std::make_unique<test::FakeLocalWindow>();
     QStringList opened;
 };
 

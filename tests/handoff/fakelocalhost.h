@@ -4,35 +4,28 @@
 
 #include "foundation/i18n.h"
 #include "handoff/localhost.h"
-#include "kit/card.h"
-#include "kit/controls.h"
-#include "kit/sheet.h"
-#include "render.h"
+#include "kit/row.h"
 
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <memory>
 #include <ostream>
 
-// A window stand-in for the local rows, menus and the pull-request form:
-// it records what it is asked to do.
+// A window stand-in for the local rows and menus: it records what it is
+// asked to do. Without widgets, so dialogs have nothing to open over
+// (FakeLocalWindow has).
 namespace quill::test {
 
-class FakeLocalHost final : public QObject, public LocalHost, public SheetHost {
+class FakeLocalHost : public QObject, public LocalHost {
 public:
-    FakeLocalHost() {
-        panel = new WidgetPanel(QRectF(200, 80, 448, 600));
-        root = new Flipped(QRectF(0, 0, 448, 600), panel);
-    }
-    ~FakeLocalHost() override { delete panel; }
-
     // A test can end the window's life without ending the record.
     QObject* hostObject() override { return guard ? guard.data() : nullptr; }
-    SheetHost* sheetHost() override { return this; }
+    SheetHost* sheetHost() override { return sheets; }
     void showIfHidden() override { calls << QStringLiteral("show"); }
     QList<Session> liveSessions() const override { return live; }
     Opt<QString> project() const override { return current; }
@@ -83,11 +76,6 @@ public:
         calls << QStringLiteral("popUpAt %1,%2").arg(at.x()).arg(at.y());
     }
 
-    QWidget* hostPanel() override { return panel; }
-    QWidget* hostRoot() override { return root; }
-    bool& holdOpenFlag() override { return holdOpen; }
-    void armHide() override {}
-
     QPointer<QObject> guard = this;
     QList<Session> live;
     Opt<QString> current;
@@ -99,10 +87,7 @@ public:
     bool terminalStarts = true;
     QList<Task> tasks;
     Menu popped;
-
-    WidgetPanel* panel = nullptr;
-    Flipped* root = nullptr;
-    bool holdOpen = false;
+    SheetHost* sheets = nullptr;
 };
 
 // Titles of a menu's entries: "---" for a separator, "# " before a header,

@@ -1,5 +1,4 @@
 #include "handoff/localmenus.h"
-#include "kit/menuview.h"
 
 #include "fakelocalhost.h"
 #include "foundation/app.h"
@@ -9,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,7 @@
 // pull-request form and the thread view.
 #include "../feed/fakegh.h"
 #include "../feed/fakehost.h"
-#include "../handoff/fakelocalhost.h"
+#include "../handoff/fakelocalwindow.h"
 #include "feed/forms.h"
 #include "feed/itemmenus.h"
 #include "feed/localrows.h"
@@ -214,7 +214,7 @@ TEST_F(FeedRenders, SessionAndCommitRows) {
     const QString savedMe = meLogin();
     quill::home = u"/home/minji"_s;
     setMeLogin(u"minji-dev"_s);
-    auto local = std::make_unique<test::FakeLocalHost>();
+    auto local = std::make_unique<test::FakeLocalWindow>();
     const LocalView view = localView(snap, std::nullopt, std::nullopt);
     for (bool english : {false, true}) {
         I18n::reset(english, std::nullopt);
@@ -272,7 +272,7 @@ protected:
     QTemporaryDir dir;
     QString root, work, origin;
     PREnv env;
-    std::unique_ptr<test::FakeLocalHost> local = std::make_unique<test::FakeLocalHost>();
+    std::unique_ptr<test::FakeLocalWindow> local = std::make_unique<test::FakeLocalWindow>();
 };
 
 TEST_F(PRFormRenders, FilledAndFailed) {

@@ -1,7 +1,7 @@
 // The hand-off's rows, menus and task dialog, light and dark, in Korean and
 // English.
 #include "../handoff/fakehost.h"
-#include "../handoff/fakelocalhost.h"
+#include "../handoff/fakelocalwindow.h"
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
@@ -132,7 +132,7 @@ TEST_F(HandoffRenders, AgentRows) {
     snap.ops = ops;
     const QString savedHome = quill::home;
     quill::home = u"/home/minji"_s;
-    auto host = std::make_unique<test::FakeLocalHost>();
+    auto host = std::make_unique<test::FakeLocalWindow>();
     LocalView view = localView(snap, std::nullopt, std::nullopt);
     view.harnesses = builtinHarnesses();
     for (bool english : {false, true}) {
@@ -146,7 +146,7 @@ TEST_F(HandoffRenders, AgentRows) {
 }
 
 TEST_F(HandoffRenders, LocalMenus) {
-    auto host = std::make_unique<test::FakeLocalHost>();
+    auto host = std::make_unique<test::FakeLocalWindow>();
     LocalView view;
     view.harnesses = builtinHarnesses();
     view.me = u"acme"_s;
