@@ -415,6 +415,8 @@ private:
     CardShelf cards_;
     RowCache rowCache_;
     QMetaObject::Connection scrollWatch_;
+    // Gives the memory of released cards back once scrolling stops.
+    QTimer* trimTimer_ = nullptr;
     int unreadAll_ = 0;
 
     QList<QTimer*> timers_;

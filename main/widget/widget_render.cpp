@@ -154,7 +154,18 @@ void Widget::fillVisibleCards() {
         scrollWatch_ = connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                [this] { fillVisibleCards(); });
     }
-    cards_.fill(scroll_->verticalScrollBar()->value(), scroll_->maximumViewportSize().height());
+    if (cards_.fill(scroll_->verticalScrollBar()->value(),
+                    scroll_->maximumViewportSize().height()) == 0)
+        return;
+    // The allocator keeps what released cards freed, in pieces between live
+    // ones; without a trim each long scroll leaves the process a little larger.
+    if (!trimTimer_) {
+        trimTimer_ = new QTimer(this);
+        trimTimer_->setSingleShot(true);
+        trimTimer_->setInterval(1000);
+        connect(trimTimer_, &QTimer::timeout, this, [] { platform::releaseFreeMemory(); });
+    }
+    trimTimer_->start();
 }
 
 void Widget::toggleFold(const QString& key, const Opt<QStringList>& all) {
