@@ -45,7 +45,7 @@ demo_home() {
 # painted and holds still (needs DISPLAY).
 snap_panel() {
   local pid="$1" out="$2" win="" end=$((SECONDS + 30))
-  until win="$(xdotool search --onlyvisible --pid "$pid" --name '^quillmere$' 2>/dev/null |
+  until win="$(xdotool search --all --onlyvisible --pid "$pid" --name '^quillmere$' 2>/dev/null |
     head -n 1)" && [ -n "$win" ]; do
     [ "$SECONDS" -lt "$end" ] || { echo "no panel appeared" >&2; return 1; }
     sleep 0.1 # how often to look again, not a wait of its own

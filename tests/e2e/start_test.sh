@@ -22,7 +22,7 @@ check() {
   if eval "$2"; then echo "ok - $1"; passed=$((passed + 1))
   else echo "not ok - $1"; failed=$((failed + 1)); fail=1; return 1; fi
 }
-window_up() { wait_until "xdotool search --onlyvisible --pid $1 --name quillmere >/dev/null 2>&1"; }
+window_up() { wait_until "xdotool search --all --onlyvisible --pid $1 --name quillmere >/dev/null 2>&1"; }
 
 "$BIN" 2> "$tmp/first.err" & first=$!; pids+=("$first")
 check "a panel window appears" "window_up $first"
