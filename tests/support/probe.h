@@ -62,6 +62,10 @@ public:
     const CardShelf& cards() const { return w_->cards_; }
     // Those of them without a view now.
     QList<PendingCard> pendingCards() const { return w_->cards_.pending(); }
+    // Makes a view of every card of the document, as a band as tall as it.
+    void makeAllCards() const {
+        if (QWidget* doc = w_->cards_.document()) w_->cards_.fill(0, doc->height());
+    }
 
     // How long a banner click keeps its row selected.
     static int& selectionHoldMs() { return Widget::selectionHoldMs_; }

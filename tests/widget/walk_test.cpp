@@ -350,6 +350,9 @@ protected:
         }
         bar->setValue(0);
         save(name, p.panel());
+        // Back at the top the cards far below are released; the whole
+        // document's picture and its texts need every card.
+        p.makeAllCards();
         QWidget* doc = p.scroll()->widget();
         if (!doc) {
             view(name, p.panel());
