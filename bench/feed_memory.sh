@@ -103,12 +103,12 @@ for rep in $(seq 1 "$REPS"); do
   start_widget "$tmp/err.log" || exit 1
   eval "$(xdotool getwindowgeometry --shell "$win")"
   settle "$pid"
-  rss_mb "$pid" >>"$tmp/demo"
+  echo "$(rss_mb "$pid")" >>"$tmp/demo"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   start_reference "$tmp/ref.log" bare "$WIDTH" "$HEIGHT" || exit 1
   settle "$pid"
-  rss_mb "$pid" >>"$tmp/bare"
+  echo "$(rss_mb "$pid")" >>"$tmp/bare"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
@@ -135,7 +135,10 @@ print()
 print("first render: %.1f MB (target <= 55)" % first)
 print("end and back: %.1f MB (target <= 90); %.2fx the list view (target <= 1.6); %.2fx the scroll area"
       % (cycle, cycle / med(l, 1), cycle / med(s, 1)))
-print("five more cycles: %+.1f MB (target: no growth)" % (five - cycle))
+print("five more cycles: %+.1f MB (target: no growth); the scroll area %+.1f MB, the list view %+.1f MB"
+      % (five - cycle, med(s, 2) - med(s, 1), med(l, 2) - med(l, 1)))
+print("each round, first / end and back / five more (MB): " +
+      "; ".join("%.1f / %.1f / %.1f" % tuple(r[:3]) for r in rows(q)))
 print("CPU per 100 wheel steps: %.1f ms; %.2fx the scroll area (target <= 1.5); %.2fx the list view"
       % (cpu / 1000, cpu / med(s, 3), cpu / med(l, 3)))
 demo = statistics.median(float(x) for x in open(d + "/demo"))

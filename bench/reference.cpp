@@ -1,6 +1,8 @@
 // What the feed benchmarks hold the widget against: the same feed shown the
 // plainest ways Qt offers, in a window the size of the panel.
 //   bench_reference bare W H                a bare window
+//   bench_reference ticking W H             a bare window with an empty
+//                                           2-second timer (the widget's tick)
 //   bench_reference scrollarea W H FEED     a scroll area of one label a row
 //   bench_reference listview W H FEED       a list view with a delegate
 // The window is titled "bench-reference".
@@ -15,6 +17,7 @@
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_reference bare|scrollarea|listview W H [FEED]\n");
+        std::fprintf(stderr,
+                     "usage: bench_reference bare|ticking|scrollarea|listview W H [FEED]\n");
         return 2;
     }
     const QString mode = args[0];
@@ -83,6 +87,10 @@ int main(int argc, char** argv) {
     QWidget* window = nullptr;
     if (mode == u"bare"_s) {
         window = new QWidget;
+    } else if (mode == u"ticking"_s) {
+        window = new QWidget;
+        auto* tick = new QTimer(window);
+        tick->start(2000);
     } else if (mode == u"scrollarea"_s) {
         auto* area = new QScrollArea;
         auto* doc = new QWidget;
