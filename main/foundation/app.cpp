@@ -92,19 +92,14 @@ QString chooseToolsDir(const QString& candidate, const QString& homeDir, const F
 }
 
 QString chooseGhPath(const FileExists& exists) {
-    for (const QString& p : {u"/opt/homebrew/bin/gh"_s, u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s})
+    for (const QString& p : {u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s})
         if (exists(p)) return p;
     return u"/usr/bin/false"_s;
 }
 
 QStringList binFolders(const QString& homeDir) {
-    return {homeDir + u"/.local/bin"_s,
-            u"/opt/homebrew/bin"_s,
-            u"/usr/local/bin"_s,
-            homeDir + u"/.npm-global/bin"_s,
-            homeDir + u"/.bun/bin"_s,
-            homeDir + u"/.cargo/bin"_s,
-            u"/usr/bin"_s};
+    return {homeDir + u"/.local/bin"_s, u"/usr/local/bin"_s,        homeDir + u"/.npm-global/bin"_s,
+            homeDir + u"/.bun/bin"_s,   homeDir + u"/.cargo/bin"_s, u"/usr/bin"_s};
 }
 
 QString childPath(const QString& homeDir, const Opt<QString>& inherited) {

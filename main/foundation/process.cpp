@@ -72,7 +72,7 @@ int liveChildren() {
     return live;
 }
 
-bool run(const QString& exe, const QStringList& args, bool wait, std::function<void()> done) {
+bool run(const QString& exe, const QStringList& args, std::function<void()> done) {
     auto* p = new QProcess;
     track(p);
     p->setStandardOutputFile(QProcess::nullDevice());
@@ -86,7 +86,6 @@ bool run(const QString& exe, const QStringList& args, bool wait, std::function<v
         p->deleteLater();
         if (done) onMain(done);
     });
-    if (wait) p->waitForFinished(-1);
     return true;
 }
 
@@ -153,14 +152,6 @@ bool runOut(const QString& exe, const QStringList& args, const Opt<QString>& cwd
 bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& cwd,
                std::function<void(bool, QString)> done) {
     return collect(exe, args, cwd, false, std::move(done));
-}
-
-QString capture(const QString& exe, const QStringList& args) {
-    QProcess p;
-    p.setStandardErrorFile(QProcess::nullDevice());
-    if (!launch(p, exe, args)) return {};
-    p.waitForFinished(-1);
-    return utf8OrEmpty(p.readAllStandardOutput()).trimmed();
 }
 
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done) {
@@ -245,14 +236,6 @@ bool startFirst(const QList<QStringList>& commands) {
 QString heldOnFailure(const QString& line) {
     return u"{ "_s + line + u"; } || { printf '\\n%s ' "_s +
            shq(I18n::t(u"실패함 · Enter 키를 누르면 창을 닫음"_s)) + u"; read -r _; }"_s;
-}
-
-QStringList appleScriptTerminalArgs(const QString& command) {
-    QString esc = command;
-    esc.replace(u'\\', u"\\\\"_s);
-    esc.replace(u'"', u"\\\""_s);
-    return {u"-e"_s, u"tell application \"Terminal\" to do script \""_s + esc + u'"', u"-e"_s,
-            u"tell application \"Terminal\" to activate"_s};
 }
 
 bool terminal(const QString& command) {

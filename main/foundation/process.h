@@ -14,13 +14,12 @@
 // program and an argument list; no shell stands in between.
 namespace quill {
 
-// Fire and forget; output discarded. `done` runs on the main thread when the
-// child ends, or at once when it cannot start. False when it could not start.
 // How many processes the runner started that have not ended and gone yet.
 int liveChildren();
 
-bool run(const QString& exe, const QStringList& args, bool wait = false,
-         std::function<void()> done = {});
+// Fire and forget; output discarded. `done` runs on the main thread when the
+// child ends, or at once when it cannot start. False when it could not start.
+bool run(const QString& exe, const QStringList& args, std::function<void()> done = {});
 // Collects standard output and error together; `done(ok, trimmed text)` on
 // the main thread; ok is exit status 0. False when it could not start (done
 // then gets false and the start error, as always on the main thread).
@@ -37,8 +36,6 @@ enum class RunEnd { Exited, TimedOut };
 // call of done, when it could not start.
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
                 std::function<void(RunEnd)> done);
-// Synchronous; standard output trimmed, "" on any failure.
-QString capture(const QString& exe, const QStringList& args);
 // `gh api ARGS`; the value is the parsed object or array when the command
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);
@@ -59,8 +56,6 @@ bool terminal(const QString& command);
 // A typed line that, when it fails, leaves its window open on its output
 // until Enter is pressed.
 QString heldOnFailure(const QString& line);
-// The osascript arguments of the macOS form, kept as text.
-QStringList appleScriptTerminalArgs(const QString& command);
 
 QString shq(const QString& text);
 

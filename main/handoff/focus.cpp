@@ -53,55 +53,6 @@ Opt<qint64> ownerOnWalk(qint64 pid, const std::function<bool(qint64)>& owns,
     }
 }
 
-Opt<QString> devicePath(const QString& ttyName) {
-    static const QRegularExpression re(u"\\Attys?[0-9]+\\z"_s);
-    if (!re.match(ttyName).hasMatch()) return std::nullopt;
-    return u"/dev/"_s + ttyName;
-}
-
-QString terminalFocusScript(const QString& device) {
-    return QStringList{u"tell application \"Terminal\""_s,
-                       u"  repeat with w in windows"_s,
-                       u"    repeat with t in tabs of w"_s,
-                       u"      if tty of t is \""_s + device + u"\" then"_s,
-                       u"        set selected of t to true"_s,
-                       u"        set index of w to 1"_s,
-                       u"      end if"_s,
-                       u"    end repeat"_s,
-                       u"  end repeat"_s,
-                       u"  activate"_s,
-                       u"end tell"_s}
-        .join(u'\n');
-}
-
-QString iTermFocusScript(const QString& device) {
-    return QStringList{u"tell application \"iTerm2\""_s,
-                       u"  repeat with w in windows"_s,
-                       u"    repeat with t in tabs of w"_s,
-                       u"      repeat with x in sessions of t"_s,
-                       u"        if tty of x is \""_s + device + u"\" then"_s,
-                       u"          select w"_s,
-                       u"          select t"_s,
-                       u"          select x"_s,
-                       u"        end if"_s,
-                       u"      end repeat"_s,
-                       u"    end repeat"_s,
-                       u"  end repeat"_s,
-                       u"  activate"_s,
-                       u"end tell"_s}
-        .join(u'\n');
-}
-
-Opt<QStringList> focusScriptArgs(const QString& bundleId, const QString& ttyName) {
-    const Opt<QString> device = devicePath(ttyName);
-    if (!device) return std::nullopt;
-    if (bundleId == u"com.apple.Terminal"_s)
-        return QStringList{u"-e"_s, terminalFocusScript(*device)};
-    if (bundleId == u"com.googlecode.iterm2"_s)
-        return QStringList{u"-e"_s, iTermFocusScript(*device)};
-    return std::nullopt;
-}
-
 FocusBackend systemFocusBackend() {
     return {platform::topLevelWindowsByPid, platform::activateTopLevel, procParentText};
 }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 // Bringing a session's terminal window forward: walk up from the session's
@@ -24,15 +23,6 @@ QString procParentText(qint64 pid);
 // text that is no process id.
 Opt<qint64> ownerOnWalk(qint64 pid, const std::function<bool(qint64)>& owns,
                         const std::function<QString(qint64)>& parentText);
-
-// "/dev/" and the name, only for names like ttys003 or tty5.
-Opt<QString> devicePath(const QString& ttyName);
-// The scripts that select the tab (Terminal) or pane (iTerm2) of a device.
-QString terminalFocusScript(const QString& device);
-QString iTermFocusScript(const QString& device);
-// The osascript arguments for an application's bundle id and a terminal
-// name; none for other applications or a name that is no device.
-Opt<QStringList> focusScriptArgs(const QString& bundleId, const QString& ttyName);
 
 inline const QString focusNotFoundText = QStringLiteral("세션 창을 찾지 못함 (tmux·원격 세션)");
 

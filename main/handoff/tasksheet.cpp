@@ -29,7 +29,6 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setUndoRedoEnabled(true);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
         overlayScrollBars(this);

@@ -159,7 +159,6 @@ SearchBox::SearchBox(const QRectF& frame, QWidget* parent) : Flipped(frame, pare
 
     field_ = new FocusField(this);
     field_->setFrame(false);
-    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setTextMargins(0, 0, 0, 0);
     field_->setFont(quill::font(12));
     field_->onFocus = [this](bool) {

@@ -60,7 +60,6 @@ public:
     explicit BezelField(QWidget* parent) : QLineEdit(parent) {
         setFrame(false);
         setTextMargins(7, 0, 7, 0);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
     }
 
 protected:
@@ -117,7 +116,6 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setUndoRedoEnabled(true);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
         overlayScrollBars(this);

@@ -169,8 +169,6 @@ QScrollArea* makeScrollView(const QRectF& frame, QWidget* document, QWidget* par
 SheetPanel::SheetPanel(const QRectF& contentRect)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_TranslucentBackground);
-    // Stays up while another application is active.
-    setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     setFocusPolicy(Qt::StrongFocus);
     setFrame(this, contentRect);
 }

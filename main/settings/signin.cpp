@@ -33,10 +33,6 @@ QString installLine(const QString& host) {
     return heldOnFailure(u"sudo apt-get install gh && "_s + login(host));
 }
 
-QString brewInstallLine(const QString& host) {
-    return heldOnFailure(u"brew install gh && "_s + login(host));
-}
-
 QString loginLine(const QString& host) {
     return heldOnFailure(login(host));
 }

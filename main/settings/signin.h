@@ -18,8 +18,6 @@ QStringList missingScopes(const QSet<QString>& have);
 
 // The command lines typed into a new terminal.
 QString installLine(const QString& host);
-// The same on a Mac, where gh comes from Homebrew.
-QString brewInstallLine(const QString& host);
 QString loginLine(const QString& host);
 QString refreshLine(const QString& host);
 QString billingLine(const QString& host);

@@ -399,7 +399,6 @@ private:
     Opt<QString> refreshFailure_;
 
     QMap<QString, QJsonObject> profileCache_;
-    QList<Bind*> sheetBinds_;
     QList<Bind*> binds_;
     Opt<QString> selectedKey_;
     // How long a banner click keeps its row selected; tests shorten it.

@@ -118,7 +118,7 @@ void Widget::collect(const QString& kind) {
     if (!scriptThere(collectorScript(cmd))) return;
     collecting_.insert(kind);
     const QString exe = cmd.takeFirst();
-    run(exe, cmd, false, [w = QPointer(this), kind] {
+    run(exe, cmd, [w = QPointer(this), kind] {
         if (w) w->collecting_.remove(kind);
     });
 }

@@ -69,7 +69,7 @@ check "claude from ~/.npm-global/bin ran in the agent's folder" \
 check "its failure stays on screen, waiting for Enter" \
   'grep -qF "실패함 · Enter 키를 누르면 창을 닫음" "$log.out"'
 check "the children's PATH: the searched folders, then the inherited one" \
-  '[ "$(head -1 "$log.path")" = "$HOME/.local/bin:/opt/homebrew/bin:/usr/local/bin:$HOME/.npm-global/bin:$HOME/.bun/bin:$HOME/.cargo/bin:/usr/bin:$inherited" ]'
+  '[ "$(head -1 "$log.path")" = "$HOME/.local/bin:/usr/local/bin:$HOME/.npm-global/bin:$HOME/.bun/bin:$HOME/.cargo/bin:/usr/bin:$inherited" ]'
 
 cmd "resume 1"
 check "codex found only on PATH runs too" \

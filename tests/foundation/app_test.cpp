@@ -29,7 +29,7 @@ TEST(AppState, GhPathOrder) {
         {{}, u"/usr/bin/false"_s},
         {{u"/usr/bin/gh"_s}, u"/usr/bin/gh"_s},
         {{u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s}, u"/usr/local/bin/gh"_s},
-        {{u"/opt/homebrew/bin/gh"_s, u"/usr/local/bin/gh"_s}, u"/opt/homebrew/bin/gh"_s},
+        {{u"/opt/homebrew/bin/gh"_s}, u"/usr/bin/false"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseGhPath([&](const QString& p) { return c.present.contains(p); }), c.want);
@@ -44,9 +44,8 @@ TEST(AppState, ToolsDirNeedsTheCollectorScript) {
 }
 
 TEST(AppState, ChildPath) {
-    const QString folders =
-        u"/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/h/.npm-global/bin:/h/.bun/bin:"
-        u"/h/.cargo/bin:/usr/bin"_s;
+    const QString folders = u"/h/.local/bin:/usr/local/bin:/h/.npm-global/bin:/h/.bun/bin:"
+                            u"/h/.cargo/bin:/usr/bin"_s;
     EXPECT_EQ(binFolders(u"/h"_s).join(u':'), folders);
     EXPECT_EQ(childPath(u"/h"_s, u"/usr/bin"_s), folders + u":/usr/bin"_s);
     EXPECT_EQ(childPath(u"/h"_s, std::nullopt), folders + u":/usr/bin:/bin"_s);

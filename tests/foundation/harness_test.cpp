@@ -172,7 +172,8 @@ TEST_F(HarnessTest, FindBinSearchesPathAfterTheFixedFoldersAsChildrenDo) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findBin(c.name), c.found) << c.name.toStdString();
-    EXPECT_EQ(searchFolders().mid(0, 7), binFolders(home.path()));
+    const QStringList first = binFolders(home.path());
+    EXPECT_EQ(searchFolders().mid(0, first.size()), first);
     EXPECT_FALSE(searchFolders().contains(u"relative/bin"_s));
 
     // What a terminal line would run: the children's PATH, as set at start.

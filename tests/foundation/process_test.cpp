@@ -146,24 +146,18 @@ TEST_F(ProcessTest, RunLimited) {
     EXPECT_FALSE(called);
 }
 
-TEST_F(ProcessTest, CaptureTakesStandardOutputOnly) {
-    const QString exe = script(u"c"_s, "echo ' hi '; echo noise >&2; exit 4\n");
-    EXPECT_EQ(capture(exe, {}), u"hi"_s);
-    EXPECT_EQ(capture(dir.path() + u"/missing"_s, {}), u""_s);
-}
-
 TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
     bool failed = false;
-    EXPECT_FALSE(run(dir.path() + u"/missing"_s, {}, false, [&] { failed = true; }));
+    EXPECT_FALSE(run(dir.path() + u"/missing"_s, {}, [&] { failed = true; }));
     EXPECT_TRUE(failed) << "a failed launch reports before run returns";
 
     const QString marker = dir.path() + u"/marker"_s;
     const QString exe = script(u"r"_s, "echo \"$1\" > \"$2\"\n");
     bool done = false;
-    EXPECT_TRUE(run(exe, {u"x y"_s, marker}, true, [&] { done = true; }));
-    EXPECT_TRUE(QFile::exists(marker)) << "wait blocks until the child ends";
+    EXPECT_TRUE(run(exe, {u"x y"_s, marker}, [&] { done = true; }));
     EXPECT_FALSE(done) << "done is queued on the main thread";
     EXPECT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_EQ(test::readFile(marker), "x y\n");
 }
 
 TEST_F(ProcessTest, GhJson) {
@@ -266,11 +260,6 @@ TEST(Shell, TerminalCommands) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(terminalCommands(cmd, c.terminalVar, at(c.installed)), c.commands) << c.what;
-
-    EXPECT_EQ(appleScriptTerminalArgs(cmd),
-              (QStringList{u"-e"_s,
-                           u"tell application \"Terminal\" to do script \"echo \\\"a\\\\b\\\"\""_s,
-                           u"-e"_s, u"tell application \"Terminal\" to activate"_s}));
 }
 
 // A terminal that cannot start gives way to the next; with none that

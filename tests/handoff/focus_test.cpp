@@ -129,67 +129,6 @@ TEST(Focus, ProcessToWindow) {
     EXPECT_FALSE(focusProcess(100, b)) << "activation refused";
 }
 
-TEST(Focus, DeviceGuard) {
-    const struct {
-        QString name;
-        Opt<QString> path;
-    } cases[] = {
-        {u"ttys003"_s, u"/dev/ttys003"_s}, {u"tty5"_s, u"/dev/tty5"_s},
-        {u"??"_s, std::nullopt},           {u""_s, std::nullopt},
-        {u"pts/3"_s, std::nullopt},        {u"ttys003x"_s, std::nullopt},
-        {u"../ttys1"_s, std::nullopt},     {u"ttys1\n"_s, std::nullopt},
-        {u"ttys"_s, std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(devicePath(c.name), c.path) << c.name.toStdString();
-}
-
-TEST(Focus, TerminalScript) {
-    const QStringList lines = terminalFocusScript(u"/dev/ttys004"_s).split(u'\n');
-    EXPECT_EQ(lines, (QStringList{
-                         u"tell application \"Terminal\""_s,
-                         u"  repeat with w in windows"_s,
-                         u"    repeat with t in tabs of w"_s,
-                         u"      if tty of t is \"/dev/ttys004\" then"_s,
-                         u"        set selected of t to true"_s,
-                         u"        set index of w to 1"_s,
-                         u"      end if"_s,
-                         u"    end repeat"_s,
-                         u"  end repeat"_s,
-                         u"  activate"_s,
-                         u"end tell"_s,
-                     }));
-}
-
-TEST(Focus, ITermScript) {
-    const QStringList lines = iTermFocusScript(u"/dev/ttys004"_s).split(u'\n');
-    EXPECT_EQ(lines, (QStringList{
-                         u"tell application \"iTerm2\""_s,
-                         u"  repeat with w in windows"_s,
-                         u"    repeat with t in tabs of w"_s,
-                         u"      repeat with x in sessions of t"_s,
-                         u"        if tty of x is \"/dev/ttys004\" then"_s,
-                         u"          select w"_s,
-                         u"          select t"_s,
-                         u"          select x"_s,
-                         u"        end if"_s,
-                         u"      end repeat"_s,
-                         u"    end repeat"_s,
-                         u"  end repeat"_s,
-                         u"  activate"_s,
-                         u"end tell"_s,
-                     }));
-}
-
-TEST(Focus, ScriptForTheApplication) {
-    EXPECT_EQ(focusScriptArgs(u"com.apple.Terminal"_s, u"ttys004"_s),
-              (QStringList{u"-e"_s, terminalFocusScript(u"/dev/ttys004"_s)}));
-    EXPECT_EQ(focusScriptArgs(u"com.googlecode.iterm2"_s, u"ttys004"_s),
-              (QStringList{u"-e"_s, iTermFocusScript(u"/dev/ttys004"_s)}));
-    EXPECT_EQ(focusScriptArgs(u"com.microsoft.VSCode"_s, u"ttys004"_s), std::nullopt);
-    EXPECT_EQ(focusScriptArgs(u"com.apple.Terminal"_s, u"??"_s), std::nullopt);
-}
-
 class FocusSessionTest : public ::testing::Test {
 protected:
     test::FakeHandoffHost host;

@@ -217,10 +217,6 @@ TEST(SignIn, CommandLines) {
     EXPECT_EQ(installLine(h), u"{ sudo apt-get install gh && gh auth login --web -h github.com -s "
                               u"notifications,read:org"_s +
                                   held);
-    EXPECT_EQ(
-        brewInstallLine(h),
-        u"{ brew install gh && gh auth login --web -h github.com -s notifications,read:org"_s +
-            held);
     EXPECT_EQ(loginLine(h),
               u"{ gh auth login --web -h github.com -s notifications,read:org"_s + held);
     EXPECT_EQ(refreshLine(h),
