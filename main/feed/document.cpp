@@ -13,7 +13,7 @@ namespace quill {
 
 namespace {
 
-using Kind = DocPiece::Kind;
+using PieceKind = DocPiece::Kind;
 
 class Planner {
 public:
@@ -43,11 +43,11 @@ private:
             d.index = i;
             d.key = key;
             if (in_.folds.contains(key)) {
-                d.kind = Kind::FoldBar;
+                d.kind = PieceKind::FoldBar;
                 d.rect = QRectF(8, y_ + 4, W_ - 16, bar_);
                 y_ += bar_ + 8;
             } else {
-                d.kind = Kind::Panel;
+                d.kind = PieceKind::Panel;
                 d.rect = QRectF(8, y_ + 4, W_ - 16, p.height);
                 y_ += p.height + 10;
             }
@@ -65,7 +65,7 @@ private:
             const Section& s = all[i];
             if (!flat) {
                 DocPiece d;
-                d.kind = Kind::SectionHeader;
+                d.kind = PieceKind::SectionHeader;
                 d.rect = QRectF(0, y_, W_, bar_);
                 d.index = i;
                 d.key = plan_.sectionKeys[i];
@@ -104,7 +104,7 @@ private:
         const bool open = !expanded && parent.flags.contains(u"openThread"_s);
         if (n >= 4 && !open) {
             DocPiece strip;
-            strip.kind = Kind::ThreadStrip;
+            strip.kind = PieceKind::ThreadStrip;
             strip.rect = QRectF(36, y_, W_ - 44, 22);
             strip.key = key;
             strip.expanded = expanded;
@@ -125,7 +125,7 @@ private:
             lastH = y_ - before - 2;
         }
         DocPiece line;
-        line.kind = Kind::ThreadLine;
+        line.kind = PieceKind::ThreadLine;
         const double bottom = lastTop + std::min(24.0, lastH / 2);
         line.rect = QRectF(23, lineTop, 2, std::max(8.0, bottom - lineTop));
         piece(std::move(line));
@@ -135,7 +135,7 @@ private:
     void empty() {
         const bool filtered = in_.total > 0;
         DocPiece d;
-        d.kind = Kind::EmptyView;
+        d.kind = PieceKind::EmptyView;
         d.rect = QRectF(0, y_ + 32, W_, 110);
         d.text = filtered ? filteredEmptyText() : emptyText(in_.tab);
         d.symbol = emptySymbol(filtered);

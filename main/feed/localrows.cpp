@@ -15,10 +15,6 @@ namespace quill {
 
 namespace {
 
-QString n(qint64 v) {
-    return QString::number(v);
-}
-
 QString shortSha(const Commit& c) {
     return c.sha.left(7);
 }
@@ -35,7 +31,7 @@ RowRef sessionRow(const Session& s, const LocalView& view, LocalHost* host) {
     const QString project = localProject(s);
     const bool branch = s.branch && !s.branch->isEmpty();
     auto row =
-        std::make_shared<Row>(u"s:"_s + n(s.pid), project,
+        std::make_shared<Row>(u"s:"_s + QString::number(s.pid), project,
                               busy ? Leading::Symbol{u"bolt.fill"_s, SysColor::Green}
                                    : Leading::Symbol{u"moon.zzz.fill"_s, SysColor::Gray},
                               tilde(s.cwd) + (branch ? u" · "_s + *s.branch : QString()), s.name);
@@ -46,9 +42,10 @@ RowRef sessionRow(const Session& s, const LocalView& view, LocalHost* host) {
                  tasks = s.tasks.value_or(0);
     row->chips.append(busy ? RowChip{u"작업 중"_s, SysColor::Green}
                            : RowChip{u"대기"_s, SysColor::Gray});
-    if (dirty > 0) row->chips.append({u"변경 "_s + n(dirty), SysColor::Orange});
-    if (ahead > 0) row->chips.append({u"안 올린 커밋 "_s + n(ahead), SysColor::Orange});
-    if (tasks > 0) row->chips.append({u"전달 대기 "_s + n(tasks), SysColor::Blue});
+    if (dirty > 0) row->chips.append({u"변경 "_s + QString::number(dirty), SysColor::Orange});
+    if (ahead > 0)
+        row->chips.append({u"안 올린 커밋 "_s + QString::number(ahead), SysColor::Orange});
+    if (tasks > 0) row->chips.append({u"전달 대기 "_s + QString::number(tasks), SysColor::Blue});
     if (!s.id) row->chips.append({u"세션 ID 모름"_s, SysColor::Gray});
 
     row->flags.insert(busy ? u"busy"_s : u"idle"_s);

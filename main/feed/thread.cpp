@@ -1,6 +1,7 @@
 #include "thread.h"
 
 #include "foundation/app.h"
+#include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 
@@ -14,34 +15,15 @@ namespace quill {
 
 namespace {
 
-// GitHub's answers are read loosely: a field counts only with its own JSON
-// type, null included among the missing.
-Opt<QString> textOf(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    return v.isString() ? Opt<QString>(v.toString()) : std::nullopt;
-}
-
-QString textOr(const QJsonObject& o, const QString& key) {
-    return textOf(o, key).value_or(QString());
-}
-
-Opt<qint64> integerOf(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const double d = v.toDouble();
-    if (!(d >= -9007199254740992.0 && d <= 9007199254740992.0) || d != std::floor(d))
-        return std::nullopt;
-    return v.toInteger();
-}
-
 QString countOr0(const QJsonObject& o, const QString& key) {
-    return QString::number(integerOf(o.value(key)).value_or(0));
+    return QString::number(wholeNumber(o.value(key)).value_or(0));
 }
 
 // The login of the object's author; "?" when it names none.
 QString login(const QJsonObject& o) {
     const QJsonValue user = o.value(u"user"_s);
     if (!user.isObject()) return u"?"_s;
-    return textOf(user.toObject(), u"login"_s).value_or(u"?"_s);
+    return optText(user.toObject(), u"login"_s).value_or(u"?"_s);
 }
 
 // One text member of every object of a list member, those that have it.
@@ -49,7 +31,7 @@ QStringList each(const QJsonObject& o, const QString& list, const QString& key) 
     QStringList out;
     for (const QJsonValue& v : o.value(list).toArray())
         if (v.isObject())
-            if (const Opt<QString> t = textOf(v.toObject(), key)) out.append(*t);
+            if (const Opt<QString> t = optText(v.toObject(), key)) out.append(*t);
     return out;
 }
 
@@ -63,7 +45,7 @@ struct Entry {
 };
 
 Opt<QDateTime> dateOf(const QJsonObject& o, const QString& key) {
-    return parseDate(textOf(o, key));
+    return parseDate(optText(o, key));
 }
 
 } // namespace
@@ -157,12 +139,12 @@ Conversation conversation(const ThreadReads& reads, const ThreadInput& in) {
         all.append({dateOf(c, u"created_at"_s),
                     {who, whenText(c.value(u"created_at"_s), in),
                      bot ? Opt<QString>(u"봇"_s) : std::nullopt, SysColor::Gray, std::nullopt,
-                     cleanMD(textOf(c, u"body"_s), bot ? 160 : 1500)}});
+                     cleanMD(optText(c, u"body"_s), bot ? 160 : 1500)}});
     }
     for (const QJsonObject& r : reads.reviews) {
         const QString state = textOr(r, u"state"_s);
         if (state == u"PENDING"_s) continue;
-        const QString text = cleanMD(textOf(r, u"body"_s), 1500);
+        const QString text = cleanMD(optText(r, u"body"_s), 1500);
         // An empty "commented" review is what GitHub leaves behind a code
         // comment; the code comment itself is listed.
         if (state == u"COMMENTED"_s && text.isEmpty()) continue;
@@ -184,13 +166,13 @@ Conversation conversation(const ThreadReads& reads, const ThreadInput& in) {
     }
     for (const QJsonObject& c : reads.codeComments) {
         QString sub = textOr(c, u"path"_s);
-        if (const Opt<qint64> line = integerOf(c.value(u"line"_s)))
+        if (const Opt<qint64> line = wholeNumber(c.value(u"line"_s)))
             sub += u':' + QString::number(*line);
-        else if (const Opt<qint64> orig = integerOf(c.value(u"original_line"_s)))
+        else if (const Opt<qint64> orig = wholeNumber(c.value(u"original_line"_s)))
             sub += u':' + QString::number(*orig);
         all.append({dateOf(c, u"created_at"_s),
                     {login(c), whenText(c.value(u"created_at"_s), in), u"코드 댓글"_s,
-                     SysColor::Teal, sub, cleanMD(textOf(c, u"body"_s), 700)}});
+                     SysColor::Teal, sub, cleanMD(optText(c, u"body"_s), 700)}});
     }
     // Undated first, as if from the distant past; ties keep the sources' order.
     std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
@@ -249,7 +231,7 @@ Opt<ThreadSheet> threadSheet(const ThreadRef& ref, const ThreadReads& reads,
     summary.pairs = summaryPairs(issue, reads.pull, state, in);
     s.parts.append(summary);
 
-    QString body = cleanMD(textOf(issue, u"body"_s), 2500);
+    QString body = cleanMD(optText(issue, u"body"_s), 2500);
     if (body.isEmpty()) body = u"(본문 없음)"_s;
     ThreadPart opening{ThreadPart::Kind::Messages, u"본문"_s};
     opening.messages = {{login(issue), whenText(issue.value(u"created_at"_s), in), kind,
@@ -291,7 +273,7 @@ OpenThreadRow openThreadRow(const QJsonObject& issue, const ThreadInput& in) {
     const QString who = user.isObject() ? textOr(user.toObject(), u"login"_s) : QString();
     QString detail = u'#' + countOr0(issue, u"number"_s) + u" · "_s + who + u" · "_s +
                      relTime(dateOf(issue, u"updated_at"_s), in.now, in.english) + u" 갱신"_s;
-    const qint64 comments = integerOf(issue.value(u"comments"_s)).value_or(0);
+    const qint64 comments = wholeNumber(issue.value(u"comments"_s)).value_or(0);
     if (comments >= 1) detail += u" · 댓글 "_s + QString::number(comments);
     return {textOr(issue, u"title"_s), detail,
             issue.contains(u"pull_request"_s) ? SysColor::Purple : SysColor::Green,

@@ -323,21 +323,6 @@ QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // The one way an outside file is opened: non-blocking, so a FIFO returns
 // at once instead of waiting for a writer, and checked on the descriptor
 // itself: a regular file no larger than the limit (the read enforces it
@@ -406,6 +391,17 @@ Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
     return readAndClose(fd, maxBytes);
 }
 
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
     const QFileInfo fi(path);
     const QString dir = fi.absolutePath();
@@ -459,6 +455,14 @@ QString tilde(const QString& path) {
     if (path == h) return u"~"_s;
     if (path.startsWith(h + u'/')) return u'~' + path.mid(h.size());
     return path;
+}
+
+QString lastComponent(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
+    return path.mid(slash + 1, end - slash - 1);
 }
 
 } // namespace quill

@@ -93,6 +93,9 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
 // others can put in our way is read through this, always with a limit: a
 // negative one reads nothing.
 Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes);
+// Writes all of `bytes` to the descriptor, resuming after signals; false
+// when a write fails or writes nothing.
+bool writeAll(int fd, const QByteArray& bytes);
 // Writes `bytes` through a new 0600 file beside `path`, flushed and then
 // renamed over it: a link at `path` is replaced, never followed. The error
 // text on failure, when nothing was replaced.
@@ -102,5 +105,7 @@ Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);
 QString shortRepo(const QString& repo, const QString& me);
 QString tilde(const QString& path);
+// The folder's own name: trailing slashes do not make it nameless; "/" has none.
+QString lastComponent(const QString& path);
 
 } // namespace quill

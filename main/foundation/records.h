@@ -37,6 +37,10 @@ struct Item {
     bool operator==(const Item&) const = default;
 };
 
+inline bool hasFlag(const Item& item, const QString& flag) {
+    return item.flags && item.flags->contains(flag);
+}
+
 struct Invite {
     qint64 id = 0;
     QString login{};

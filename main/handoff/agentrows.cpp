@@ -10,14 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-namespace {
-
-QString n(qint64 v) {
-    return QString::number(v);
-}
-
-} // namespace
-
 qint64 agentWeight(const Opt<double>& week) {
     return week ? satInt(*week / 1000.0) : 0;
 }
@@ -54,11 +46,13 @@ RowRef agentRow(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     const qint64 commits = a.commits.value_or(0), tasks = a.tasks.value_or(0),
                  dirty = a.dirty.value_or(0), ahead = a.ahead.value_or(0),
                  pending = a.pending.value_or(0);
-    if (commits > 0) row->chips.append({u"커밋 "_s + n(commits), SysColor::Indigo});
-    if (tasks > 0) row->chips.append({u"맡긴 일 "_s + n(tasks), SysColor::Blue});
-    if (dirty > 0) row->chips.append({u"변경 "_s + n(dirty), SysColor::Orange});
-    if (ahead > 0) row->chips.append({u"안 올린 커밋 "_s + n(ahead), SysColor::Orange});
-    if (pending > 0) row->chips.append({u"전달 대기 "_s + n(pending), SysColor::Blue});
+    if (commits > 0) row->chips.append({u"커밋 "_s + QString::number(commits), SysColor::Indigo});
+    if (tasks > 0) row->chips.append({u"맡긴 일 "_s + QString::number(tasks), SysColor::Blue});
+    if (dirty > 0) row->chips.append({u"변경 "_s + QString::number(dirty), SysColor::Orange});
+    if (ahead > 0)
+        row->chips.append({u"안 올린 커밋 "_s + QString::number(ahead), SysColor::Orange});
+    if (pending > 0)
+        row->chips.append({u"전달 대기 "_s + QString::number(pending), SysColor::Blue});
     if (satAdd(satAdd(dirty, ahead), pending) > 0) row->flags.insert(u"dirty"_s);
 
     row->weight = agentWeight(a.week);

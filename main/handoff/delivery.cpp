@@ -90,17 +90,6 @@ int openPrivateFolder(const QString& folder) {
     return fd;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
 
 Opt<QString> writePayloadIn(const QString& folder, const QJsonObject& payload) {

@@ -18,46 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-namespace {
-
-// The instruction: plain text on the box's own background.
-class InstructionEdit final : public QPlainTextEdit {
-public:
-    explicit InstructionEdit(QWidget* parent) : QPlainTextEdit(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setUndoRedoEnabled(true);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
-        overlayScrollBars(this);
-        document()->setDocumentMargin(0);
-        // The text starts where the placeholder does.
-        setViewportMargins(8, 4, 2, 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        // Follows the appearance; the palette changes only when it must, so
-        // painting does not loop.
-        QPalette pal = palette();
-        const QColor text = Tint(SysColor::Label).resolve();
-        const QColor mark = accentColor().alpha(0.35).resolve();
-        if (pal.color(QPalette::Text) != text || pal.color(QPalette::Highlight) != mark ||
-            pal.color(QPalette::Base) != Qt::transparent) {
-            pal.setColor(QPalette::Text, text);
-            pal.setColor(QPalette::Highlight, mark);
-            pal.setColor(QPalette::HighlightedText, text);
-            pal.setColor(QPalette::Base, Qt::transparent);
-            setPalette(pal);
-        }
-        QPlainTextEdit::paintEvent(e);
-    }
-};
-
-} // namespace
-
 TaskSheet::Env TaskSheet::Env::current(const QString& project) {
     Env env;
     env.tools = toolsDir;
@@ -135,7 +95,7 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     caption(u"지시"_s, y);
     box_ = new Flipped(QRectF(20, y, 380, 92), b);
     box_->setCornerRadius(9);
-    text_ = new InstructionEdit(box_);
+    text_ = new AreaEdit(QMargins(8, 4, 2, 4), box_);
     setFrame(text_, QRectF(6, 6, 368, 80));
     text_->setFont(font(13));
     text_->setPlainText(T(prefill));

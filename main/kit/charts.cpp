@@ -26,7 +26,7 @@ double advance(const QFont& f, const QString& s) {
     return QFontMetricsF(f).horizontalAdvance(s);
 }
 
-double textHeight(const QFont& f) {
+double fontHeight(const QFont& f) {
     return QFontMetricsF(f).height();
 }
 
@@ -192,7 +192,7 @@ void BarChart::paintEvent(QPaintEvent*) {
             p.restore();
             if (fmt_) {
                 const QString text = T(fmt_(b.total));
-                drawAt(p, {b.cx - advance(vf, text) / 2, pl.baseY - b.height - textHeight(vf) - 1},
+                drawAt(p, {b.cx - advance(vf, text) / 2, pl.baseY - b.height - fontHeight(vf) - 1},
                        text, vf, Tint(SysColor::SecondaryLabel));
             }
         }
@@ -284,7 +284,7 @@ void HBarChart::paintEvent(QPaintEvent*) {
         }
         if (fmt_) {
             const QString text = T(fmt_(r.total));
-            drawAt(p, {W - 14 - advance(vf, text), r.y + (rh - textHeight(vf)) / 2}, text, vf,
+            drawAt(p, {W - 14 - advance(vf, text), r.y + (rh - fontHeight(vf)) / 2}, text, vf,
                    Tint(SysColor::SecondaryLabel));
         }
     }

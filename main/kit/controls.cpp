@@ -4,6 +4,7 @@
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/menuview.h"
+#include "kit/sheet.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -121,6 +122,44 @@ void PickerButton::mousePressEvent(QMouseEvent* e) {
     menu->popup(mapToGlobal(menuPoint()));
 }
 
+void syncPalette(QWidget* w) {
+    QPalette pal = w->palette();
+    const QColor text = Tint(SysColor::Label).resolve();
+    const QColor hint = Tint(SysColor::TertiaryLabel).resolve();
+    const QColor mark = accentColor().alpha(0.35).resolve();
+    if (pal.color(QPalette::Text) == text && pal.color(QPalette::PlaceholderText) == hint &&
+        pal.color(QPalette::Highlight) == mark && pal.color(QPalette::Base) == Qt::transparent)
+        return;
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::PlaceholderText, hint);
+    pal.setColor(QPalette::Highlight, mark);
+    pal.setColor(QPalette::HighlightedText, text);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    w->setPalette(pal);
+}
+
+// ---- AreaEdit
+
+AreaEdit::AreaEdit(const QMargins& margins, QWidget* parent) : QPlainTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setUndoRedoEnabled(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    overlayScrollBars(this);
+    document()->setDocumentMargin(0);
+    setViewportMargins(margins);
+}
+
+void AreaEdit::paintEvent(QPaintEvent* e) {
+    syncPalette(this);
+    QPlainTextEdit::paintEvent(e);
+}
+
 // ---- FocusField
 
 FocusField::FocusField(QWidget* parent) : QLineEdit(parent) {}
@@ -131,21 +170,7 @@ void FocusField::focusInEvent(QFocusEvent* e) {
 }
 
 void FocusField::paintEvent(QPaintEvent* e) {
-    // Colours follow the appearance at paint time; the palette is only
-    // touched when they changed, so this does not paint again forever.
-    QPalette pal = palette();
-    const QColor text = Tint(SysColor::Label).resolve();
-    const QColor hint = Tint(SysColor::TertiaryLabel).resolve();
-    const QColor mark = accentColor().alpha(0.35).resolve();
-    if (pal.color(QPalette::Text) != text || pal.color(QPalette::PlaceholderText) != hint ||
-        pal.color(QPalette::Highlight) != mark || pal.color(QPalette::Base) != Qt::transparent) {
-        pal.setColor(QPalette::Text, text);
-        pal.setColor(QPalette::PlaceholderText, hint);
-        pal.setColor(QPalette::Highlight, mark);
-        pal.setColor(QPalette::HighlightedText, text);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        setPalette(pal);
-    }
+    syncPalette(this);
     QLineEdit::paintEvent(e);
 }
 

@@ -4,6 +4,8 @@
 #include "kit/view.h"
 
 #include <QLineEdit>
+#include <QMargins>
+#include <QPlainTextEdit>
 #include <functional>
 
 class QMouseEvent;
@@ -57,6 +59,21 @@ private:
     bool active_ = false;
     Opt<Tint> dot_;
     bool hovering_ = false;
+};
+
+// Sets the text colours of an editable control to the current appearance;
+// the palette changes only when they did, so painting does not loop.
+void syncPalette(QWidget* w);
+
+// A multi-line plain text box on its container's own background; `margins`
+// put the text where the box's placeholder starts.
+class AreaEdit final : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    AreaEdit(const QMargins& margins, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A line edit that reports gaining the keyboard focus.

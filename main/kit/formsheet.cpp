@@ -4,6 +4,7 @@
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "platform/appearance.h"
 
 #include <QComboBox>
@@ -22,26 +23,6 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 namespace {
-
-// Sets the text colours of an editable control to the current appearance;
-// the palette changes only when they did, so painting does not loop.
-void syncPalette(QWidget* w) {
-    QPalette pal = w->palette();
-    const QColor text = Tint(SysColor::Label).resolve();
-    const QColor hint = Tint(SysColor::TertiaryLabel).resolve();
-    const QColor mark = accentColor().alpha(0.35).resolve();
-    if (pal.color(QPalette::Text) == text && pal.color(QPalette::PlaceholderText) == hint &&
-        pal.color(QPalette::Highlight) == mark && pal.color(QPalette::Base) == Qt::transparent)
-        return;
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::ButtonText, text);
-    pal.setColor(QPalette::PlaceholderText, hint);
-    pal.setColor(QPalette::Highlight, mark);
-    pal.setColor(QPalette::HighlightedText, text);
-    pal.setColor(QPalette::Base, Qt::transparent);
-    w->setPalette(pal);
-}
 
 void paintBezel(QPainter& p, const QRectF& r, bool focused) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -104,30 +85,6 @@ protected:
             QRectF(QPointF(box.center().x() - cs.width() / 2, box.center().y() - cs.height() / 2),
                    cs),
             chevron);
-    }
-};
-
-// The multi-line text view of the form's area.
-class AreaEdit final : public QPlainTextEdit {
-public:
-    explicit AreaEdit(QWidget* parent) : QPlainTextEdit(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setUndoRedoEnabled(true);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
-        overlayScrollBars(this);
-        // The text starts where the placeholder does.
-        document()->setDocumentMargin(0);
-        setViewportMargins(7, 4, 2, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        syncPalette(this);
-        QPlainTextEdit::paintEvent(e);
     }
 };
 
@@ -231,7 +188,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     Flipped* b = body();
     areaBox_ = new Flipped(QRectF(), b);
     areaBox_->hide();
-    area_ = new AreaEdit(areaBox_);
+    area_ = new AreaEdit(QMargins(7, 4, 2, 0), areaBox_);
     note_ = makeLabel(QString(), 11, Weight::Medium, Tint(SysColor::SecondaryLabel), 3, b);
 
     double y = 20;

@@ -13,10 +13,6 @@ namespace quill {
 
 namespace {
 
-bool has(const Opt<QList<QString>>& flags, const QString& flag) {
-    return flags && flags->contains(flag);
-}
-
 // The window's project scope over records; a record without a repository
 // is outside every project.
 struct Scope {
@@ -30,10 +26,6 @@ struct Scope {
 const QList<Item>& noItems() {
     static const QList<Item> none;
     return none;
-}
-
-QString n(qint64 v) {
-    return QString::number(v);
 }
 
 } // namespace
@@ -50,7 +42,7 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project) {
             if (i.new_.value_or(false)) out.alerts[0] = true;
         }
         for (const Item& i : snap.feed->sent.value_or(QList<Item>()))
-            if (in(i.repo) && has(i.flags, u"reply"_s)) out.counts[1] += 1;
+            if (in(i.repo) && hasFlag(i, u"reply"_s)) out.counts[1] += 1;
         out.alerts[1] = out.counts[1] > 0;
         for (const Item& i : snap.feed->team)
             if (in(i.repo) && i.new_.value_or(false)) out.counts[2] += 1;
@@ -64,7 +56,7 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project) {
         for (const Commit& c : snap.ops->commits)
             if (in(c.repo) && c.state == u"local"_s) out.counts[4] += 1;
     }
-    out.trayTitle = out.unreadAll > 0 ? u" "_s + n(out.unreadAll) : QString();
+    out.trayTitle = out.unreadAll > 0 ? u" "_s + QString::number(out.unreadAll) : QString();
     return out;
 }
 
@@ -80,18 +72,19 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
             all += 1;
             if (!i.quiet.value_or(false)) mine += 1;
         }
-        return u"나에게 "_s + n(mine) + u" · 안 읽은 것 "_s + n(all);
+        return u"나에게 "_s + QString::number(mine) + u" · 안 읽은 것 "_s + QString::number(all);
     }
     case 1: {
         qint64 open = 0, reply = 0, waiting = 0;
         const QList<Item>& sent = feed && feed->sent ? *feed->sent : noItems();
         for (const Item& i : sent) {
             if (!in(i.repo)) continue;
-            if (has(i.flags, u"open"_s)) open += 1;
-            if (has(i.flags, u"reply"_s)) reply += 1;
-            if (has(i.flags, u"waiting"_s)) waiting += 1;
+            if (hasFlag(i, u"open"_s)) open += 1;
+            if (hasFlag(i, u"reply"_s)) reply += 1;
+            if (hasFlag(i, u"waiting"_s)) waiting += 1;
         }
-        return u"열림 "_s + n(open) + u" · 답 옴 "_s + n(reply) + u" · 기다리는 중 "_s + n(waiting);
+        return u"열림 "_s + QString::number(open) + u" · 답 옴 "_s + QString::number(reply) +
+               u" · 기다리는 중 "_s + QString::number(waiting);
     }
     case 2: {
         const QDateTime since = now.addSecs(-604800);
@@ -108,8 +101,8 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
         if (snap.agents)
             for (const AgentInfo& a : snap.agents->agents)
                 if (in(a.repo) && a.status != u"ended"_s) running += 1;
-        return u"최근 7일 "_s + n(people.size()) + u"명 활동 "_s + n(recent) +
-               u"건 · 실행 중 에이전트 "_s + n(running);
+        return u"최근 7일 "_s + QString::number(people.size()) + u"명 활동 "_s +
+               QString::number(recent) + u"건 · 실행 중 에이전트 "_s + QString::number(running);
     }
     case 3: {
         if (snap.agents) {
@@ -121,8 +114,8 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
                 if (a.status != u"ended"_s) running += 1;
                 today += finiteOr0(a.today.value_or(0));
             }
-            return u"에이전트 "_s + n(all) + u" · 실행 중 "_s + n(running) + u" · 오늘 "_s +
-                   fmtTok(today) + u" 토큰"_s;
+            return u"에이전트 "_s + QString::number(all) + u" · 실행 중 "_s +
+                   QString::number(running) + u" · 오늘 "_s + fmtTok(today) + u" 토큰"_s;
         }
         qint64 all = 0, busy = 0, dirty = 0;
         if (snap.ops)
@@ -132,7 +125,8 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
                 if (s.status == u"busy"_s) busy += 1;
                 if (satAdd(s.dirty.value_or(0), s.ahead.value_or(0)) > 0) dirty += 1;
             }
-        return u"세션 "_s + n(all) + u" · 작업 중 "_s + n(busy) + u" · 정리 필요 "_s + n(dirty);
+        return u"세션 "_s + QString::number(all) + u" · 작업 중 "_s + QString::number(busy) +
+               u" · 정리 필요 "_s + QString::number(dirty);
     }
     case 4: {
         qint64 all = 0, local = 0;
@@ -142,10 +136,10 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
                 all += 1;
                 if (c.state == u"local"_s) local += 1;
             }
-        return u"최근 7일 "_s + n(all) + u"건 · 안 올림 "_s + n(local);
+        return u"최근 7일 "_s + QString::number(all) + u"건 · 안 올림 "_s + QString::number(local);
     }
     default:
-        return u"프로젝트 "_s + n(projectStats(snap, now).size()) +
+        return u"프로젝트 "_s + QString::number(projectStats(snap, now).size()) +
                u"개 · 누르면 그 프로젝트만 보기"_s;
     }
 }

@@ -18,10 +18,6 @@ namespace quill {
 
 namespace {
 
-QString n(qint64 v) {
-    return QString::number(v);
-}
-
 // Clicking a card or its pill selects the project, or clears it when it is
 // already the selection; the selection is read at the click.
 std::function<void()> selectionToggle(ProjectsHost* host, const QString& key) {
@@ -39,17 +35,19 @@ std::function<void()> selectionToggle(ProjectsHost* host, const QString& key) {
 
 QList<RowChip> projectChips(const ProjectStat& s) {
     QList<RowChip> c;
-    if (s.notif >= 1) c.append({u"알림 "_s + n(s.notif), SysColor::Blue});
-    if (s.replies >= 1) c.append({u"답 옴 "_s + n(s.replies), SysColor::Blue});
-    if (s.openSent >= 1) c.append({u"열린 내 글 "_s + n(s.openSent), SysColor::Green});
-    if (s.team >= 1) c.append({u"팀원 24시간 "_s + n(s.team), SysColor::Teal});
+    if (s.notif >= 1) c.append({u"알림 "_s + QString::number(s.notif), SysColor::Blue});
+    if (s.replies >= 1) c.append({u"답 옴 "_s + QString::number(s.replies), SysColor::Blue});
+    if (s.openSent >= 1)
+        c.append({u"열린 내 글 "_s + QString::number(s.openSent), SysColor::Green});
+    if (s.team >= 1) c.append({u"팀원 24시간 "_s + QString::number(s.team), SysColor::Teal});
     if (s.sessions >= 1)
-        c.append(
-            {u"세션 "_s + n(s.sessions) + (s.busy >= 1 ? u" · 작업 중 "_s + n(s.busy) : QString()),
-             SysColor::Green});
-    if (s.local >= 1) c.append({u"안 올린 커밋 "_s + n(s.local), SysColor::Orange});
-    if (s.dirty >= 1) c.append({u"변경 "_s + n(s.dirty), SysColor::Orange});
-    if (s.commits7 >= 1) c.append({u"AI 커밋 7일 "_s + n(s.commits7), SysColor::Indigo});
+        c.append({u"세션 "_s + QString::number(s.sessions) +
+                      (s.busy >= 1 ? u" · 작업 중 "_s + QString::number(s.busy) : QString()),
+                  SysColor::Green});
+    if (s.local >= 1) c.append({u"안 올린 커밋 "_s + QString::number(s.local), SysColor::Orange});
+    if (s.dirty >= 1) c.append({u"변경 "_s + QString::number(s.dirty), SysColor::Orange});
+    if (s.commits7 >= 1)
+        c.append({u"AI 커밋 7일 "_s + QString::number(s.commits7), SysColor::Indigo});
     if (s.tok7 > 0) c.append({u"토큰 7일 "_s + fmtTok(s.tok7), SysColor::Purple});
     return c;
 }
@@ -65,7 +63,8 @@ QList<RowSegment> projectProgress(const ProjectStat& s) {
 
 Opt<QString> projectProgressText(const ProjectStat& s) {
     if (s.prTotal < 1) return std::nullopt;
-    return u"내 PR·이슈 "_s + n(s.prDone) + u'/' + n(s.prTotal) + u" 마무리"_s;
+    return u"내 PR·이슈 "_s + QString::number(s.prDone) + u'/' + QString::number(s.prTotal) +
+           u" 마무리"_s;
 }
 
 qint64 projectWeight(const ProjectStat& s) {

@@ -1,6 +1,7 @@
 #include "stats.h"
 
 #include "foundation/numbers.h"
+#include "foundation/process.h"
 #include "foundation/text.h"
 
 using namespace Qt::StringLiterals;
@@ -9,20 +10,7 @@ namespace quill {
 
 namespace {
 
-bool has(const Opt<QList<QString>>& flags, const QString& flag) {
-    return flags && flags->contains(flag);
-}
-
-QString lastComponent(const QString& path) {
-    // A trailing slash does not make the folder nameless.
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/')
-        --end;
-    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
-}
-
-class Tally final {
+class StatTally final {
 public:
     // The one way a record changes: counted, and its latest date kept.
     template <class F> void bump(const QString& key, const Opt<QDateTime>& date, F&& update) {
@@ -52,7 +40,7 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
     const QList<Commit>& commits = snap.ops ? snap.ops->commits : noCommits;
     const QList<AgentInfo>& agents = snap.agents ? snap.agents->agents : noAgents;
 
-    Tally t;
+    StatTally t;
     const QDateTime dayAgo = now.addSecs(-86400);
 
     for (const Item& i : unread) {
@@ -64,7 +52,7 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
     }
 
     for (const Item& i : sent) {
-        const bool open = has(i.flags, u"open"_s), reply = has(i.flags, u"reply"_s);
+        const bool open = hasFlag(i, u"open"_s), reply = hasFlag(i, u"reply"_s);
         t.bump(i.repo, parseDate(i.time), [&](ProjectStat& s) {
             if (open) s.openSent = satAdd(s.openSent, 1);
             if (reply) s.replies = satAdd(s.replies, 1);
@@ -72,7 +60,7 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
                 s.prTotal = satAdd(s.prTotal, 1);
                 if (!open)
                     s.prDone = satAdd(s.prDone, 1);
-                else if (reply || has(i.flags, u"attention"_s))
+                else if (reply || hasFlag(i, u"attention"_s))
                     s.prReply = satAdd(s.prReply, 1);
             }
         });

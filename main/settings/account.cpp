@@ -1,5 +1,6 @@
 #include "account.h"
 
+#include "foundation/jsonfields.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -13,16 +14,6 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 namespace {
-
-QString textOr(const QJsonObject& o, const QString& key, const QString& fallback = QString()) {
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : fallback;
-}
-
-Opt<QString> optText(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    return v.isString() ? Opt<QString>(v.toString()) : std::nullopt;
-}
 
 Opt<double> optNumber(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
@@ -80,15 +71,6 @@ QString money(double v) {
 }
 
 } // namespace
-
-Opt<qint64> wholeNumber(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const double d = v.toDouble();
-    // -2^63 <= d < 2^63, both exact in a double; checked before any conversion.
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
-    if (d != std::floor(d)) return std::nullopt;
-    return v.toInteger(qint64(d));
-}
 
 Opt<QPair<qint64, qint64>> coreRate(const QJsonObject& account) {
     const QJsonValue core = account.value(u"rate"_s).toObject().value(u"core"_s);

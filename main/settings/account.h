@@ -83,8 +83,6 @@ struct Account {
     bool operator==(const Account&) const = default;
 };
 
-// A whole number within range, else none: 4000.0 counts, 4000.5 and 1e300 do not.
-Opt<qint64> wholeNumber(const QJsonValue& v);
 Account readAccount(const QJsonObject& json);
 // The settings page's (remaining, limit) of the core rate: none without an
 // object under rate and core; each 0 unless it is a whole number.

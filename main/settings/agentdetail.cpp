@@ -9,22 +9,12 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-namespace {
-// The folder's own name; trailing slashes do not count, "/" stays "/".
-QString lastComponent(const QString& path) {
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/')
-        --end;
-    const QString p = path.left(end);
-    if (p == u"/"_s) return p;
-    return p.mid(p.lastIndexOf(u'/') + 1);
-}
-} // namespace
-
 QString agentProject(const AgentInfo& agent) {
     if (agent.repo) return *agent.repo;
-    if (agent.cwd) return lastComponent(*agent.cwd);
-    return {};
+    if (!agent.cwd) return {};
+    const QString name = lastComponent(*agent.cwd);
+    // The root keeps its slash as its name.
+    return name.isEmpty() && agent.cwd->startsWith(u'/') ? u"/"_s : name;
 }
 
 Opt<Session> liveSessionOf(const AgentInfo& agent, const Opt<Ops>& ops) {

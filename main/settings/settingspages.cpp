@@ -13,7 +13,7 @@ namespace quill {
 
 namespace {
 
-using Kind = SettingItem::Kind;
+using ItemKind = SettingItem::Kind;
 
 // Readers of the stored values, converting as the preference store does.
 qint64 intOf(const QJsonObject& p, const QString& key, qint64 def) {
@@ -43,20 +43,20 @@ int clampIdx(qint64 v, int count) {
 
 SettingItem heading(const QString& text) {
     SettingItem i;
-    i.kind = Kind::Heading;
+    i.kind = ItemKind::Heading;
     i.text = text;
     return i;
 }
 SettingItem note(const QString& text) {
     SettingItem i;
-    i.kind = Kind::Note;
+    i.kind = ItemKind::Note;
     i.text = text;
     return i;
 }
 SettingItem seg(const QString& label, const QStringList& choices, int selected, const QString& key,
                 SettingStore store, SettingAction action = SettingAction::None) {
     SettingItem i;
-    i.kind = Kind::Seg;
+    i.kind = ItemKind::Seg;
     i.text = label;
     i.choices = choices;
     i.selected = selected;
@@ -72,7 +72,7 @@ SettingItem lookSeg(const QString& label, const QStringList& choices, const QStr
 SettingItem check(const QString& title, bool on, const QString& key, SettingStore store,
                   SettingAction action = SettingAction::None) {
     SettingItem i;
-    i.kind = Kind::Check;
+    i.kind = ItemKind::Check;
     i.text = title;
     i.on = on;
     i.key = key;
@@ -84,7 +84,7 @@ SettingItem slider(const QString& label, double value, double min, double max, S
                    const QString& key, SettingStore store,
                    SettingAction action = SettingAction::None) {
     SettingItem i;
-    i.kind = Kind::Slider;
+    i.kind = ItemKind::Slider;
     i.text = label;
     i.value = value;
     i.min = min;
@@ -97,19 +97,19 @@ SettingItem slider(const QString& label, double value, double min, double max, S
 }
 SettingItem btns(const QList<SettingButton>& buttons) {
     SettingItem i;
-    i.kind = Kind::Buttons;
+    i.kind = ItemKind::Buttons;
     i.buttons = buttons;
     return i;
 }
 SettingItem pairs(const QList<QPair<QString, QString>>& list) {
     SettingItem i;
-    i.kind = Kind::Pairs;
+    i.kind = ItemKind::Pairs;
     i.pairs = list;
     return i;
 }
 SettingItem accent(const QString& label, int selected) {
     SettingItem i;
-    i.kind = Kind::Accent;
+    i.kind = ItemKind::Accent;
     i.text = label;
     i.key = u"accent"_s;
     i.selected = selected;
@@ -118,14 +118,14 @@ SettingItem accent(const QString& label, int selected) {
 }
 SettingItem harness(const QString& label) {
     SettingItem i;
-    i.kind = Kind::Harness;
+    i.kind = ItemKind::Harness;
     i.text = label;
     return i;
 }
 SettingItem status(const QString& label, const LabelText& text, double size, SettingQuery q,
                    double h) {
     SettingItem i;
-    i.kind = Kind::Status;
+    i.kind = ItemKind::Status;
     i.text = label;
     i.label = text;
     i.labelSize = size;
@@ -307,7 +307,7 @@ void advanced(QList<SettingItem>& p, const SettingsInput& in) {
 
 void guideStart(QList<SettingItem>& p) {
     SettingItem intro;
-    intro.kind = Kind::Intro;
+    intro.kind = ItemKind::Intro;
     intro.text = u"팀원의 GitHub 작업을\n내 AI 세션이 바로 처리"_s;
     p << intro
       << pairs({{u"알림·팀 활동"_s, u"PR·리뷰 요청·push·댓글을 한 창에서 봄"_s},

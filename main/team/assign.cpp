@@ -1,9 +1,9 @@
 #include "assign.h"
 
 #include "feed/threadref.h"
+#include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
-#include "settings/account.h"
 #include "team/roster.h"
 
 #include <QJsonObject>

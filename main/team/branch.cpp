@@ -1,7 +1,7 @@
 #include "branch.h"
 
+#include "foundation/jsonfields.h"
 #include "foundation/process.h"
-#include "settings/account.h"
 #include "team/roster.h"
 
 #include <QJsonArray>

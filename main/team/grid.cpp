@@ -36,15 +36,6 @@ bool codePointLess(const QString& a, const QString& b) {
     return a.size() < b.size();
 }
 
-QString lastComponent(const QString& path) {
-    // A trailing slash does not make the folder nameless.
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/')
-        --end;
-    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
-}
-
 bool hasProject(const Opt<QMap<QString, StrMap>>& memberRepos, const QString& login,
                 const QString& project) {
     if (!memberRepos) return false;

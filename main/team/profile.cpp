@@ -1,8 +1,8 @@
 #include "profile.h"
 
+#include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
-#include "settings/account.h"
 #include "team/access.h"
 #include "team/roster.h"
 #include "team/work.h"
@@ -18,11 +18,6 @@ namespace quill {
 
 namespace {
 
-QString text(const QJsonObject& user, const QString& key) {
-    const QJsonValue v = user.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
 QList<PairRow> profilePairs(const QJsonObject& user, bool english, const QTimeZone& zone) {
     static const QList<std::pair<QString, QString>> fields{
         {u"company"_s, u"소속"_s},
@@ -31,15 +26,16 @@ QList<PairRow> profilePairs(const QJsonObject& user, bool english, const QTimeZo
         {u"blog"_s, u"웹"_s},
     };
     QList<PairRow> rows;
-    if (const QString name = text(user, u"name"_s); !name.isEmpty()) rows.append({u"이름"_s, name});
+    if (const QString name = textOr(user, u"name"_s); !name.isEmpty())
+        rows.append({u"이름"_s, name});
     for (const auto& [key, label] : fields)
-        if (const QString v = text(user, key); !v.isEmpty()) rows.append({label, v});
+        if (const QString v = textOr(user, key); !v.isEmpty()) rows.append({label, v});
     // The counters' Korean unit words have no English form: bare numbers there.
     if (const Opt<qint64> n = wholeNumber(user.value(u"public_repos"_s)))
         rows.append({u"공개 저장소"_s, QString::number(*n) + (english ? QString() : u"개"_s)});
     if (const Opt<qint64> n = wholeNumber(user.value(u"followers"_s)))
         rows.append({u"팔로워"_s, QString::number(*n) + (english ? QString() : u"명"_s)});
-    if (const Opt<QDateTime> d = parseDate(text(user, u"created_at"_s)))
+    if (const Opt<QDateTime> d = parseDate(textOr(user, u"created_at"_s)))
         rows.append({u"가입"_s, joinedDate(*d, english, zone)});
     if (user.isEmpty())
         rows.append({u"프로필"_s, u"불러오지 못함 (네트워크·권한 확인)"_s, SysColor::Orange});
@@ -138,7 +134,7 @@ ProfileView profileView(const QString& login, const QJsonObject& user, const Pro
     const Opt<Feed>& feed = in.feed ? *in.feed : none;
     ProfileView v;
 
-    const QString name = text(user, u"name"_s);
+    const QString name = textOr(user, u"name"_s);
     v.head = me ? SheetHead{u"person.crop.circle.fill"_s, SysColor::Blue, login,
                             name.isEmpty() ? u"나"_s : name}
                 : SheetHead{u"person.crop.circle"_s, SysColor::Green, login,

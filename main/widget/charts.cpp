@@ -35,7 +35,7 @@ private:
 
 // Counts per key in the order the keys first came; ranking is a stable sort
 // over that order, so equal counts keep it.
-template <class V> class Tally final {
+template <class V> class OrderedTally final {
 public:
     V& at(const QString& key, const V& start) {
         auto it = index_.constFind(key);
@@ -65,10 +65,6 @@ double total(const Matrix& m) {
         for (double v : row)
             t += v;
     return t;
-}
-
-bool hasFlag(const Item& item, const QString& flag) {
-    return item.flags && item.flags->contains(flag);
 }
 
 QList<ChartData> sentCharts(const Snapshots& snap, const ChartInput& in) {
@@ -131,7 +127,7 @@ QList<ChartData> teamCharts(const Snapshots& snap, const ChartInput& in) {
         return days.of(i.time);
     };
 
-    Tally<qint64> tally;
+    OrderedTally<qint64> tally;
     for (const Item& i : team)
         if (counted(i)) tally.at(*i.who, 0) += 1;
     QStringList top;
@@ -223,7 +219,7 @@ QList<ChartData> commitCharts(const Snapshots& snap, const ChartInput& in) {
 // Every project, whatever the window's scope.
 QList<ChartData> projectCharts(const Snapshots& snap, const ChartInput& in) {
     const Days days(in);
-    Tally<QList<double>> tally;
+    OrderedTally<QList<double>> tally;
     auto count = [&](const QString& key, const Opt<QString>& time, int column) {
         if (key.isEmpty() || !days.of(time)) return;
         tally.at(key, QList<double>(3, 0.0))[column] += 1;
