@@ -42,7 +42,7 @@ bool showsSymbol(const ImageView* v, const QString& name, double size, Weight we
     return v->image() == symbolImage(name, size, weight);
 }
 
-RowRef row(const QString& key) {
+RowRef cardRow(const QString& key) {
     return std::make_shared<Row>(key, u"me/tool"_s, Leading::Symbol{u"bell.fill"_s, SysColor::Blue},
                                  u"댓글 · bob"_s, u"제목 "_s + key);
 }
@@ -205,13 +205,13 @@ TEST_F(DocViewTest, EmptyView) {
 }
 
 TEST_F(DocViewTest, DocumentBuildsEveryPieceButTheCards) {
-    RowRef p = row(u"p"_s);
+    RowRef p = cardRow(u"p"_s);
     for (int i = 1; i <= 5; ++i)
-        p->children.append(row(u"p.c"_s + QString::number(i)));
+        p->children.append(cardRow(u"p.c"_s + QString::number(i)));
     DocInput in;
     in.tab = 2;
-    in.sections = {{u"오늘"_s, std::nullopt, {row(u"a"_s), p}},
-                   {u"어제"_s, u"me/tool"_s, {row(u"b"_s)}}};
+    in.sections = {{u"오늘"_s, std::nullopt, {cardRow(u"a"_s), p}},
+                   {u"어제"_s, u"me/tool"_s, {cardRow(u"b"_s)}}};
     in.folds = {u"2|Chart"_s};
     in.width = 400;
     in.shown = 3;
@@ -267,7 +267,7 @@ struct LongDoc {
     LongDoc(int n, FeedHost* host) {
         QList<RowRef> rows;
         for (int i = 0; i < n; ++i)
-            rows.append(row(QString::number(i)));
+            rows.append(cardRow(QString::number(i)));
         DocInput in;
         in.tab = 1;
         in.sections = {{QString(), std::nullopt, rows}};
@@ -393,7 +393,7 @@ TEST_F(DocViewTest, ShowingADocumentKeepsOrResetsTheScroll) {
 }
 
 TEST_F(DocViewTest, AClickedCardLooksReadAtOnce) {
-    RowRef r = row(u"k"_s);
+    RowRef r = cardRow(u"k"_s);
     r->unread = true;
     CardView card(QRectF(0, 0, 300, 80), r);
     ASSERT_TRUE(card.hasDot());

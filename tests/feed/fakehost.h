@@ -8,6 +8,10 @@
 
 namespace quill::test {
 
+// The addresses of the pull request and the issue most feed tests show.
+inline const QString pr12 = QStringLiteral("https://github.com/me/tool/pull/12");
+inline const QString issue7 = QStringLiteral("https://github.com/me/tool/issues/7");
+
 // Records what rows and menus ask of their window; without widgets, so
 // dialogs have nothing to open over (FakeFeedWindow has).
 class FakeFeedHost : public QObject, public FeedHost {

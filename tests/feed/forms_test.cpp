@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
+#include "sheets.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,13 +18,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-// Runs the deletions a closed dialog left for the event loop.
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-const QString pr12 = u"https://github.com/me/tool/pull/12"_s;
-const QString issue7 = u"https://github.com/acme/web/issues/7"_s;
+using test::pr12;
+const QString webIssue7 = u"https://github.com/acme/web/issues/7"_s;
 
 Item prItem() {
     return Item{.key = u"k12"_s,
@@ -35,19 +31,12 @@ Item prItem() {
                 .url = pr12};
 }
 
-QStringList shownTexts(Sheet* s) {
-    QStringList out;
-    for (Label* l : s->panel()->findChildren<Label*>())
-        out << l->text();
-    return out;
-}
-
 class FormsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         I18n::reset(false, std::nullopt);
         if (Sheet* s = Sheet::current()) s->close(false);
-        flushDeletes();
+        test::flushDeletes();
     }
 
     // Types the text and sends, as Ctrl+Return would.
@@ -70,7 +59,7 @@ TEST_F(FormsTest, ReplyFormShowsTheThreadAndTheQuote) {
     ASSERT_TRUE(f);
     EXPECT_EQ(host->calls, QStringList{u"show"_s}) << "the window comes up first";
     EXPECT_EQ(Sheet::current(), f);
-    const QStringList texts = shownTexts(f);
+    const QStringList texts = test::labelTexts(f);
     for (const QString& t :
          {u"답글 달기"_s, u"tool #12 · GitHub에 바로 올라감"_s,
           u"Parser\n\u201cFixed in main quoted\u201d — bob"_s, u"답글"_s,
@@ -85,7 +74,7 @@ TEST_F(FormsTest, NoFormForAnAddressThatCannotTakeIt) {
         .key = u"c"_s, .repo = u"me/tool"_s, .url = u"https://github.com/me/tool/commit/abc"_s};
     EXPECT_FALSE(composeComment(host.get(), commit, u"me"_s));
     EXPECT_FALSE(composeReview(host.get(), commit, u"me"_s));
-    EXPECT_FALSE(composeReview(host.get(), issue7, u"acme/web"_s, u"t"_s, std::nullopt, u"me"_s))
+    EXPECT_FALSE(composeReview(host.get(), webIssue7, u"acme/web"_s, u"t"_s, std::nullopt, u"me"_s))
         << "an issue takes no review";
     EXPECT_EQ(Sheet::current(), nullptr);
     EXPECT_TRUE(host->calls.isEmpty());
@@ -113,7 +102,7 @@ TEST_F(FormsTest, AReplyIsSentAndReported) {
 }
 
 TEST_F(FormsTest, AFailedReplyStaysOpenToSendAgain) {
-    QPointer<FormSheet> f = composeComment(host.get(), issue7, u"acme/web"_s, u"Bug"_s,
+    QPointer<FormSheet> f = composeComment(host.get(), webIssue7, u"acme/web"_s, u"Bug"_s,
                                            std::nullopt, std::nullopt, u"me"_s);
     ASSERT_TRUE(f);
     gh.answer(u"repos/acme/web/issues/7/comments"_s, "HTTP 403: Resource not accessible", 1);
@@ -137,7 +126,7 @@ TEST_F(FormsTest, ReviewForm) {
     ASSERT_TRUE(f->seg());
     EXPECT_EQ(f->seg()->labels(), (QStringList{u"의견"_s, u"승인"_s, u"수정 요청"_s}));
     EXPECT_EQ(f->seg()->selected(), 0);
-    const QStringList texts = shownTexts(f);
+    const QStringList texts = test::labelTexts(f);
     for (const QString& t : {u"리뷰 남기기"_s, u"tool #12"_s, u"Parser"_s, u"리뷰 내용"_s,
                              u"내 PR 에는 승인·수정 요청을 할 수 없음 (GitHub 규칙)"_s})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
@@ -177,12 +166,12 @@ TEST_F(FormsTest, EnglishTexts) {
     QPointer<FormSheet> f = composeComment(host.get(), it, u"me"_s);
     ASSERT_TRUE(f);
     send(f, u""_s);
-    QStringList texts = shownTexts(f);
+    QStringList texts = test::labelTexts(f);
     f->close(false);
-    flushDeletes();
+    test::flushDeletes();
     f = composeReview(host.get(), it, u"me"_s);
     send(f, u""_s);
-    texts += shownTexts(f);
+    texts += test::labelTexts(f);
     texts += f->seg()->labels();
     for (const QString& t : texts)
         EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString();

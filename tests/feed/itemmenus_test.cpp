@@ -1,5 +1,6 @@
 #include "feed/itemmenus.h"
 #include "kit/menuview.h"
+#include "menus.h"
 
 #include "fakewindow.h"
 #include "foundation/defaults.h"
@@ -19,9 +20,12 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const QString pr12 = u"https://github.com/me/tool/pull/12"_s;
-const QString issue7 = u"https://github.com/me/tool/issues/7"_s;
-const QString commit = u"https://github.com/me/tool/commit/abc123"_s;
+using test::entry;
+using test::titles;
+
+using test::issue7;
+using test::pr12;
+const QString commitUrl = u"https://github.com/me/tool/commit/abc123"_s;
 
 Item notif(const QString& url, const Opt<QString>& who = u"bob"_s,
            const Opt<QString>& thread = u"9001"_s) {
@@ -34,22 +38,6 @@ Item notif(const QString& url, const Opt<QString>& who = u"bob"_s,
                 .url = url,
                 .thread = thread,
                 .dir = u"/w/tool"_s};
-}
-
-// Titles in order; "—" for a separator.
-QStringList titles(const Menu& menu) {
-    QStringList out;
-    for (const MenuEntry& e : menu)
-        out << (e.separator ? u"—"_s : e.title);
-    return out;
-}
-
-const MenuEntry& entry(const Menu& menu, const QString& title) {
-    for (const MenuEntry& e : menu)
-        if (e.title == title) return e;
-    ADD_FAILURE() << "no entry " << title.toStdString();
-    static const MenuEntry none;
-    return none;
 }
 
 class ItemMenusTest : public ::testing::Test {
@@ -84,30 +72,30 @@ TEST_F(ItemMenusTest, NotificationMenuEntries) {
         {"a pull request",
          notif(pr12),
          {u"위젯에서 보기 (본문·댓글·리뷰)"_s, u"브라우저에서 열기"_s, u"읽음 처리"_s,
-          u"링크 복사"_s, u"맨 위에 고정"_s, u"—"_s, u"답글 달기"_s,
-          u"리뷰 남기기 (승인·수정 요청·의견)"_s, u"—"_s, u"내 세션에서 처리"_s, u"AI에 맡기기"_s,
+          u"링크 복사"_s, u"맨 위에 고정"_s, u"---"_s, u"답글 달기"_s,
+          u"리뷰 남기기 (승인·수정 요청·의견)"_s, u"---"_s, u"내 세션에서 처리"_s, u"AI에 맡기기"_s,
           u"bob 프로필"_s, u"bob 것만 보기"_s, project}},
         {"an issue: no review",
          notif(issue7),
          {u"위젯에서 보기 (본문·댓글·리뷰)"_s, u"브라우저에서 열기"_s, u"읽음 처리"_s,
-          u"링크 복사"_s, u"맨 위에 고정"_s, u"—"_s, u"답글 달기"_s, u"—"_s, u"내 세션에서 처리"_s,
-          u"AI에 맡기기"_s, u"bob 프로필"_s, u"bob 것만 보기"_s, project}},
+          u"링크 복사"_s, u"맨 위에 고정"_s, u"---"_s, u"답글 달기"_s, u"---"_s,
+          u"내 세션에서 처리"_s, u"AI에 맡기기"_s, u"bob 프로필"_s, u"bob 것만 보기"_s, project}},
         {"no thread address: no view, reply or review, one separator",
-         notif(commit),
-         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"—"_s,
+         notif(commitUrl),
+         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"---"_s,
           u"내 세션에서 처리"_s, u"AI에 맡기기"_s, u"bob 프로필"_s, u"bob 것만 보기"_s, project}},
         {"a bot",
-         notif(commit, u"dependabot[bot]"_s),
-         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"—"_s,
+         notif(commitUrl, u"dependabot[bot]"_s),
+         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"---"_s,
           u"내 세션에서 처리"_s, u"AI에 맡기기"_s, project}},
         {"no author",
-         notif(commit, std::nullopt),
-         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"—"_s,
+         notif(commitUrl, std::nullopt),
+         {u"브라우저에서 열기"_s, u"읽음 처리"_s, u"링크 복사"_s, u"맨 위에 고정"_s, u"---"_s,
           u"내 세션에서 처리"_s, u"AI에 맡기기"_s, project}},
     };
     for (const Case& c : cases) {
         const Menu m = notifMenu(c.item, view, host.get());
-        EXPECT_EQ(titles(m), c.want) << c.name;
+        EXPECT_EQ(titles(m, test::Marks::Plain), c.want) << c.name;
         EXPECT_TRUE(entry(m, u"읽음 처리"_s).enabled) << c.name;
         for (const MenuEntry& e : m)
             EXPECT_FALSE(e.checked) << c.name;
@@ -117,14 +105,16 @@ TEST_F(ItemMenusTest, NotificationMenuEntries) {
     EXPECT_FALSE(entry(noThread, u"읽음 처리"_s).enabled);
     EXPECT_EQ(entry(noThread, u"내 세션에서 처리"_s).symbol, u"arrow.uturn.forward"_s);
     EXPECT_TRUE(entry(noThread, u"내 세션에서 처리"_s).isSubmenu);
-    EXPECT_EQ(titles(entry(noThread, u"내 세션에서 처리"_s).submenu), QStringList{u"handoff"_s});
-    EXPECT_EQ(titles(entry(noThread, u"AI에 맡기기"_s).submenu), QStringList{u"session"_s});
+    EXPECT_EQ(titles(entry(noThread, u"내 세션에서 처리"_s).submenu, test::Marks::Plain),
+              QStringList{u"handoff"_s});
+    EXPECT_EQ(titles(entry(noThread, u"AI에 맡기기"_s).submenu, test::Marks::Plain),
+              QStringList{u"session"_s});
     EXPECT_FALSE(entry(noThread, u"AI에 맡기기"_s).action);
 }
 
 TEST_F(ItemMenusTest, PinEntriesAndAssignment) {
     const Item it = notif(pr12);
-    const Item other1 = notif(issue7), other2 = notif(commit);
+    const Item other1 = notif(issue7), other2 = notif(commitUrl);
     struct Case {
         const char* name;
         QList<Item> pins;
@@ -136,14 +126,14 @@ TEST_F(ItemMenusTest, PinEntriesAndAssignment) {
     };
     for (const Case& c : cases) {
         view.pins = c.pins;
-        const QStringList t = titles(notifMenu(it, view, host.get()));
+        const QStringList t = titles(notifMenu(it, view, host.get()), test::Marks::Plain);
         const qsizetype at = t.indexOf(u"링크 복사"_s) + 1;
         EXPECT_EQ(t.mid(at, c.want.size()), c.want) << c.name;
-        EXPECT_EQ(t.value(at + c.want.size()), u"—"_s) << c.name;
+        EXPECT_EQ(t.value(at + c.want.size()), u"---"_s) << c.name;
     }
     view.pins = {};
     host->assign = submenuItem(u"팀원에게 맡기기"_s, u"checklist"_s, {menuItem(u"carol"_s)});
-    const QStringList t = titles(notifMenu(it, view, host.get()));
+    const QStringList t = titles(notifMenu(it, view, host.get()), test::Marks::Plain);
     EXPECT_EQ(t.mid(t.indexOf(u"링크 복사"_s), 3),
               (QStringList{u"링크 복사"_s, u"팀원에게 맡기기"_s, u"맨 위에 고정"_s}));
     EXPECT_TRUE(host->calls.contains(u"assignMenu "_s + pr12));
@@ -209,7 +199,7 @@ TEST_F(ItemMenusTest, BrowserEntryMarksReadEvenWhenNothingOpens) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(host->calls.last(), u"markRead "_s + it.key);
     // The plain scheme still names a thread.
-    EXPECT_EQ(titles(m).first(), u"위젯에서 보기 (본문·댓글·리뷰)"_s);
+    EXPECT_EQ(titles(m, test::Marks::Plain).first(), u"위젯에서 보기 (본문·댓글·리뷰)"_s);
 }
 
 TEST_F(ItemMenusTest, ProfileAddress) {
@@ -268,7 +258,7 @@ TEST_F(ItemMenusTest, SentMenuEntries) {
          {u"열기"_s, u"링크 복사"_s, u"위젯에서 보기 (본문·댓글·리뷰)"_s, u"답글 달기"_s,
           u"리뷰 남기기"_s, u"팀원에게 맡기기"_s, u"AI에 맡기기"_s, project}},
         {"no thread address",
-         sent(commit),
+         sent(commitUrl),
          true,
          {u"열기"_s, u"링크 복사"_s, u"AI에 맡기기"_s, project}},
         {"an instruction to an agent",
@@ -282,7 +272,7 @@ TEST_F(ItemMenusTest, SentMenuEntries) {
                                 : std::nullopt;
         const RowRef row = sentRow(c.item, view, host.get());
         ASSERT_TRUE(row->menu) << c.name;
-        EXPECT_EQ(titles(row->menu()), c.want) << c.name;
+        EXPECT_EQ(titles(row->menu(), test::Marks::Plain), c.want) << c.name;
     }
 }
 
@@ -312,14 +302,14 @@ TEST_F(ItemMenusTest, SentMenuActions) {
 
     // Once the window is gone only opening and copying are offered.
     host.reset();
-    EXPECT_EQ(titles(row->menu()), (QStringList{u"열기"_s, u"링크 복사"_s}));
+    EXPECT_EQ(titles(row->menu(), test::Marks::Plain), (QStringList{u"열기"_s, u"링크 복사"_s}));
 }
 
 TEST_F(ItemMenusTest, EnglishTitles) {
     I18n::reset(true, std::nullopt);
     view.pins = {notif(pr12), notif(issue7)};
-    QStringList all = titles(notifMenu(notif(pr12), view, host.get()));
-    all += titles(sentRow(sent(pr12), view, host.get())->menu());
+    QStringList all = titles(notifMenu(notif(pr12), view, host.get()), test::Marks::Plain);
+    all += titles(sentRow(sent(pr12), view, host.get())->menu(), test::Marks::Plain);
     for (const QString& t : all)
         EXPECT_FALSE(I18n::hasHangul(t)) << t.toStdString();
     EXPECT_TRUE(all.contains(u"Unpin all (2)"_s));

@@ -17,8 +17,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const QString pr12 = u"https://github.com/me/tool/pull/12"_s;
-const QString issue7 = u"https://github.com/me/tool/issues/7"_s;
+using test::issue7;
+using test::pr12;
 
 Item comment(const QString& key, const Opt<QString>& who, const QString& time,
              const QString& url = pr12) {

@@ -13,8 +13,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const ThreadRef pr{u"me/tool"_s, 12, true};
-const ThreadRef issue{u"me/tool"_s, 7, false};
+const ThreadRef prRef{u"me/tool"_s, 12, true};
+const ThreadRef issueRef{u"me/tool"_s, 7, false};
 
 QJsonDocument fixtureDoc(const QString& name) {
     return QJsonDocument::fromJson(test::readFixture(u"feed/"_s + name));
@@ -28,7 +28,7 @@ QList<QJsonObject> fixtureList(const QString& name) {
     return objectList(fixtureDoc(name)).value_or(QList<QJsonObject>());
 }
 
-ThreadInput input() {
+ThreadInput threadInput() {
     return {u"me"_s, QDateTime(QDate(2025, 3, 2), QTime(0, 0), Qt::UTC), false};
 }
 
@@ -43,12 +43,12 @@ ThreadReads fullReads() {
     return r;
 }
 
-QJsonObject comment(const QString& who, const QString& at, const QString& body) {
+QJsonObject commentJson(const QString& who, const QString& at, const QString& body) {
     return {{u"user"_s, QJsonObject{{u"login"_s, who}}}, {u"created_at"_s, at}, {u"body"_s, body}};
 }
 
 TEST(ThreadReadsTest, PathsOfAPullRequestAndOfAnIssue) {
-    EXPECT_EQ(threadReads(pr),
+    EXPECT_EQ(threadReads(prRef),
               (QList<ThreadRead>{
                   {ThreadSlot::Issue, u"repos/me/tool/issues/12"_s},
                   {ThreadSlot::Comments, u"repos/me/tool/issues/12/comments?per_page=100"_s},
@@ -56,7 +56,7 @@ TEST(ThreadReadsTest, PathsOfAPullRequestAndOfAnIssue) {
                   {ThreadSlot::Reviews, u"repos/me/tool/pulls/12/reviews?per_page=100"_s},
                   {ThreadSlot::CodeComments, u"repos/me/tool/pulls/12/comments?per_page=100"_s},
               }));
-    EXPECT_EQ(threadReads(issue),
+    EXPECT_EQ(threadReads(issueRef),
               (QList<ThreadRead>{
                   {ThreadSlot::Issue, u"repos/me/tool/issues/7"_s},
                   {ThreadSlot::Comments, u"repos/me/tool/issues/7/comments?per_page=100"_s},
@@ -129,8 +129,8 @@ TEST(ThreadSheetTest, StateMatrix) {
         ThreadReads r;
         r.issue = QJsonObject{{u"title"_s, u"제목"_s}, {u"state"_s, c.state}};
         r.pull = c.pull;
-        const ThreadRef ref = c.isPR ? pr : issue;
-        const Opt<ThreadSheet> s = threadSheet(ref, r, input());
+        const ThreadRef ref = c.isPR ? prRef : issueRef;
+        const Opt<ThreadSheet> s = threadSheet(ref, r, threadInput());
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(threadState(*r.issue, r.pull), (ThreadState{c.key, c.color})) << c.name;
         EXPECT_EQ(s->color, c.color) << c.name;
@@ -148,9 +148,9 @@ TEST(ThreadSheetTest, StateMatrix) {
 
 TEST(ThreadSheetTest, SummaryOfAPullRequest) {
     const ThreadReads r = fullReads();
-    const Opt<ThreadSheet> s = threadSheet(pr, r, input());
+    const Opt<ThreadSheet> s = threadSheet(prRef, r, threadInput());
     ASSERT_TRUE(s);
-    const QString created = whenText(u"2025-03-01T09:00:00Z"_s, input());
+    const QString created = whenText(u"2025-03-01T09:00:00Z"_s, threadInput());
     EXPECT_FALSE(created.isEmpty());
     EXPECT_EQ(s->parts[0].title, u"요약"_s);
     EXPECT_EQ(s->parts[0].pairs, (QList<ThreadPair>{
@@ -176,7 +176,7 @@ TEST(ThreadSheetTest, MissingFieldsTakeTheirDefaults) {
                           {u"body"_s, u"  <!-- only a template -->  "_s},
                           {u"assignees"_s, QJsonArray{QJsonObject{{u"login"_s, 3}}}}};
     r.pull = QJsonObject{{u"additions"_s, u"many"_s}, {u"deletions"_s, 1.5}};
-    const Opt<ThreadSheet> s = threadSheet(issue, r, input());
+    const Opt<ThreadSheet> s = threadSheet(issueRef, r, threadInput());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->title, u"#7 "_s);
     EXPECT_EQ(s->threadTitle, u""_s);
@@ -189,12 +189,12 @@ TEST(ThreadSheetTest, MissingFieldsTakeTheirDefaults) {
     EXPECT_EQ(s->parts[1].messages[0].text, u"(본문 없음)"_s);
     EXPECT_EQ(s->parts[1].messages[0].badge, u"이슈"_s);
     EXPECT_EQ(s->parts[1].messages[0].color, SysColor::Green);
-    EXPECT_FALSE(threadSheet(issue, ThreadReads{}, input())) << "no issue, no sheet";
+    EXPECT_FALSE(threadSheet(issueRef, ThreadReads{}, threadInput())) << "no issue, no sheet";
 }
 
 TEST(ThreadSheetTest, ConversationMergesBySourceAndDate) {
     const ThreadReads r = fullReads();
-    const Conversation c = conversation(r, input());
+    const Conversation c = conversation(r, threadInput());
     struct Want {
         QString who;
         Opt<QString> badge;
@@ -250,12 +250,12 @@ TEST(ThreadSheetTest, ConversationKeepsTheNewest40) {
         r.issue = QJsonObject{{u"state"_s, u"open"_s}};
         // Listed newest first, so the sort has something to do.
         for (int i = c.entries; i-- > 0;)
-            r.comments.append(comment(u"u"_s + QString::number(i),
-                                      QDateTime(QDate(2025, 3, 1), QTime(0, 0), Qt::UTC)
-                                          .addSecs(60 * i)
-                                          .toString(Qt::ISODate),
-                                      u"c"_s + QString::number(i)));
-        const Opt<ThreadSheet> s = threadSheet(issue, r, input());
+            r.comments.append(commentJson(u"u"_s + QString::number(i),
+                                          QDateTime(QDate(2025, 3, 1), QTime(0, 0), Qt::UTC)
+                                              .addSecs(60 * i)
+                                              .toString(Qt::ISODate),
+                                          u"c"_s + QString::number(i)));
+        const Opt<ThreadSheet> s = threadSheet(issueRef, r, threadInput());
         ASSERT_TRUE(s);
         const ThreadPart& talk = s->parts[2];
         EXPECT_EQ(talk.kind, ThreadPart::Kind::Messages);
@@ -276,14 +276,14 @@ TEST(ThreadSheetTest, ConversationKeepsTheNewest40) {
 }
 
 TEST(ThreadSheetTest, Texts) {
-    const ThreadInput in = input();
+    const ThreadInput in = threadInput();
     const Opt<QDateTime> d = parseDate(u"2025-03-01T12:00:00Z"_s);
     EXPECT_EQ(whenText(u"2025-03-01T12:00:00Z"_s, in),
               clockTime(d, in.now, false) + u" · "_s + relTime(d, in.now, false));
     EXPECT_EQ(whenText(QJsonValue::Null, in), u""_s);
     EXPECT_EQ(whenText(u"yesterday"_s, in), u""_s);
-    EXPECT_EQ(threadLoadingText(pr, u"me"_s), u"tool #12 불러오는 중"_s);
-    EXPECT_EQ(threadLoadingText(pr, u"other"_s), u"me/tool #12 불러오는 중"_s);
+    EXPECT_EQ(threadLoadingText(prRef, u"me"_s), u"tool #12 불러오는 중"_s);
+    EXPECT_EQ(threadLoadingText(prRef, u"other"_s), u"me/tool #12 불러오는 중"_s);
     EXPECT_EQ(loadFailedText(QString(100, u'x')), u"불러오지 못함 · "_s + QString(80, u'x'));
     EXPECT_EQ(loadFailedText(QString()), u"불러오지 못함 · "_s);
 }
@@ -301,7 +301,7 @@ TEST(OpenThreadsTest, PathOnlyForAPlainRepositoryName) {
 }
 
 TEST(OpenThreadsTest, RowsSplitIntoPullRequestsAndIssues) {
-    const ThreadInput in = input();
+    const ThreadInput in = threadInput();
     const OpenThreads t = openThreads(fixtureList(u"open_threads.json"_s), in);
     auto age = [&](const QString& at) { return relTime(parseDate(at), in.now, false); };
     EXPECT_EQ(t.pulls,
@@ -336,14 +336,14 @@ TEST(OpenThreadsTest, AFullPageKeepsEachKindInOrder) {
         }
         list.append(o);
     }
-    const OpenThreads t = openThreads(list, input());
+    const OpenThreads t = openThreads(list, threadInput());
     ASSERT_EQ(t.pulls.size(), 25);
     ASSERT_EQ(t.issues.size(), 15);
     for (qsizetype i = 1; i < t.pulls.size(); ++i)
         EXPECT_LT(t.pulls[i - 1].title.toInt(), t.pulls[i].title.toInt());
     for (qsizetype i = 1; i < t.issues.size(); ++i)
         EXPECT_LT(t.issues[i - 1].title.toInt(), t.issues[i].title.toInt());
-    EXPECT_EQ(openThreadRow({}, input()),
+    EXPECT_EQ(openThreadRow({}, threadInput()),
               (OpenThreadRow{u""_s, u"#0 ·  ·  갱신"_s, SysColor::Green, u""_s}));
 }
 

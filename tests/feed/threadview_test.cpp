@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/infosheet.h"
+#include "sheets.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,13 +25,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-// Runs the deletions a closed dialog left for the event loop.
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-const QString pr12 = u"https://github.com/me/tool/pull/12"_s;
-const QString issue7 = u"https://github.com/me/tool/issues/7"_s;
+using test::issue7;
+using test::pr12;
 
 const QString issuePath = u"repos/me/tool/issues/12"_s;
 const QString commentsPath = u"repos/me/tool/issues/12/comments?per_page=100"_s;
@@ -39,16 +35,8 @@ const QString reviewsPath = u"repos/me/tool/pulls/12/reviews?per_page=100"_s;
 const QString codePath = u"repos/me/tool/pulls/12/comments?per_page=100"_s;
 const QString openPath = u"repos/me/tool/issues?state=open&per_page=40&sort=updated"_s;
 
-QJsonObject fixtureObject(const QString& name) {
+QJsonObject feedObject(const QString& name) {
     return QJsonDocument::fromJson(test::readFixture(u"feed/"_s + name)).object();
-}
-
-// Every text a dialog shows, as drawn.
-QStringList shownTexts(Sheet* s) {
-    QStringList out;
-    for (Label* l : s->panel()->findChildren<Label*>())
-        out << l->text();
-    return out;
 }
 
 QStringList buttonTitles(Sheet* s) {
@@ -77,17 +65,17 @@ protected:
         setUrlOpener({});
         I18n::reset(false, std::nullopt);
         if (Sheet* s = Sheet::current()) s->close(false);
-        flushDeletes();
+        test::flushDeletes();
     }
 
     // Pull request 12 as the fixtures have it, the issue's state and the
     // pull's merge and draft flags changed as asked.
     void pullRequest(const QString& state = u"open"_s, const QJsonValue& mergedAt = {},
                      bool draft = false) {
-        QJsonObject i = fixtureObject(u"issue_pr.json"_s);
+        QJsonObject i = feedObject(u"issue_pr.json"_s);
         i.insert(u"state"_s, state);
         gh.answerJson(issuePath, i);
-        QJsonObject p = fixtureObject(u"pull.json"_s);
+        QJsonObject p = feedObject(u"pull.json"_s);
         p.insert(u"merged_at"_s, mergedAt.isUndefined() ? QJsonValue(QJsonValue::Null) : mergedAt);
         p.insert(u"draft"_s, draft);
         gh.answerJson(pullPath, p);
@@ -147,7 +135,7 @@ TEST_F(ThreadViewTest, OpensTheThreadAndMarksItsItemRead) {
     Sheet* s = waitSheet();
     ASSERT_TRUE(qobject_cast<InfoSheet*>(s));
     EXPECT_EQ(host->calls, (QStringList{u"show"_s, u"markRead k12"_s}));
-    const QStringList texts = shownTexts(s);
+    const QStringList texts = test::labelTexts(s);
     for (const QString& t :
          {u"#12 파서 빈 입력 처리"_s, u"tool · PR · 열림"_s, u"요약"_s, u"본문"_s, u"대화 11"_s,
           u"fix/empty-input → main"_s, u"bob, carol"_s, u"src/parse.cpp:12"_s, u"승인"_s})
@@ -182,7 +170,7 @@ TEST_F(ThreadViewTest, ReviewButtonOnlyForOpenPullRequests) {
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(buttonTitles(s).contains(u"리뷰"_s), c.review) << c.name;
         s->close(false);
-        flushDeletes();
+        test::flushDeletes();
     }
     EXPECT_FALSE(host->calls.join(u' ').contains(u"markRead"_s)) << "no item, nothing marked";
 }
@@ -213,7 +201,7 @@ TEST_F(ThreadViewTest, OtherFailedReadsAreSilent) {
     showThread(host.get(), pr12, item(), u"me"_s);
     Sheet* s = waitSheet();
     ASSERT_TRUE(s);
-    const QStringList texts = shownTexts(s);
+    const QStringList texts = test::labelTexts(s);
     EXPECT_TRUE(texts.contains(u"대화 3"_s)) << "the code comments alone";
     EXPECT_FALSE(texts.contains(u"브랜치"_s));
     // Without the pull the state follows the issue, the review button the address.
@@ -236,7 +224,7 @@ TEST_F(ThreadViewTest, AnAddressThatIsNoThreadGoesToTheBrowser) {
 }
 
 TEST_F(ThreadViewTest, AWindowClosedMeanwhileIsLeftAlone) {
-    QJsonObject i = fixtureObject(u"issue_pr.json"_s);
+    QJsonObject i = feedObject(u"issue_pr.json"_s);
     gh.answer(issuePath, QJsonDocument(i).toJson(), 0, 0.5);
     showThread(host.get(), pr12, item(), u"me"_s);
     host.reset();
@@ -257,7 +245,7 @@ TEST_F(ThreadViewTest, Buttons) {
     EXPECT_EQ(host->calls, QStringList{u"composeComment "_s + pr12 +
                                        u" me/tool title=파서 빈 입력 처리 quote=- item k12"_s});
 
-    flushDeletes();
+    test::flushDeletes();
     s = nullptr;
     showThread(host.get(), pr12, std::nullopt, u"me"_s);
     s = waitSheet();
@@ -268,7 +256,7 @@ TEST_F(ThreadViewTest, Buttons) {
     EXPECT_EQ(host->calls,
               QStringList{u"composeReview "_s + pr12 + u" me/tool title=파서 빈 입력 처리"_s});
 
-    flushDeletes();
+    test::flushDeletes();
     showThread(host.get(), pr12, std::nullopt, u"me"_s);
     s = waitSheet();
     ASSERT_TRUE(s);
@@ -286,7 +274,7 @@ TEST_F(ThreadViewTest, OpenThreadsListOpensAThread) {
     Sheet* s = waitSheet();
     ASSERT_TRUE(s);
     EXPECT_EQ(gh.calls(), (QList<QStringList>{{u"api"_s, openPath}}));
-    const QStringList texts = shownTexts(s);
+    const QStringList texts = test::labelTexts(s);
     for (const QString& t : {u"tool"_s, u"열린 PR·이슈 · 누르면 본문·댓글·리뷰"_s, u"열린 PR 2"_s,
                              u"열린 이슈 2"_s, u"로그인 버튼 고침"_s, u"빌드 경고"_s})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
@@ -326,7 +314,7 @@ TEST_F(ThreadViewTest, OpenThreadsFailuresAndEmptyList) {
     showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
     Sheet* s = waitSheet();
     ASSERT_TRUE(s);
-    EXPECT_TRUE(shownTexts(s).contains(u"열린 PR·이슈 없음"_s));
+    EXPECT_TRUE(test::labelTexts(s).contains(u"열린 PR·이슈 없음"_s));
 }
 
 TEST_F(ThreadViewTest, OpenThreadsOfAStrangeRepositoryNameAreNeverRead) {
@@ -342,7 +330,7 @@ TEST_F(ThreadViewTest, OpenThreadsOfAStrangeRepositoryNameAreNeverRead) {
 // With GitHub's texts in English, nothing Korean is left.
 TEST_F(ThreadViewTest, EnglishTexts) {
     I18n::reset(true, std::nullopt);
-    QJsonObject i = fixtureObject(u"issue_pr.json"_s);
+    QJsonObject i = feedObject(u"issue_pr.json"_s);
     i.insert(u"title"_s, u"Empty input"_s);
     i.insert(u"body"_s, u"Returns at once."_s);
     gh.answerJson(issuePath, i);
@@ -363,7 +351,7 @@ TEST_F(ThreadViewTest, EnglishTexts) {
     showThread(host.get(), pr12, item(), u"me"_s);
     Sheet* s = waitSheet();
     ASSERT_TRUE(s);
-    const QStringList texts = shownTexts(s) + buttonTitles(s);
+    const QStringList texts = test::labelTexts(s) + buttonTitles(s);
     for (const QString& t : texts)
         EXPECT_FALSE(I18n::hasHangul(t)) << t.toStdString();
     for (const QString& t :

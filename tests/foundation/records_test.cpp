@@ -16,13 +16,13 @@ namespace {
 
 // A decode expectation: ok when `error` is null, otherwise the error text must
 // contain it (the key path and the reason).
-struct Case {
+struct DecodeCase {
     const char* name;
     QByteArray json;
     const char* error = nullptr;
 };
 
-template <class D> void expectCase(const Case& c, const D& got) {
+template <class D> void expectCase(const DecodeCase& c, const D& got) {
     SCOPED_TRACE(c.name);
     if (!c.error) {
         EXPECT_TRUE(got.value.has_value()) << qPrintable(got.error);
@@ -132,7 +132,7 @@ TEST(FeedDecode, MinimalFileHasNoOptionals) {
 }
 
 TEST(FeedDecode, Cases) {
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         // Required and optional fields.
         {"no team", R"({"unread":[]})", "team: missing required key"},
         {"no unread", R"({"team":[]})", "unread: missing required key"},
@@ -249,7 +249,7 @@ TEST(FeedDecode, Cases) {
         {"nested 600", nested(600),
          "x[0][0][0][0][0][0][0][0][0]…[0][0][0][0][0][0][0][0][0][0]: nesting deeper than 512"},
     };
-    for (const Case& c : cases)
+    for (const DecodeCase& c : cases)
         expectCase(c, decodeFeed(c.json));
 }
 
@@ -370,7 +370,7 @@ TEST(OpsDecode, FullFixture) {
 }
 
 TEST(OpsDecode, Cases) {
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"two empty lists", R"({"sessions":[],"commits":[]})"},
         {"no commits", R"({"sessions":[]})", "commits: missing required key"},
         {"session id null",
@@ -390,7 +390,7 @@ TEST(OpsDecode, Cases) {
          "commits[0].state: expected string, got number"},
         {"top-level array", "[]", "expected object, got array"},
     };
-    for (const Case& c : cases)
+    for (const DecodeCase& c : cases)
         expectCase(c, decodeOps(c.json));
 }
 
@@ -450,7 +450,7 @@ TEST(AgentsDecode, FullFixture) {
 }
 
 TEST(AgentsDecode, Cases) {
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"only agents", R"({"agents":[]})"},
         {"optionals null", R"({"agents":[],"mcp":null,"skills":null,"plugins":null,
             "harnesses":null,"settings":null,"totals":null,"days":null,"day_keys":null,"at":null})"},
@@ -477,7 +477,7 @@ TEST(AgentsDecode, Cases) {
         {"harness without name", R"({"agents":[],"harnesses":[{"id":"x"}]})",
          "harnesses[0].name: missing required key"},
     };
-    for (const Case& c : cases)
+    for (const DecodeCase& c : cases)
         expectCase(c, decodeAgents(c.json));
 }
 
@@ -491,7 +491,7 @@ TEST(HarnessDecode, Fixture) {
 }
 
 TEST(HarnessDecode, Cases) {
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"empty list", "[]"},
         {"row without new",
          R"([{"id":"a","name":"A","bin":"a","new":"a"},{"id":"b","name":"B","bin":"b"}])",
@@ -502,12 +502,12 @@ TEST(HarnessDecode, Cases) {
         {"object at top", R"({"id":"a"})", "expected array, got object"},
         {"empty file", "", "empty input"},
     };
-    for (const Case& c : cases)
+    for (const DecodeCase& c : cases)
         expectCase(c, decodeHarnesses(c.json));
 }
 
 TEST(ItemsDecode, Cases) {
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"empty list", "[]"},
         {"one item", R"([{"key":"k","kind":"x","repo":"r","url":"u"}])"},
         {"element not an object", R"([{"key":"k","kind":"x","repo":"r","url":"u"},3])",
@@ -515,7 +515,7 @@ TEST(ItemsDecode, Cases) {
         {"object at top", R"({"key":"k"})", "expected array, got object"},
         {"truncated", R"([{"key":"k")", "unexpected end of input"},
     };
-    for (const Case& c : cases)
+    for (const DecodeCase& c : cases)
         expectCase(c, decodeItems(c.json));
 }
 

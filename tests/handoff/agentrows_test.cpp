@@ -20,7 +20,7 @@ namespace {
 
 using test::titles;
 
-AgentInfo agent(const QString& status = u"busy"_s, const QString& harness = u"claude"_s) {
+AgentInfo rowAgent(const QString& status = u"busy"_s, const QString& harness = u"claude"_s) {
     AgentInfo a;
     a.id = u"a1"_s;
     a.harness = harness;
@@ -31,7 +31,7 @@ AgentInfo agent(const QString& status = u"busy"_s, const QString& harness = u"cl
     return a;
 }
 
-Session live(const QString& id) {
+Session liveSession(const QString& id) {
     Session s;
     s.id = id;
     s.pid = 7;
@@ -99,7 +99,7 @@ TEST_F(AgentRowsTest, StateAndTokenChipsAndWeight) {
          2},
     };
     for (const auto& c : cases) {
-        AgentInfo a = agent(c.status);
+        AgentInfo a = rowAgent(c.status);
         a.today = c.today;
         a.week = c.week;
         const RowRef r = agentRow(a, view, host.get());
@@ -107,11 +107,12 @@ TEST_F(AgentRowsTest, StateAndTokenChipsAndWeight) {
         EXPECT_EQ(flags(*r), c.flags) << c.what;
         EXPECT_EQ(r->weight, c.weight) << c.what;
     }
-    AgentInfo busy = agent();
+    AgentInfo busy = rowAgent();
     busy.today = 1500;
     const RowRef r = agentRow(busy, view, host.get());
     EXPECT_EQ(colors(*r), (QList<Tint>{SysColor::Green, SysColor::Purple}));
-    EXPECT_EQ(colors(*agentRow(agent(u"ended"_s), view, host.get())), QList<Tint>{SysColor::Gray});
+    EXPECT_EQ(colors(*agentRow(rowAgent(u"ended"_s), view, host.get())),
+              QList<Tint>{SysColor::Gray});
 }
 
 TEST_F(AgentRowsTest, WeightOfAnyNumber) {
@@ -134,14 +135,14 @@ TEST_F(AgentRowsTest, WeightOfAnyNumber) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(agentWeight(c.week), c.weight) << c.week.value_or(-1);
-        AgentInfo a = agent();
+        AgentInfo a = rowAgent();
         a.week = c.week;
         EXPECT_EQ(agentRow(a, view, host.get())->weight, c.weight);
     }
 }
 
 TEST_F(AgentRowsTest, CounterChipsAndDirty) {
-    AgentInfo a = agent(u"idle"_s);
+    AgentInfo a = rowAgent(u"idle"_s);
     a.commits = 3;
     a.tasks = 2;
     a.dirty = 4;
@@ -172,7 +173,7 @@ TEST_F(AgentRowsTest, CounterChipsAndDirty) {
          true},
     };
     for (const auto& c : cases) {
-        AgentInfo b = agent(u"idle"_s);
+        AgentInfo b = rowAgent(u"idle"_s);
         b.commits = 1;
         b.tasks = 1;
         b.dirty = c.dirty;
@@ -186,7 +187,7 @@ TEST_F(AgentRowsTest, CounterChipsAndDirty) {
 }
 
 TEST_F(AgentRowsTest, FieldsMetaFacetsAndSearchText) {
-    AgentInfo a = agent();
+    AgentInfo a = rowAgent();
     a.model = u"claude-opus-4"_s;
     a.mode = u"plan"_s;
     a.branch = u"feat/x"_s;
@@ -267,7 +268,7 @@ TEST_F(AgentRowsTest, FieldsMetaFacetsAndSearchText) {
          true},
     };
     for (const auto& c : cases) {
-        AgentInfo b = agent();
+        AgentInfo b = rowAgent();
         b.model = c.model;
         b.mode = c.mode;
         b.repo = c.repo;
@@ -280,15 +281,15 @@ TEST_F(AgentRowsTest, FieldsMetaFacetsAndSearchText) {
         EXPECT_EQ(r->date.has_value(), c.dated) << c.what;
     }
     // An unknown harness is named by its id and drawn in its project colour.
-    r = agentRow(agent(u"busy"_s, u"mytool"_s), view, host.get());
+    r = agentRow(rowAgent(u"busy"_s, u"mytool"_s), view, host.get());
     EXPECT_EQ(r->meta, u"mytool"_s);
     EXPECT_EQ(std::get<Leading::Symbol>(r->leading.value).name, u"terminal.fill"_s);
 }
 
 TEST_F(AgentRowsTest, Pills) {
-    AgentInfo noFolder = agent(u"ended"_s);
+    AgentInfo noFolder = rowAgent(u"ended"_s);
     noFolder.cwd.reset();
-    AgentInfo optionId = agent(u"ended"_s);
+    AgentInfo optionId = rowAgent(u"ended"_s);
     optionId.id = u"-r"_s;
     const struct {
         const char* what;
@@ -298,21 +299,21 @@ TEST_F(AgentRowsTest, Pills) {
         QString pill;
     } cases[] = {
         {"its session runs, even ended",
-         agent(u"ended"_s),
-         {live(u"x"_s), live(u"a1"_s)},
+         rowAgent(u"ended"_s),
+         {liveSession(u"x"_s), liveSession(u"a1"_s)},
          builtinHarnesses(),
          u"맡기기"_s},
         {"ended codex with a folder",
-         agent(u"ended"_s, u"codex"_s),
+         rowAgent(u"ended"_s, u"codex"_s),
          {},
          builtinHarnesses(),
          u"이어서"_s},
-        {"ended claude", agent(u"ended"_s), {}, builtinHarnesses(), u"이어서"_s},
-        {"ended gemini", agent(u"ended"_s, u"gemini"_s), {}, builtinHarnesses(), u""_s},
+        {"ended claude", rowAgent(u"ended"_s), {}, builtinHarnesses(), u"이어서"_s},
+        {"ended gemini", rowAgent(u"ended"_s, u"gemini"_s), {}, builtinHarnesses(), u""_s},
         {"ended without a folder", noFolder, {}, builtinHarnesses(), u""_s},
-        {"idle without its session", agent(u"idle"_s), {}, builtinHarnesses(), u""_s},
+        {"idle without its session", rowAgent(u"idle"_s), {}, builtinHarnesses(), u""_s},
         {"ended, a CLI of the user's own that can resume",
-         agent(u"ended"_s, u"aider"_s),
+         rowAgent(u"ended"_s, u"aider"_s),
          {},
          {HarnessDef{u"aider"_s, u"Aider"_s, u"aider"_s, u"aider"_s, u"aider --resume {id}"_s,
                      true}},
@@ -336,21 +337,21 @@ TEST_F(AgentRowsTest, Pills) {
 TEST_F(AgentRowsTest, Callbacks) {
     auto* window = new QObject;
     host->guard = window;
-    view.live = {live(u"a1"_s)};
-    const RowRef withSession = agentRow(agent(u"busy"_s), view, host.get());
+    view.live = {liveSession(u"a1"_s)};
+    const RowRef withSession = agentRow(rowAgent(u"busy"_s), view, host.get());
     withSession->open(nullptr, nullptr);
     withSession->actions[0].run(nullptr);
     EXPECT_EQ(host->calls, QStringList{u"showAgent a1"_s});
     ASSERT_EQ(host->tasks.size(), 1);
-    EXPECT_EQ(host->tasks[0].session, live(u"a1"_s));
+    EXPECT_EQ(host->tasks[0].session, liveSession(u"a1"_s));
 
     // The menu is built from the sessions as they are when it opens.
     EXPECT_TRUE(titles(withSession->menu()).contains(u"이 세션 터미널에서 이어서 열기"_s));
-    host->live = {live(u"a1"_s)};
+    host->live = {liveSession(u"a1"_s)};
     EXPECT_TRUE(titles(withSession->menu()).contains(u"세션 창으로 이동"_s));
 
     view.live.clear();
-    AgentInfo gone = agent(u"ended"_s, u"codex"_s);
+    AgentInfo gone = rowAgent(u"ended"_s, u"codex"_s);
     gone.cwd = home.path();
     const RowRef ended = agentRow(gone, view, host.get());
     ended->actions[0].run(nullptr);
@@ -371,16 +372,16 @@ TEST_F(AgentRowsTest, EveryTextIsTranslated) {
     test::English en;
     QStringList texts;
     for (const QString& status : {u"busy"_s, u"ended"_s, u"idle"_s}) {
-        AgentInfo a = agent(status);
+        AgentInfo a = rowAgent(status);
         a.today = status == u"busy"_s ? Opt<double>(1200) : std::nullopt;
         a.week = 52000;
         a.commits = a.tasks = a.dirty = a.ahead = a.pending = 1;
         texts << test::shownTexts(*agentRow(a, view, host.get()));
     }
-    view.live = {live(u"a1"_s)};
-    texts << test::shownTexts(*agentRow(agent(u"idle"_s), view, host.get()));
+    view.live = {liveSession(u"a1"_s)};
+    texts << test::shownTexts(*agentRow(rowAgent(u"idle"_s), view, host.get()));
     // The filter menu shows the facet translated.
-    texts << T(agentRow(agent(), view, host.get())->facets.value(u"model"_s));
+    texts << T(agentRow(rowAgent(), view, host.get())->facets.value(u"model"_s));
     EXPECT_EQ(test::untranslated(texts), QStringList{});
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/i18n.h"
 #include "handoff/localhost.h"
 #include "kit/row.h"
+#include "language.h"
+#include "menus.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -90,30 +92,6 @@ public:
     SheetHost* sheets = nullptr;
 };
 
-// Titles of a menu's entries: "---" for a separator, "# " before a header,
-// "(off) " before a disabled entry, "> " before a submenu.
-inline QStringList titles(const Menu& m) {
-    QStringList out;
-    for (const MenuEntry& e : m) {
-        if (e.separator)
-            out << QStringLiteral("---");
-        else if (e.header)
-            out << QStringLiteral("# ") + e.title;
-        else if (e.isSubmenu)
-            out << QStringLiteral("> ") + e.title;
-        else
-            out << (e.enabled ? QString() : QStringLiteral("(off) ")) + e.title;
-    }
-    return out;
-}
-
-inline const MenuEntry& entry(const Menu& menu, const QString& title) {
-    for (const MenuEntry& e : menu)
-        if (e.title == title) return e;
-    static const MenuEntry none;
-    return none;
-}
-
 // Runs a terminal's command line the way the terminal would, with `bin`
 // first on the path and a shell that ends at once; what it printed.
 inline QString runLine(const QString& line, const QString& bin) {
@@ -134,19 +112,9 @@ inline QString runLine(const QString& line, const QString& bin) {
 inline QStringList untranslated(const QStringList& texts) {
     QStringList out;
     for (const QString& t : texts)
-        for (QChar c : t)
-            if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) {
-                out << t;
-                break;
-            }
+        if (I18n::hasHangul(t)) out << t;
     return out;
 }
-
-// The English mode with the program's own dictionary, while it lives.
-struct English {
-    English() { I18n::reset(true, std::nullopt); }
-    ~English() { I18n::reset(false, std::nullopt); }
-};
 
 // What a card shows of a row, as the card translates it.
 inline QStringList shownTexts(const Row& r) {

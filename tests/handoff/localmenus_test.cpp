@@ -20,8 +20,8 @@ namespace {
 using test::entry;
 using test::titles;
 
-Session session(const Opt<QString>& id, const QString& name, const QString& status = u"busy"_s,
-                const Opt<QString>& repo = u"acme/web"_s, const QString& cwd = u"/w/web"_s) {
+Session menuSession(const Opt<QString>& id, const QString& name, const QString& status = u"busy"_s,
+                    const Opt<QString>& repo = u"acme/web"_s, const QString& cwd = u"/w/web"_s) {
     Session s;
     s.id = id;
     s.pid = 4242;
@@ -35,8 +35,8 @@ Session session(const Opt<QString>& id, const QString& name, const QString& stat
 // The agents' folder: an existing one, made by each test's fixture.
 QString agentDir;
 
-AgentInfo agent(const QString& id, const QString& harness = u"claude"_s,
-                const QString& status = u"ended"_s) {
+AgentInfo menuAgent(const QString& id, const QString& harness = u"claude"_s,
+                    const QString& status = u"ended"_s) {
     AgentInfo a;
     a.id = id;
     a.harness = harness;
@@ -72,7 +72,7 @@ protected:
 // ---- payload and the small operations
 
 TEST_F(LocalMenusTest, SessionPayloadHasExactlyFourKeys) {
-    Session s = session(u"s1"_s, u"web-fix"_s);
+    Session s = menuSession(u"s1"_s, u"web-fix"_s);
     EXPECT_EQ(sessionPayload(s), (QJsonObject{{u"kind"_s, u"작업"_s},
                                               {u"repo"_s, u"acme/web"_s},
                                               {u"url"_s, u"/w/web"_s},
@@ -111,24 +111,25 @@ TEST_F(LocalMenusTest, OnlyClaudeAndCodexResumeAndOnlyWithATemplateAndAPlainId) 
         QList<HarnessDef> harnesses;
         Opt<QString> command;
     } cases[] = {
-        {"claude", agent(u"abc"_s), builtinHarnesses(), line(u"claude -r 'abc'"_s)},
-        {"codex", agent(u"abc"_s, u"codex"_s), builtinHarnesses(), line(u"codex resume 'abc'"_s)},
-        {"gemini has no template", agent(u"abc"_s, u"gemini"_s), builtinHarnesses(), {}},
+        {"claude", menuAgent(u"abc"_s), builtinHarnesses(), line(u"claude -r 'abc'"_s)},
+        {"codex", menuAgent(u"abc"_s, u"codex"_s), builtinHarnesses(),
+         line(u"codex resume 'abc'"_s)},
+        {"gemini has no template", menuAgent(u"abc"_s, u"gemini"_s), builtinHarnesses(), {}},
         {"a custom CLI with a template of its own",
-         agent(u"abc"_s, u"aider"_s),
+         menuAgent(u"abc"_s, u"aider"_s),
          {custom(u"aider"_s, u"aider --resume {id}"_s)},
          {}},
         {"claude redefined without a template",
-         agent(u"abc"_s),
+         menuAgent(u"abc"_s),
          {custom(u"claude"_s, std::nullopt)},
          {}},
         {"claude redefined with another template: the fixed form still",
-         agent(u"abc"_s),
+         menuAgent(u"abc"_s),
          {custom(u"claude"_s, u"my-claude {id}"_s)},
          line(u"claude -r 'abc'"_s)},
-        {"an id that reads as an option", agent(u"-rf"_s), builtinHarnesses(), {}},
-        {"an empty id", agent(u""_s), builtinHarnesses(), {}},
-        {"an id with a dash inside", agent(u"a-1"_s), builtinHarnesses(),
+        {"an id that reads as an option", menuAgent(u"-rf"_s), builtinHarnesses(), {}},
+        {"an empty id", menuAgent(u""_s), builtinHarnesses(), {}},
+        {"an id with a dash inside", menuAgent(u"a-1"_s), builtinHarnesses(),
          line(u"claude -r 'a-1'"_s)},
     };
     for (const auto& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(LocalMenusTest, TerminalLinesCdOnlyIntoAnExistingAbsoluteFolder) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cdInto(c.dir), c.cd) << c.dir.toStdString();
-        AgentInfo a = agent(u"abc"_s);
+        AgentInfo a = menuAgent(u"abc"_s);
         a.cwd = c.dir;
         EXPECT_EQ(resumeCommand(a, builtinHarnesses()).has_value(), c.cd.has_value())
             << c.dir.toStdString();
@@ -167,7 +168,7 @@ TEST_F(LocalMenusTest, TerminalLinesCdOnlyIntoAnExistingAbsoluteFolder) {
     }
 
     // The line runs where it says, whatever the folder's name.
-    AgentInfo a = agent(u"abc"_s);
+    AgentInfo a = menuAgent(u"abc"_s);
     a.cwd = quoted;
     const QString bin = home.path() + u"/bin"_s;
     QDir().mkpath(bin);
@@ -189,7 +190,8 @@ TEST_F(LocalMenusTest, AFailedResumeWaitsForEnter) {
     env.insert(u"PATH"_s, bin + u":/usr/bin:/bin"_s);
     sh.setProcessEnvironment(env);
     sh.setProcessChannelMode(QProcess::MergedChannels);
-    sh.start(u"/bin/sh"_s, {u"-c"_s, *resumeCommand(agent(u"abc"_s, u"codex"_s), view.harnesses)});
+    sh.start(u"/bin/sh"_s,
+             {u"-c"_s, *resumeCommand(menuAgent(u"abc"_s, u"codex"_s), view.harnesses)});
     QString out;
     ASSERT_TRUE(test::waitFor([&] {
         out += QString::fromUtf8(sh.readAll());
@@ -201,36 +203,37 @@ TEST_F(LocalMenusTest, AFailedResumeWaitsForEnter) {
     ASSERT_TRUE(sh.waitForFinished(15000));
     EXPECT_EQ(sh.exitCode(), 0);
 
-    EXPECT_EQ(test::runLine(*resumeCommand(agent(u"abc"_s), view.harnesses), bin), u"resumed\n"_s);
+    EXPECT_EQ(test::runLine(*resumeCommand(menuAgent(u"abc"_s), view.harnesses), bin),
+              u"resumed\n"_s);
     test::writeFile(bin + u"/claude"_s, "#!/bin/sh\nexit 3\n", 0755);
-    EXPECT_EQ(test::runLine(*resumeCommand(agent(u"abc"_s), view.harnesses), bin),
+    EXPECT_EQ(test::runLine(*resumeCommand(menuAgent(u"abc"_s), view.harnesses), bin),
               u"\n실패함 · Enter 키를 누르면 창을 닫음 "_s)
         << "standard input at its end: the wait ends too";
 }
 
 TEST_F(LocalMenusTest, ResumeAgentRunsInATerminalAndSaysSo) {
-    resumeAgent(agent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
+    resumeAgent(menuAgent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
     ASSERT_EQ(host->terminals.size(), 1);
-    EXPECT_EQ(host->terminals[0], resumeCommand(agent(u"abc"_s, u"codex"_s), view.harnesses));
+    EXPECT_EQ(host->terminals[0], resumeCommand(menuAgent(u"abc"_s, u"codex"_s), view.harnesses));
     EXPECT_EQ(host->flashes, QStringList{u"「login-flow」 세션을 터미널에서 이어서 열었음"_s});
 
     // No terminal started: the host said so; nothing claims it opened.
     host->terminalStarts = false;
-    resumeAgent(agent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
+    resumeAgent(menuAgent(u"abc"_s, u"codex"_s), view.harnesses, host.get());
     EXPECT_EQ(host->terminals.size(), 2);
     EXPECT_EQ(host->flashes.size(), 1);
     host->terminalStarts = true;
 
-    AgentInfo noFolder = agent(u"abc"_s);
+    AgentInfo noFolder = menuAgent(u"abc"_s);
     noFolder.cwd.reset();
     resumeAgent(noFolder, view.harnesses, host.get());
-    resumeAgent(agent(u"abc"_s, u"gemini"_s), view.harnesses, host.get());
+    resumeAgent(menuAgent(u"abc"_s, u"gemini"_s), view.harnesses, host.get());
     EXPECT_EQ(host->terminals.size(), 2) << "nothing started";
     EXPECT_EQ(host->flashes.size(), 1) << "nothing said";
 }
 
 TEST_F(LocalMenusTest, AssignOpensTheTaskDialogOnTheSession) {
-    const Session s = session(u"s1"_s, u"web-fix"_s);
+    const Session s = menuSession(u"s1"_s, u"web-fix"_s);
     assignToSession(s, host.get());
     ASSERT_EQ(host->tasks.size(), 1);
     EXPECT_EQ(host->tasks[0].payload, sessionPayload(s));
@@ -252,9 +255,9 @@ TEST_F(LocalMenusTest, SessionChooserWithoutLiveSessions) {
 
 TEST_F(LocalMenusTest, SessionChooserPutsRelatedSessionsFirstWithAStar) {
     const QList<Session> live{
-        session(u"s1"_s, u"one"_s, u"busy"_s, u"acme/api"_s, u"/w/api"_s),
-        session(u"s2"_s, u"two"_s, u"idle"_s, std::nullopt, u"/w/docs"_s),
-        session(u"s3"_s, u"three"_s, u"idle"_s, u"acme/web"_s, u"/elsewhere"_s),
+        menuSession(u"s1"_s, u"one"_s, u"busy"_s, u"acme/api"_s, u"/w/api"_s),
+        menuSession(u"s2"_s, u"two"_s, u"idle"_s, std::nullopt, u"/w/docs"_s),
+        menuSession(u"s3"_s, u"three"_s, u"idle"_s, u"acme/web"_s, u"/elsewhere"_s),
     };
     const QJsonObject payload{{u"kind"_s, u"PR"_s}};
     int after = 0;
@@ -363,11 +366,11 @@ TEST_F(LocalMenusTest, ProjectEntryActions) {
 // ---- the agent menu
 
 TEST_F(LocalMenusTest, AgentMenus) {
-    const Session live = session(u"a1"_s, u"web-fix"_s);
-    AgentInfo noFolder = agent(u"a9"_s);
+    const Session live = menuSession(u"a1"_s, u"web-fix"_s);
+    AgentInfo noFolder = menuAgent(u"a9"_s);
     noFolder.cwd.reset();
     noFolder.repo.reset();
-    AgentInfo localRepo = agent(u"a2"_s, u"claude"_s, u"idle"_s);
+    AgentInfo localRepo = menuAgent(u"a2"_s, u"claude"_s, u"idle"_s);
     localRepo.repo = u"tool"_s;
     localRepo.commits = 3;
     const struct {
@@ -376,7 +379,7 @@ TEST_F(LocalMenusTest, AgentMenus) {
         QStringList titles;
     } cases[] = {
         {"its session runs",
-         agent(u"a1"_s, u"claude"_s, u"busy"_s),
+         menuAgent(u"a1"_s, u"claude"_s, u"busy"_s),
          {u"자세히 (설정·사용량·MCP·스킬)"_s, u"세션 창으로 이동"_s, u"일 맡기기"_s,
           u"이 브랜치로 PR 만들기"_s, u"---"_s, u"폴더 열기"_s, u"세션 ID 복사"_s, u"---"_s,
           u"web 프로젝트만 보기"_s, u"web 창 따로 띄워 고정"_s}},
@@ -386,7 +389,7 @@ TEST_F(LocalMenusTest, AgentMenus) {
           u"이 에이전트 커밋 보기"_s, u"---"_s, u"폴더 열기"_s, u"세션 ID 복사"_s, u"---"_s,
           u"tool 프로젝트만 보기"_s, u"tool 창 따로 띄워 고정"_s}},
         {"gemini: no resume",
-         agent(u"a3"_s, u"gemini"_s),
+         menuAgent(u"a3"_s, u"gemini"_s),
          {u"자세히 (설정·사용량·MCP·스킬)"_s, u"이 브랜치로 PR 만들기"_s, u"---"_s, u"폴더 열기"_s,
           u"세션 ID 복사"_s, u"---"_s, u"web 프로젝트만 보기"_s, u"web 창 따로 띄워 고정"_s}},
         {"neither folder nor repository",
@@ -403,9 +406,9 @@ TEST_F(LocalMenusTest, AgentMenus) {
 }
 
 TEST_F(LocalMenusTest, AgentMenuActions) {
-    const Session live = session(u"a1"_s, u"web-fix"_s);
+    const Session live = menuSession(u"a1"_s, u"web-fix"_s);
     view.live = {live};
-    AgentInfo a = agent(u"a1"_s, u"claude"_s, u"busy"_s);
+    AgentInfo a = menuAgent(u"a1"_s, u"claude"_s, u"busy"_s);
     a.cwd = home.path();
     a.commits = 2;
     host->states[4].facets = {{u"session"_s, u"old"_s}, {u"state"_s, u"local"_s}};
@@ -440,10 +443,10 @@ TEST_F(LocalMenusTest, AgentMenuActions) {
 // ---- the session row menu
 
 TEST_F(LocalMenusTest, SessionRowMenus) {
-    Session noId = session(std::nullopt, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
+    Session noId = menuSession(std::nullopt, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
     noId.ahead = 2;
     noId.dirty = 4;
-    Session ahead = session(u"s1"_s, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
+    Session ahead = menuSession(u"s1"_s, u"web-fix"_s, u"busy"_s, u"acme/web"_s, agentDir);
     ahead.ahead = 3;
     ahead.dirty = 0;
     Session both = ahead;
@@ -490,7 +493,7 @@ TEST_F(LocalMenusTest, SessionRowMenus) {
 TEST_F(LocalMenusTest, GitStatusKeepsItsTerminalAndQuotesTheFolder) {
     const QString folder = home.path() + u"/it's here"_s;
     ASSERT_TRUE(QDir().mkpath(folder));
-    Session s = session(u"s1"_s, u"web-fix"_s);
+    Session s = menuSession(u"s1"_s, u"web-fix"_s);
     s.cwd = folder;
     entry(sessionRowMenu(s, view, host.get()), u"터미널에서 git 상태"_s).action();
     ASSERT_EQ(host->terminals.size(), 1);
@@ -512,7 +515,7 @@ TEST_F(LocalMenusTest, GitStatusKeepsItsTerminalAndQuotesTheFolder) {
 TEST_F(LocalMenusTest, EditorOnlyWhenInstalledAndOnlyOnAFolder) {
     const QString folder = home.path() + u"/proj"_s;
     ASSERT_TRUE(QDir().mkpath(folder));
-    Session s = session(u"s1"_s, u"web-fix"_s);
+    Session s = menuSession(u"s1"_s, u"web-fix"_s);
     s.cwd = folder;
     // Not installed: nothing to run, nothing fails.
     entry(sessionRowMenu(s, view, host.get()), u"VS Code로 열기"_s).action();
@@ -534,9 +537,9 @@ TEST_F(LocalMenusTest, EditorOnlyWhenInstalledAndOnlyOnAFolder) {
 }
 
 TEST_F(LocalMenusTest, NothingOnceTheWindowIsGone) {
-    const Session s = session(u"s1"_s, u"web-fix"_s);
+    const Session s = menuSession(u"s1"_s, u"web-fix"_s);
     view.live = {s};
-    AgentInfo a = agent(u"s1"_s);
+    AgentInfo a = menuAgent(u"s1"_s);
     a.commits = 1;
     auto* window = new QObject;
     host->guard = window;
@@ -547,7 +550,7 @@ TEST_F(LocalMenusTest, NothingOnceTheWindowIsGone) {
     for (const MenuEntry& e : all)
         if (e.action && e.title != u"세션 ID 복사"_s) e.action();
     assignToSession(s, host.get());
-    resumeAgent(agent(u"a1"_s), view.harnesses, host.get());
+    resumeAgent(menuAgent(u"a1"_s), view.harnesses, host.get());
     EXPECT_EQ(host->calls, QStringList{});
     EXPECT_TRUE(host->tasks.isEmpty());
     EXPECT_TRUE(host->terminals.isEmpty());
@@ -561,17 +564,17 @@ TEST_F(LocalMenusTest, NothingOnceTheWindowIsGone) {
 
 TEST_F(LocalMenusTest, EveryTextIsTranslated) {
     test::English en;
-    AgentInfo a = agent(u"a1"_s);
+    AgentInfo a = menuAgent(u"a1"_s);
     a.commits = 1;
-    Session s = session(u"s1"_s, u"web-fix"_s);
+    Session s = menuSession(u"s1"_s, u"web-fix"_s);
     s.ahead = 1;
     s.dirty = 1;
     QStringList texts = test::menuTexts(agentMenu(a, view, host.get()));
-    view.live = {s, session(u"s2"_s, u"api"_s, u"idle"_s)};
+    view.live = {s, menuSession(u"s2"_s, u"api"_s, u"idle"_s)};
     a.id = u"s1"_s;
     texts << test::menuTexts(agentMenu(a, view, host.get()));
     texts << test::menuTexts(sessionRowMenu(s, view, host.get()));
-    texts << test::menuTexts(sessionRowMenu(session({}, u"x"_s), view, host.get()));
+    texts << test::menuTexts(sessionRowMenu(menuSession({}, u"x"_s), view, host.get()));
     texts << test::menuTexts(
         sessionMenu({}, u"acme/web"_s, {}, u"h"_s, {}, view.sessions(), host.get()));
     texts << test::menuTexts(sessionMenu({}, u"acme/web"_s, {}, u"h"_s, {}, {}, host.get()));
@@ -579,7 +582,7 @@ TEST_F(LocalMenusTest, EveryTextIsTranslated) {
     addProjectItems(m, u"acme/web"_s, u"/w"_s, {u"acme/web"_s, {}, u"acme"_s}, host.get());
     addProjectItems(m, u""_s, {}, {}, host.get());
     texts << test::menuTexts(m);
-    resumeAgent(agent(u"a1"_s), view.harnesses, host.get());
+    resumeAgent(menuAgent(u"a1"_s), view.harnesses, host.get());
     for (const QString& f : host->flashes)
         texts << T(f);
     EXPECT_EQ(test::untranslated(texts), QStringList{});

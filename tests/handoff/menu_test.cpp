@@ -4,6 +4,7 @@
 #include "handoff/menu.h"
 #include "handoff/scenario.h"
 #include "kit/menuview.h"
+#include "menus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,6 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
+
+using test::entry;
+using test::titles;
 
 Item prItem(const Opt<QString>& dir = u"/w/web"_s) {
     Item i;
@@ -49,21 +53,6 @@ HandoffContext context(const Snapshots& snap, QStringList installed = {u"claude"
     return ctx;
 }
 
-QStringList titles(const QList<MenuEntry>& menu) {
-    QStringList out;
-    for (const MenuEntry& e : menu)
-        out << (e.separator ? u"---"_s : e.title);
-    return out;
-}
-
-const MenuEntry& entry(const Menu& menu, const QString& title) {
-    for (const MenuEntry& e : menu)
-        if (e.title == title) return e;
-    ADD_FAILURE() << "no entry " << title.toStdString();
-    static const MenuEntry none;
-    return none;
-}
-
 class HandoffMenuTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -84,7 +73,7 @@ TEST_F(HandoffMenuTest, PrimaryTargetThenOthersThenFreeInstruction) {
     ASSERT_EQ(list.size(), 5);
 
     EXPECT_EQ(
-        titles(menu),
+        titles(menu, test::Marks::Plain),
         (QStringList{u"→ web-fix · Claude Code · 작업 중 · feat/login"_s, u"PR 리뷰"_s,
                      u"PR 받아서 테스트"_s, u"내 작업과 겹치는지"_s, u"하던 일에 이어서"_s,
                      u"요약·대응안만"_s, u"---"_s, u"다른 세션으로"_s, u"지시 직접 적기…"_s}));
@@ -101,10 +90,12 @@ TEST_F(HandoffMenuTest, PrimaryTargetThenOthersThenFreeInstruction) {
     EXPECT_EQ(other.symbol, u"rectangle.stack"_s);
     EXPECT_FALSE(other.action);
     // The new session of the preferred harness, then one of each other CLI.
-    EXPECT_EQ(titles(other.submenu), (QStringList{u"새 Claude Code 세션"_s, u"새 Codex 세션"_s}));
+    EXPECT_EQ(titles(other.submenu, test::Marks::Plain),
+              (QStringList{u"새 Claude Code 세션"_s, u"새 Codex 세션"_s}));
     for (const MenuEntry& t : other.submenu) {
         EXPECT_TRUE(t.isSubmenu);
-        EXPECT_EQ(titles(t.submenu), titles(menu.mid(1, 5)));
+        EXPECT_EQ(titles(t.submenu, test::Marks::Plain),
+                  titles(menu.mid(1, 5), test::Marks::Plain));
         for (const MenuEntry& s : t.submenu)
             EXPECT_FALSE(s.symbol);
     }
@@ -154,7 +145,7 @@ TEST_F(HandoffMenuTest, OtherSessionsSubmenu) {
         const Menu menu = handoffMenu(prItem(c.dir), ctx, &host);
         const MenuEntry& other = entry(menu, u"다른 세션으로"_s);
         EXPECT_TRUE(other.isSubmenu) << c.what;
-        EXPECT_EQ(titles(other.submenu), c.others) << c.what;
+        EXPECT_EQ(titles(other.submenu, test::Marks::Plain), c.others) << c.what;
         EXPECT_EQ(menu.last().title, u"지시 직접 적기…"_s) << c.what;
     }
 }

@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-Session session(const QString& id, const QString& name, const QString& cwd,
-                const Opt<QString>& repo = {}, double updated = 0,
-                const QString& status = u"idle"_s) {
+Session targetSession(const QString& id, const QString& name, const QString& cwd,
+                      const Opt<QString>& repo = {}, double updated = 0,
+                      const QString& status = u"idle"_s) {
     Session s;
     s.id = id;
     s.pid = 100 + name.size();
@@ -24,9 +24,9 @@ Session session(const QString& id, const QString& name, const QString& cwd,
     return s;
 }
 
-AgentInfo agent(const QString& id, const QString& name, const QString& status,
-                const Opt<QString>& cwd, const Opt<QString>& repo, const Opt<qint64>& pid,
-                double last = 0, const QString& harness = u"claude"_s) {
+AgentInfo targetAgent(const QString& id, const QString& name, const QString& status,
+                      const Opt<QString>& cwd, const Opt<QString>& repo, const Opt<qint64>& pid,
+                      double last = 0, const QString& harness = u"claude"_s) {
     AgentInfo a;
     a.id = id;
     a.name = name;
@@ -48,7 +48,7 @@ Commit commit(const QString& repo, const Opt<QString>& sessionId) {
     return c;
 }
 
-Item item(const QString& repo, const Opt<QString>& dir = {}) {
+Item repoItem(const QString& repo, const Opt<QString>& dir = {}) {
     Item i;
     i.key = u"k"_s;
     i.kind = u"PR"_s;
@@ -58,7 +58,7 @@ Item item(const QString& repo, const Opt<QString>& dir = {}) {
     return i;
 }
 
-HandoffContext context(const Snapshots& snap) {
+HandoffContext targetContext(const Snapshots& snap) {
     HandoffContext ctx;
     ctx.snap = &snap;
     ctx.harnesses = builtinHarnesses();
@@ -74,8 +74,8 @@ QStringList names(const QList<HandoffTarget>& list) {
 
 TEST(HandoffTargets, NoSnapshotsGiveOnlyTheNewSession) {
     const Snapshots none;
-    for (const HandoffContext& ctx : {context(none), HandoffContext{}}) {
-        const QList<HandoffTarget> list = handoffTargets(item(u"acme/web"_s, u"/w/web"_s), ctx);
+    for (const HandoffContext& ctx : {targetContext(none), HandoffContext{}}) {
+        const QList<HandoffTarget> list = handoffTargets(repoItem(u"acme/web"_s, u"/w/web"_s), ctx);
         ASSERT_EQ(list.size(), 1);
         EXPECT_EQ(list[0].kind, 2);
         EXPECT_EQ(list[0].harness, u"claude"_s);
@@ -84,7 +84,8 @@ TEST(HandoffTargets, NoSnapshotsGiveOnlyTheNewSession) {
         EXPECT_FALSE(list[0].busy || list[0].made);
         EXPECT_EQ(list[0].lastAt, 0);
     }
-    EXPECT_EQ(handoffTargets(item(u"acme/web"_s), context(none)).first().cwd, std::nullopt);
+    EXPECT_EQ(handoffTargets(repoItem(u"acme/web"_s), targetContext(none)).first().cwd,
+              std::nullopt);
 }
 
 TEST(HandoffTargets, TheNewSessionIsNamedAfterThePreferredHarness) {
@@ -97,9 +98,9 @@ TEST(HandoffTargets, TheNewSessionIsNamedAfterThePreferredHarness) {
         {u"my-cli"_s, u"새 my-cli 세션"_s}, // not in the catalogue: the id itself
     };
     for (const auto& c : cases) {
-        HandoffContext ctx = context(none);
+        HandoffContext ctx = targetContext(none);
         ctx.preferred = c.preferred;
-        const HandoffTarget t = handoffTargets(item(u"a/b"_s), ctx).last();
+        const HandoffTarget t = handoffTargets(repoItem(u"a/b"_s), ctx).last();
         EXPECT_EQ(t.name, c.name);
         EXPECT_EQ(t.harness, c.preferred);
     }
@@ -119,21 +120,22 @@ TEST(HandoffTargets, ThePreferredHarnessComesFromTheProjectThenTheDefault) {
 TEST(HandoffTargets, RunningTargetsAndTheirFields) {
     Snapshots snap;
     snap.ops = Ops{};
-    Session busy = session(u"s1"_s, u"one"_s, u"/w/web"_s, std::nullopt, 50, u"busy"_s);
-    Session noId = session(u"x"_s, u"noid"_s, u"/w/web"_s);
+    Session busy = targetSession(u"s1"_s, u"one"_s, u"/w/web"_s, std::nullopt, 50, u"busy"_s);
+    Session noId = targetSession(u"x"_s, u"noid"_s, u"/w/web"_s);
     noId.id.reset(); // not a live session
-    snap.ops->sessions = {busy, noId, session(u"s2"_s, u"other"_s, u"/w/api"_s, u"acme/api"_s)};
+    snap.ops->sessions = {busy, noId,
+                          targetSession(u"s2"_s, u"other"_s, u"/w/api"_s, u"acme/api"_s)};
     snap.agents = AgentsFile{};
     snap.agents->agents = {
         // Shares its id with the session: listed once, as the session.
-        agent(u"s1"_s, u"dup"_s, u"idle"_s, u"/w/web"_s, u"acme/web"_s, 9, 999, u"codex"_s),
-        agent(u"a1"_s, u"codex-run"_s, u"idle"_s, u"/elsewhere"_s, u"acme/web"_s, 7, 60,
-              u"codex"_s),
-        agent(u"a2"_s, u"no-pid"_s, u"busy"_s, u"/w/web"_s, u"acme/web"_s, std::nullopt, 70),
-        agent(u"a3"_s, u"ended"_s, u"ended"_s, u"/w/web"_s, u"acme/web"_s, 8, 80),
+        targetAgent(u"s1"_s, u"dup"_s, u"idle"_s, u"/w/web"_s, u"acme/web"_s, 9, 999, u"codex"_s),
+        targetAgent(u"a1"_s, u"codex-run"_s, u"idle"_s, u"/elsewhere"_s, u"acme/web"_s, 7, 60,
+                    u"codex"_s),
+        targetAgent(u"a2"_s, u"no-pid"_s, u"busy"_s, u"/w/web"_s, u"acme/web"_s, std::nullopt, 70),
+        targetAgent(u"a3"_s, u"ended"_s, u"ended"_s, u"/w/web"_s, u"acme/web"_s, 8, 80),
     };
     const QList<HandoffTarget> list =
-        handoffTargets(item(u"acme/web"_s, u"/w/web"_s), context(snap));
+        handoffTargets(repoItem(u"acme/web"_s, u"/w/web"_s), targetContext(snap));
     EXPECT_EQ(names(list), (QStringList{u"0:codex-run"_s, u"0:one"_s, u"1:ended"_s,
                                         u"2:새 Claude Code 세션"_s}));
 
@@ -167,31 +169,34 @@ TEST(HandoffTargets, Ordering) {
     const QString r = u"acme/web"_s;
     const Case cases[] = {
         {"newer first",
-         {session(u"s1"_s, u"a"_s, u"/x"_s, r, 100), session(u"s2"_s, u"b"_s, u"/x"_s, r, 200)},
+         {targetSession(u"s1"_s, u"a"_s, u"/x"_s, r, 100),
+          targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 200)},
          {},
          {},
          {u"b"_s, u"a"_s}},
         {"made before newer",
-         {session(u"s1"_s, u"a"_s, u"/x"_s, r, 100), session(u"s2"_s, u"b"_s, u"/x"_s, r, 200),
-          session(u"s3"_s, u"c"_s, u"/x"_s, r, 0)},
+         {targetSession(u"s1"_s, u"a"_s, u"/x"_s, r, 100),
+          targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 200),
+          targetSession(u"s3"_s, u"c"_s, u"/x"_s, r, 0)},
          {},
          {commit(r, u"s3"_s), commit(u"acme/other"_s, u"s2"_s), commit(r, std::nullopt)},
          {u"c"_s, u"b"_s, u"a"_s}},
         {"busy takes no part",
-         {session(u"s1"_s, u"busy"_s, u"/x"_s, r, 100, u"busy"_s),
-          session(u"s2"_s, u"idle"_s, u"/x"_s, r, 200)},
+         {targetSession(u"s1"_s, u"busy"_s, u"/x"_s, r, 100, u"busy"_s),
+          targetSession(u"s2"_s, u"idle"_s, u"/x"_s, r, 200)},
          {},
          {},
          {u"idle"_s, u"busy"_s}},
         {"ties keep sessions before agents, each in file order",
-         {session(u"s1"_s, u"s-a"_s, u"/x"_s, r, 5), session(u"s2"_s, u"s-b"_s, u"/x"_s, r, 5)},
-         {agent(u"a1"_s, u"g-a"_s, u"idle"_s, u"/x"_s, r, 1, 5),
-          agent(u"a2"_s, u"g-b"_s, u"busy"_s, u"/x"_s, r, 2, 5)},
+         {targetSession(u"s1"_s, u"s-a"_s, u"/x"_s, r, 5),
+          targetSession(u"s2"_s, u"s-b"_s, u"/x"_s, r, 5)},
+         {targetAgent(u"a1"_s, u"g-a"_s, u"idle"_s, u"/x"_s, r, 1, 5),
+          targetAgent(u"a2"_s, u"g-b"_s, u"busy"_s, u"/x"_s, r, 2, 5)},
          {},
          {u"s-a"_s, u"s-b"_s, u"g-a"_s, u"g-b"_s}},
         {"an agent that made commits leads",
-         {session(u"s1"_s, u"s-a"_s, u"/x"_s, r, 500)},
-         {agent(u"a1"_s, u"g-a"_s, u"idle"_s, u"/x"_s, r, 1, 5)},
+         {targetSession(u"s1"_s, u"s-a"_s, u"/x"_s, r, 500)},
+         {targetAgent(u"a1"_s, u"g-a"_s, u"idle"_s, u"/x"_s, r, 1, 5)},
          {commit(r, u"a1"_s)},
          {u"g-a"_s, u"s-a"_s}},
     };
@@ -202,7 +207,7 @@ TEST(HandoffTargets, Ordering) {
         snap.ops->commits = c.commits;
         snap.agents = AgentsFile{};
         snap.agents->agents = c.agents;
-        QList<HandoffTarget> list = handoffTargets(item(r), context(snap));
+        QList<HandoffTarget> list = handoffTargets(repoItem(r), targetContext(snap));
         ASSERT_EQ(list.last().kind, 2) << c.what;
         list.removeLast();
         QStringList order;
@@ -247,41 +252,41 @@ TEST(HandoffTargets, ResumeTarget) {
     };
     const Case cases[] = {
         {"latest of the repository",
-         {agent(u"e1"_s, u"old"_s, u"ended"_s, u"/x"_s, r, 1, 10),
-          agent(u"e2"_s, u"new"_s, u"ended"_s, u"/y"_s, r, 2, 20)},
+         {targetAgent(u"e1"_s, u"old"_s, u"ended"_s, u"/x"_s, r, 1, 10),
+          targetAgent(u"e2"_s, u"new"_s, u"ended"_s, u"/y"_s, r, 2, 20)},
          std::nullopt,
          u"e2"_s},
         {"equal activity: the first",
-         {agent(u"e1"_s, u"one"_s, u"ended"_s, u"/x"_s, r, 1, 20),
-          agent(u"e2"_s, u"two"_s, u"ended"_s, u"/y"_s, r, 2, 20)},
+         {targetAgent(u"e1"_s, u"one"_s, u"ended"_s, u"/x"_s, r, 1, 20),
+          targetAgent(u"e2"_s, u"two"_s, u"ended"_s, u"/y"_s, r, 2, 20)},
          std::nullopt,
          u"e1"_s},
         {"gemini cannot resume",
-         {agent(u"e1"_s, u"g"_s, u"ended"_s, u"/x"_s, r, 1, 20, u"gemini"_s)},
+         {targetAgent(u"e1"_s, u"g"_s, u"ended"_s, u"/x"_s, r, 1, 20, u"gemini"_s)},
          std::nullopt,
          std::nullopt},
         {"an unknown harness cannot resume",
-         {agent(u"e1"_s, u"u"_s, u"ended"_s, u"/x"_s, r, 1, 20, u"nope"_s)},
+         {targetAgent(u"e1"_s, u"u"_s, u"ended"_s, u"/x"_s, r, 1, 20, u"nope"_s)},
          std::nullopt,
          std::nullopt},
         {"an agent without folder never resumes",
-         {agent(u"e1"_s, u"u"_s, u"ended"_s, std::nullopt, r, 1, 20)},
+         {targetAgent(u"e1"_s, u"u"_s, u"ended"_s, std::nullopt, r, 1, 20)},
          std::nullopt,
          std::nullopt},
         {"only ended agents",
-         {agent(u"e1"_s, u"u"_s, u"idle"_s, u"/x"_s, r, std::nullopt, 20)},
+         {targetAgent(u"e1"_s, u"u"_s, u"idle"_s, u"/x"_s, r, std::nullopt, 20)},
          std::nullopt,
          std::nullopt},
         {"a folder below the item's",
-         {agent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj/sub"_s, u"o/p"_s, 1, 20)},
+         {targetAgent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj/sub"_s, u"o/p"_s, 1, 20)},
          u"/w/proj"_s,
          u"e1"_s},
         {"a folder above the item's does not count",
-         {agent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj"_s, u"o/p"_s, 1, 20)},
+         {targetAgent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj"_s, u"o/p"_s, 1, 20)},
          u"/w/proj/sub"_s,
          std::nullopt},
         {"unless the repository matches",
-         {agent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj"_s, r, 1, 20)},
+         {targetAgent(u"e1"_s, u"u"_s, u"ended"_s, u"/w/proj"_s, r, 1, 20)},
          u"/w/proj/sub"_s,
          u"e1"_s},
     };
@@ -289,10 +294,10 @@ TEST(HandoffTargets, ResumeTarget) {
         Snapshots snap;
         snap.agents = AgentsFile{};
         snap.agents->agents = c.agents;
-        const HandoffContext ctx = context(snap);
+        const HandoffContext ctx = targetContext(snap);
         const Opt<AgentInfo> a = recentAgent(r, c.itemDir, ctx);
         EXPECT_EQ(a ? Opt<QString>(a->id) : std::nullopt, c.chosen) << c.what;
-        const QList<HandoffTarget> list = handoffTargets(item(r, c.itemDir), ctx);
+        const QList<HandoffTarget> list = handoffTargets(repoItem(r, c.itemDir), ctx);
         if (!c.chosen) {
             EXPECT_EQ(list.size(), 1) << c.what;
             continue;
@@ -318,37 +323,40 @@ TEST(HandoffTargets, RelatedSession) {
         QList<Commit> commits;
         Opt<QString> chosen;
     };
-    Session noUpdate = session(u"s3"_s, u"c"_s, u"/x"_s, r);
+    Session noUpdate = targetSession(u"s3"_s, u"c"_s, u"/x"_s, r);
     noUpdate.updated.reset();
     const Case cases[] = {
         {"the one that committed, though older",
-         {session(u"s1"_s, u"a"_s, u"/x"_s, r, 900), session(u"s2"_s, u"b"_s, u"/x"_s, r, 100)},
+         {targetSession(u"s1"_s, u"a"_s, u"/x"_s, r, 900),
+          targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 100)},
          {commit(r, u"s2"_s)},
          u"s2"_s},
         {"else the latest",
-         {session(u"s1"_s, u"a"_s, u"/x"_s, r, 100), session(u"s2"_s, u"b"_s, u"/x"_s, r, 900)},
+         {targetSession(u"s1"_s, u"a"_s, u"/x"_s, r, 100),
+          targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 900)},
          {commit(u"o/x"_s, u"s1"_s)},
          u"s2"_s},
         {"equal: the first",
-         {session(u"s1"_s, u"a"_s, u"/x"_s, r, 100), session(u"s2"_s, u"b"_s, u"/x"_s, r, 100)},
+         {targetSession(u"s1"_s, u"a"_s, u"/x"_s, r, 100),
+          targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 100)},
          {},
          u"s1"_s},
         {"absent activity counts as 0",
-         {noUpdate, session(u"s2"_s, u"b"_s, u"/x"_s, r, 1)},
+         {noUpdate, targetSession(u"s2"_s, u"b"_s, u"/x"_s, r, 1)},
          {},
          u"s2"_s},
-        {"unrelated", {session(u"s1"_s, u"a"_s, u"/x"_s, u"o/x"_s, 100)}, {}, std::nullopt},
+        {"unrelated", {targetSession(u"s1"_s, u"a"_s, u"/x"_s, u"o/x"_s, 100)}, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         Snapshots snap;
         snap.ops = Ops{};
         snap.ops->sessions = c.sessions;
         snap.ops->commits = c.commits;
-        const Opt<Session> s = relatedSession(r, std::nullopt, context(snap));
+        const Opt<Session> s = relatedSession(r, std::nullopt, targetContext(snap));
         EXPECT_EQ(s ? s->id : std::nullopt, c.chosen) << c.what;
     }
     const Snapshots none;
-    EXPECT_FALSE(relatedSession(r, u"/x"_s, context(none)));
+    EXPECT_FALSE(relatedSession(r, u"/x"_s, targetContext(none)));
 }
 
 } // namespace

@@ -7,8 +7,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-Session session(const QString& id, const QString& name, const QString& cwd,
-                const Opt<QString>& repo, const QString& status = u"busy"_s) {
+Session taskSession(const QString& id, const QString& name, const QString& cwd,
+                    const Opt<QString>& repo, const QString& status = u"busy"_s) {
     Session s;
     s.id = id;
     s.pid = 10;
@@ -60,7 +60,8 @@ TEST(TaskTargets, SameProject) {
         {u"acme/api"_s, u"/w/web"_s, std::nullopt, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sameProject(session(u"s"_s, u"n"_s, c.cwd, c.repo), u"acme/web"_s, c.dir), c.same)
+        EXPECT_EQ(sameProject(taskSession(u"s"_s, u"n"_s, c.cwd, c.repo), u"acme/web"_s, c.dir),
+                  c.same)
             << c.cwd.toStdString();
 }
 
@@ -68,9 +69,9 @@ TEST(TaskTargets, Menu) {
     const QList<HarnessDef> catalogue = builtinHarnesses();
     const QList<HarnessChoice> installed{{u"claude"_s, u"Claude Code"_s}, {u"codex"_s, u"Codex"_s}};
     const QList<Session> live{
-        session(u"s1"_s, u"busy-other"_s, u"/o"_s, u"acme/api"_s, u"busy"_s),
-        session(u"s2"_s, u"idle-other"_s, u"/p"_s, std::nullopt, u"idle"_s),
-        session(u"s3"_s, u"mine"_s, u"/w/web"_s, u"acme/web"_s, u"idle"_s),
+        taskSession(u"s1"_s, u"busy-other"_s, u"/o"_s, u"acme/api"_s, u"busy"_s),
+        taskSession(u"s2"_s, u"idle-other"_s, u"/p"_s, std::nullopt, u"idle"_s),
+        taskSession(u"s3"_s, u"mine"_s, u"/w/web"_s, u"acme/web"_s, u"idle"_s),
     };
     QList<TaskTarget> chosen;
     const auto choose = [&](const TaskTarget& t) { chosen.append(t); };
@@ -124,7 +125,7 @@ TEST(TaskPayload, Targets) {
                            {u"repo"_s, u"acme/web"_s},
                            {u"session"_s, u"item-session"_s},
                            {u"cmd_new"_s, u"stale"_s}};
-    const Session s = session(u"s1"_s, u"web-fix"_s, u"/w/web"_s, u"acme/web"_s);
+    const Session s = taskSession(u"s1"_s, u"web-fix"_s, u"/w/web"_s, u"acme/web"_s);
     Session noId = s;
     noId.id.reset();
     const struct {

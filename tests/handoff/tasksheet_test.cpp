@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-Session live(const QString& id, const QString& name, const QString& status) {
+Session sheetSession(const QString& id, const QString& name, const QString& status) {
     Session s;
     s.id = id;
     s.pid = 77;
@@ -112,7 +112,7 @@ TEST_F(TaskSheetTest, TargetsAndNotes) {
          u"대기 중인 세션이라 그 세션에 다음 입력을 넣을 때 함께 전달됨"_s, SysColor::Orange},
     };
     for (const auto& c : cases) {
-        TaskSheet* s = open(live(u"s1"_s, u"web-fix"_s, c.status));
+        TaskSheet* s = open(sheetSession(u"s1"_s, u"web-fix"_s, c.status));
         EXPECT_EQ(s->targetButton()->title(), c.title);
         EXPECT_EQ(s->targetButton()->dot(), Opt<Tint>(Tint(c.dot)));
         EXPECT_FALSE(s->targetButton()->symbol());
@@ -122,7 +122,7 @@ TEST_F(TaskSheetTest, TargetsAndNotes) {
 }
 
 TEST_F(TaskSheetTest, ChoosingASessionThenACLI) {
-    host.live = {live(u"s1"_s, u"web-fix"_s, u"busy"_s)};
+    host.live = {sheetSession(u"s1"_s, u"web-fix"_s, u"busy"_s)};
     TaskSheet* s = open();
     Menu menu = s->targetMenu();
     ASSERT_EQ(menu.size(), 5);
@@ -229,7 +229,7 @@ TEST_F(TaskSheetTest, SendsToANewSession) {
 }
 
 TEST_F(TaskSheetTest, SendsToARunningSession) {
-    QPointer<TaskSheet> s = open(live(u"s1"_s, u"web-fix"_s, u"idle"_s));
+    QPointer<TaskSheet> s = open(sheetSession(u"s1"_s, u"web-fix"_s, u"idle"_s));
     typeInstruction(s, u"  테스트 고쳐 줘\n"_s);
     s->submit();
     ASSERT_TRUE(test::waitFor([&] { return !reports.isEmpty(); }, 10000));

@@ -4,26 +4,16 @@
 #include "feed/folds.h"
 #include "foundation/i18n.h"
 #include "kit/charts.h"
+#include "language.h"
 #include "support.h"
 #include "widget/chartviews.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
-
-struct Language {
-    explicit Language(bool english) { I18n::reset(english, std::nullopt); }
-    ~Language() { I18n::reset(false, std::nullopt); }
-};
-
-bool korean(const QString& s) {
-    static const QRegularExpression hangul(u"[가-힣]"_s);
-    return s.contains(hangul);
-}
 
 // Tabs 1, 3, 4 and 5 of the demo home as the feed stacks their cards, at a
 // narrow and a wide window, one card folded to show its bar; the pictures
@@ -35,7 +25,7 @@ TEST(ChartTabs, DemoTabsBuildAndReadInEnglish) {
     test::QuietFeedHost feedHost;
     test::FakeGridHost teamHost;
     for (bool english : {false, true}) {
-        Language lang(english);
+        test::Language lang(english);
         ChartInput in;
         in.me = snap.feed->me.value_or(QString());
         in.now = test::demoNow(snap);
@@ -57,13 +47,13 @@ TEST(ChartTabs, DemoTabsBuildAndReadInEnglish) {
             // Everything the cards draw but data (agent names) is English.
             for (const ChartData& c : chartData(tab, snap, in)) {
                 std::unique_ptr<ChartCard> card(chartCard(c, 320, &teamHost));
-                EXPECT_FALSE(korean(card->title())) << qPrintable(card->title());
-                EXPECT_FALSE(korean(card->note())) << qPrintable(card->note());
+                EXPECT_FALSE(I18n::hasHangul(card->title())) << qPrintable(card->title());
+                EXPECT_FALSE(I18n::hasHangul(card->note())) << qPrintable(card->note());
                 for (const ChartSeries& s : card->series())
-                    EXPECT_FALSE(korean(s.name)) << qPrintable(s.name);
+                    EXPECT_FALSE(I18n::hasHangul(s.name)) << qPrintable(s.name);
                 if (const auto* bar = qobject_cast<BarChart*>(card.get())) {
                     for (const QString& l : bar->labels())
-                        EXPECT_FALSE(korean(l)) << qPrintable(l);
+                        EXPECT_FALSE(I18n::hasHangul(l)) << qPrintable(l);
                 }
             }
         }

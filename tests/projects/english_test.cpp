@@ -1,13 +1,13 @@
 #include "builders.h"
 #include "fake_host.h"
 #include "foundation/i18n.h"
+#include "language.h"
 #include "projects/counts.h"
 #include "projects/pickers.h"
 #include "projects/projectmenu.h"
 #include "projects/projectrows.h"
 #include "support.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -20,21 +20,10 @@ using test::FakeProjectsHost;
 using test::item;
 using test::titles;
 
-// The bundled dictionary, in English mode, for one test.
-struct English {
-    English() { I18n::reset(true, std::nullopt); }
-    ~English() { I18n::reset(false, std::nullopt); }
-};
-
-bool korean(const QString& s) {
-    static const QRegularExpression hangul(u"[가-힣]"_s);
-    return s.contains(hangul);
-}
-
 // Everything the projects code shows, except project names, which are data.
 TEST(English, EveryTextIsTranslated) {
     test::TempHome home;
-    English en;
+    test::English en;
     FakeProjectsHost host;
 
     Snapshots s;
@@ -97,7 +86,7 @@ TEST(English, EveryTextIsTranslated) {
     }
 
     for (const QString& t : texts)
-        EXPECT_FALSE(korean(t)) << t.toStdString();
+        EXPECT_FALSE(I18n::hasHangul(t)) << t.toStdString();
 
     // A few whole lines, to keep the word order readable.
     EXPECT_EQ(texts[0], u"To me 1 · Unread 2"_s);

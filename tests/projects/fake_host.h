@@ -3,6 +3,7 @@
 #include "printers.h"
 
 #include "kit/menu.h"
+#include "menus.h"
 #include "projects/host.h"
 
 #include <QMap>
@@ -71,35 +72,8 @@ public:
     QStringList calls;
 };
 
-// Titles of a menu's entries: "---" for a separator, "# " before a header,
-// "[x] " before a checked entry.
-inline QStringList titles(const Menu& m) {
-    QStringList out;
-    for (const MenuEntry& e : m) {
-        if (e.separator)
-            out << QStringLiteral("---");
-        else if (e.header)
-            out << QStringLiteral("# ") + e.title;
-        else
-            out << (e.checked ? QStringLiteral("[x] ") : QString()) + e.title;
-    }
-    return out;
-}
-
-// Runs the entry with that title; false when there is none.
-inline bool choose(const Menu& m, const QString& title) {
-    for (const MenuEntry& e : m)
-        if (!e.separator && !e.header && e.title == title && e.action) {
-            e.action();
-            return true;
-        }
-    return false;
-}
-
-inline const MenuEntry* entry(const Menu& m, const QString& title) {
-    for (const MenuEntry& e : m)
-        if (!e.separator && e.title == title) return &e;
-    return nullptr;
+inline TabState tabState(QMap<QString, QString> facets, Opt<QString> flag, qint64 sort = 0) {
+    return TabState{std::move(facets), std::move(flag), sort};
 }
 
 } // namespace quill::test

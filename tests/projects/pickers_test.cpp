@@ -9,11 +9,14 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
+using test::tabState;
+
 using test::choose;
 using test::FakeProjectsHost;
 using test::titles;
 
-RowRef row(const QString& project, QSet<QString> flags = {}, QMap<QString, QString> facets = {}) {
+RowRef pickerRow(const QString& project, QSet<QString> flags = {},
+                 QMap<QString, QString> facets = {}) {
     auto r = std::make_shared<Row>(project + u"#"_s, project, Leading::Letter{u"X"_s, {}},
                                    QString(), QString());
     r->flags = std::move(flags);
@@ -21,14 +24,10 @@ RowRef row(const QString& project, QSet<QString> flags = {}, QMap<QString, QStri
     return r;
 }
 
-TabState tabState(QMap<QString, QString> facets, Opt<QString> flag, qint64 sort = 0) {
-    return TabState{std::move(facets), std::move(flag), sort};
-}
-
 TEST(FilterMenu, ProjectsTabHasOnlyTheAttentionFlag) {
     FakeProjectsHost host;
-    const QList<RowRef> rows{row(u"o/a"_s, {u"attention"_s, u"pinned"_s}), row(u"o/b"_s),
-                             row(u"tool"_s, {u"attention"_s})};
+    const QList<RowRef> rows{pickerRow(u"o/a"_s, {u"attention"_s, u"pinned"_s}),
+                             pickerRow(u"o/b"_s), pickerRow(u"tool"_s, {u"attention"_s})};
     // The selection does not narrow the projects tab.
     const FilterCounts counts = filterCounts(5, rows, u"o/a"_s);
     EXPECT_EQ(titles(filterMenu(5, TabState{}, counts, &host)),
@@ -36,8 +35,9 @@ TEST(FilterMenu, ProjectsTabHasOnlyTheAttentionFlag) {
 }
 
 TEST(FilterMenu, ProjectNarrowsTheCountsOutsideTheProjectsTab) {
-    const QList<RowRef> rows{row(u"o/a"_s, {u"open"_s}), row(u"o/a"_s), row(u"o/b"_s, {u"open"_s}),
-                             row(u"o/b"_s, {u"open"_s, u"reply"_s})};
+    const QList<RowRef> rows{pickerRow(u"o/a"_s, {u"open"_s}), pickerRow(u"o/a"_s),
+                             pickerRow(u"o/b"_s, {u"open"_s}),
+                             pickerRow(u"o/b"_s, {u"open"_s, u"reply"_s})};
     struct Case {
         int tab;
         Opt<QString> project;
@@ -59,10 +59,10 @@ TEST(FilterMenu, ProjectNarrowsTheCountsOutsideTheProjectsTab) {
 TEST(FilterMenu, CountsIgnoreTheCurrentChoices) {
     FakeProjectsHost host;
     const QList<RowRef> rows{
-        row(u"o/a"_s, {u"mine"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u"ann"_s}}),
-        row(u"o/a"_s, {u"mine"_s, u"new"_s}, {{u"kind"_s, u"멘션"_s}, {u"who"_s, u"ann"_s}}),
-        row(u"o/b"_s, {u"team"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u""_s}}),
-        row(u"o/b"_s, {}, {{u"kind"_s, u"리뷰 요청"_s}}),
+        pickerRow(u"o/a"_s, {u"mine"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u"ann"_s}}),
+        pickerRow(u"o/a"_s, {u"mine"_s, u"new"_s}, {{u"kind"_s, u"멘션"_s}, {u"who"_s, u"ann"_s}}),
+        pickerRow(u"o/b"_s, {u"team"_s}, {{u"kind"_s, u"리뷰 요청"_s}, {u"who"_s, u""_s}}),
+        pickerRow(u"o/b"_s, {}, {{u"kind"_s, u"리뷰 요청"_s}}),
     };
     const TabState state = tabState({{u"kind"_s, u"멘션"_s}}, u"mine"_s);
     EXPECT_EQ(titles(filterMenu(0, state, filterCounts(0, rows, std::nullopt), &host)),
@@ -73,7 +73,7 @@ TEST(FilterMenu, CountsIgnoreTheCurrentChoices) {
 
 TEST(FilterMenu, FacetWithoutValuesHasNoSection) {
     FakeProjectsHost host;
-    const QList<RowRef> rows{row(u"o/a"_s, {}, {{u"state"_s, u""_s}}), row(u"o/a"_s)};
+    const QList<RowRef> rows{pickerRow(u"o/a"_s, {}, {{u"state"_s, u""_s}}), pickerRow(u"o/a"_s)};
     const Menu m = filterMenu(1, TabState{}, filterCounts(1, rows, std::nullopt), &host);
     EXPECT_EQ(titles(m), (QStringList{u"# 보기"_s, u"[x] 전체  2"_s, u"열린 것  0"_s,
                                       u"답 온 것  0"_s, u"기다리는 중  0"_s, u"확인 필요  0"_s}));
@@ -85,7 +85,7 @@ TEST(FilterMenu, FifteenMostFrequentValues) {
     // Value i occurs i + 1 times, so v19 is the most frequent.
     for (int i = 0; i < 20; ++i)
         for (int n = 0; n <= i; ++n)
-            rows.append(row(u"o/a"_s, {}, {{u"who"_s, u"v%1"_s.arg(i)}}));
+            rows.append(pickerRow(u"o/a"_s, {}, {{u"who"_s, u"v%1"_s.arg(i)}}));
     const FilterCounts counts = filterCounts(2, rows, std::nullopt);
     ASSERT_EQ(counts.facets.size(), 1);
     ASSERT_EQ(counts.facets[0].top.size(), 15);
@@ -102,9 +102,10 @@ TEST(FilterMenu, FifteenMostFrequentValues) {
 }
 
 TEST(FilterMenu, EqualCountsKeepTheirFirstOrder) {
-    const QList<RowRef> rows{
-        row(u"o/a"_s, {}, {{u"kind"_s, u"b"_s}}), row(u"o/a"_s, {}, {{u"kind"_s, u"a"_s}}),
-        row(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}}), row(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}})};
+    const QList<RowRef> rows{pickerRow(u"o/a"_s, {}, {{u"kind"_s, u"b"_s}}),
+                             pickerRow(u"o/a"_s, {}, {{u"kind"_s, u"a"_s}}),
+                             pickerRow(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}}),
+                             pickerRow(u"o/a"_s, {}, {{u"kind"_s, u"c"_s}})};
     const FilterCounts f = filterCounts(1, rows, std::nullopt);
     ASSERT_EQ(f.facets.size(), 1);
     EXPECT_EQ(f.facets[0].top, (QList<ValueCount>{{u"c"_s, 2}, {u"b"_s, 1}, {u"a"_s, 1}}));
@@ -113,7 +114,7 @@ TEST(FilterMenu, EqualCountsKeepTheirFirstOrder) {
 TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
     FakeProjectsHost host;
     const QList<RowRef> rows{
-        row(u"o/a"_s, {u"new"_s}, {{u"who"_s, u"ann"_s}, {u"kind"_s, u"푸시"_s}})};
+        pickerRow(u"o/a"_s, {u"new"_s}, {{u"who"_s, u"ann"_s}, {u"kind"_s, u"푸시"_s}})};
     host.states[2] = tabState({{u"kind"_s, u"푸시"_s}}, std::nullopt, 2);
     // The menu was built from an older state; each choice reads the current one.
     const Menu m = filterMenu(2, TabState{}, filterCounts(2, rows, std::nullopt), &host);
@@ -140,7 +141,7 @@ TEST(FilterMenu, ChoicesChangeOneFieldAndRedraw) {
 TEST(FilterMenu, NothingHappensOnceTheWindowIsGone) {
     FakeProjectsHost host;
     const Menu filters =
-        filterMenu(0, TabState{}, filterCounts(0, {row(u"o/a"_s)}, std::nullopt), &host);
+        filterMenu(0, TabState{}, filterCounts(0, {pickerRow(u"o/a"_s)}, std::nullopt), &host);
     const Menu sorts = sortMenu(0, TabState{}, &host);
     host.window.reset();
     int ran = 0;

@@ -57,7 +57,7 @@ TEST(ProjectMenu, PinsFirstThenTheRestAndTheSelectionsItems) {
                            u"old"_s, u"---"_s, u"# 최근 활동순"_s, u"new"_s, u"[x] org/mid"_s,
                            u"calm"_s, u"quiet"_s, u"---"_s, u"org/mid 목록 위에 고정"_s,
                            u"org/mid 창 따로 띄워 고정"_s}));
-    EXPECT_EQ(test::entry(m, u"org/mid 목록 위에 고정"_s)->symbol, u"pin"_s);
+    EXPECT_EQ(test::entry(m, u"org/mid 목록 위에 고정"_s).symbol, u"pin"_s);
     ASSERT_TRUE(choose(m, u"gone/repo"_s));
     ASSERT_TRUE(choose(m, u"org/mid 목록 위에 고정"_s));
     ASSERT_TRUE(choose(m, u"org/mid 창 따로 띄워 고정"_s));

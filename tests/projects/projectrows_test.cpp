@@ -223,7 +223,7 @@ TEST_F(ProjectRows, RowMenuOfARepositoryInThePrimaryWindow) {
                            u"이 저장소에 팀원 초대"_s, u"이 프로젝트 창 따로 띄워 고정"_s, u"---"_s,
                            u"알림 보기"_s, u"보낸 것 보기"_s, u"팀 보기"_s, u"에이전트 보기"_s,
                            u"커밋 보기"_s, u"---"_s, u"GitHub 열기"_s, u"폴더 열기"_s,
-                           u"VS Code로 열기"_s, u"AI에 일 맡기기"_s}));
+                           u"VS Code로 열기"_s, u"> AI에 일 맡기기"_s}));
 
     ASSERT_TRUE(choose(m, u"프로젝트 선택 해제"_s));
     ASSERT_TRUE(choose(m, u"목록 위 고정 해제"_s));
@@ -237,11 +237,11 @@ TEST_F(ProjectRows, RowMenuOfARepositoryInThePrimaryWindow) {
     EXPECT_EQ(storedProject(), u"me/app"_s);
 
     // The hand-off submenu for the project.
-    const MenuEntry* ai = test::entry(m, u"AI에 일 맡기기"_s);
-    ASSERT_TRUE(ai);
-    EXPECT_TRUE(ai->isSubmenu);
-    EXPECT_EQ(ai->symbol, u"sparkles"_s);
-    EXPECT_EQ(titles(ai->submenu), QStringList{u"새 세션으로 (터미널)"_s});
+    ASSERT_TRUE(titles(m, test::Marks::Plain).contains(u"AI에 일 맡기기"_s));
+    const MenuEntry& ai = test::entry(m, u"AI에 일 맡기기"_s);
+    EXPECT_TRUE(ai.isSubmenu);
+    EXPECT_EQ(ai.symbol, u"sparkles"_s);
+    EXPECT_EQ(titles(ai.submenu), QStringList{u"새 세션으로 (터미널)"_s});
     ASSERT_EQ(host.sessionMenus.size(), 1);
     const auto& call = host.sessionMenus[0];
     EXPECT_EQ(call.dir, u"/home/me/app"_s);
@@ -261,7 +261,7 @@ TEST_F(ProjectRows, RowMenuOfALocalFolderInAProjectWindow) {
     EXPECT_EQ(titles(m),
               (QStringList{u"이 프로젝트만 보기"_s, u"목록 위에 고정"_s, u"---"_s, u"알림 보기"_s,
                            u"보낸 것 보기"_s, u"팀 보기"_s, u"에이전트 보기"_s, u"커밋 보기"_s,
-                           u"---"_s, u"폴더 열기"_s, u"VS Code로 열기"_s, u"AI에 일 맡기기"_s}));
+                           u"---"_s, u"폴더 열기"_s, u"VS Code로 열기"_s, u"> AI에 일 맡기기"_s}));
     // The tab items switch tabs without touching the global selection.
     ASSERT_TRUE(choose(m, u"커밋 보기"_s));
     EXPECT_EQ(host.calls, QStringList{u"switchTab 4"_s});
@@ -269,7 +269,7 @@ TEST_F(ProjectRows, RowMenuOfALocalFolderInAProjectWindow) {
 
     // Without a folder the payload names the project instead.
     const Menu noDir = rowFor(rows, u"p:Org/Lib"_s)->menu();
-    EXPECT_EQ(test::entry(noDir, u"폴더 열기"_s), nullptr);
+    EXPECT_FALSE(titles(noDir, test::Marks::Plain).contains(u"폴더 열기"_s));
     EXPECT_EQ(host.sessionMenus.last().payload.value(u"url"_s).toString(), u"Org/Lib"_s);
     EXPECT_EQ(host.sessionMenus.last().dir, std::nullopt);
     EXPECT_EQ(host.sessionMenus.last().heading, u"프로젝트 · Org/Lib"_s);

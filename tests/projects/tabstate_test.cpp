@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
+using test::tabState;
+
 QStringList ids(const QList<FilterDef>& defs) {
     QStringList out;
     for (const FilterDef& d : defs)
@@ -21,10 +23,6 @@ KeyFn windowKeys(const Opt<QString>& fixedProject) {
     return [fixedProject](const QString& name) {
         return fixedProject ? u"p:"_s + *fixedProject + u'.' + name : name;
     };
-}
-
-TabState tabState(QMap<QString, QString> facets, Opt<QString> flag, qint64 sort) {
-    return TabState{std::move(facets), std::move(flag), sort};
 }
 
 TEST(FilterTables, EachTabAndTheFallback) {

@@ -6,6 +6,7 @@
 #include "foundation/records.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
+#include "language.h"
 #include "render.h"
 #include "settings/agentdialogs.h"
 #include "sheets.h"
@@ -22,12 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
-
-// English with the program's own dictionary, for the life of the object.
-struct Language {
-    explicit Language(bool english) { I18n::reset(english, std::nullopt); }
-    ~Language() { I18n::reset(false, std::nullopt); }
-};
 
 // The demo's snapshots with their times moved to just before now.
 class SettingsRenders : public test::SheetFixture {
@@ -99,7 +94,7 @@ protected:
 
 TEST_F(SettingsRenders, Dialogs) {
     for (bool english : {false, true}) {
-        Language lang(english);
+        test::Language lang(english);
         save(showEnv(&sheets, &host, snap), u"settings-env"_s, english);
         save(showAgent(&sheets, &host, snap, snap.agents->agents[0], u"minji-dev"_s),
              u"settings-agent"_s, english);

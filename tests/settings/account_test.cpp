@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const QDateTime now(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
+using test::now;
 
 AccountInput input() {
     return {u"mina"_s, now, false, QLocale(QLocale::English, QLocale::UnitedStates),
@@ -37,34 +37,6 @@ const InfoSection* part(const AccountView& v, const QString& title) {
 
 AccountView view(const QByteArray& text) {
     return accountView(readAccount(json(text)), input());
-}
-
-TEST(Account, WholeNumbers) {
-    struct Case {
-        QJsonValue v;
-        Opt<qint64> n;
-    };
-    const Case cases[] = {
-        {4000, 4000},
-        {4000.0, 4000},
-        {4000.5, std::nullopt},
-        {1e300, std::nullopt},
-        {-1e300, std::nullopt},
-        {9223372036854775807.0, std::nullopt}, // 2^63 once a double
-        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
-        {-3, -3},
-        {u"4000"_s, std::nullopt},
-        {true, std::nullopt},
-        {QJsonValue(), std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(wholeNumber(c.v), c.n) << QJsonDocument(QJsonArray{c.v}).toJson().toStdString();
-    // Read from text, too.
-    const QJsonArray parsed = QJsonDocument::fromJson("[4000.0, 4000.5, 1e300, 12]").array();
-    EXPECT_EQ(wholeNumber(parsed[0]), 4000);
-    EXPECT_EQ(wholeNumber(parsed[1]), std::nullopt);
-    EXPECT_EQ(wholeNumber(parsed[2]), std::nullopt);
-    EXPECT_EQ(wholeNumber(parsed[3]), 12);
 }
 
 // The settings page's pair: integers only, 0 for anything else.

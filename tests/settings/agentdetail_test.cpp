@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const QDateTime now(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
+using test::now;
 const QLocale us(QLocale::English, QLocale::UnitedStates);
 
 AgentInfo claudeAgent() {

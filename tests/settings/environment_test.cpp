@@ -21,7 +21,7 @@ namespace quill {
 namespace {
 
 using Kind = InfoSection::Kind;
-const QDateTime now(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
+using test::now;
 
 AgentsFile sample() {
     AgentsFile a;

@@ -2,8 +2,10 @@
 
 #include "settings/agentshost.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QTimeZone>
 
 // A window stand-in that records what the dialogs ask of it.
 namespace quill::test {
@@ -36,5 +38,8 @@ public:
     QStringList terminals;
     bool terminalStarts = true;
 };
+
+// The moment the settings samples are read at.
+inline const QDateTime now(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
 
 } // namespace quill::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/i18n.h"
+#include "language.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -55,12 +56,6 @@ inline void backspace(QWidget* w) {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(w, &down);
 }
-
-// English mode with a small dictionary for the life of the object.
-struct English {
-    explicit English(const QByteArray& dict) { I18n::reset(true, dict); }
-    ~English() { I18n::reset(false, std::nullopt); }
-};
 
 // Counts the mouse presses that reach a view (e.g. a parent a click must
 // not propagate to).

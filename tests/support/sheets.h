@@ -59,4 +59,12 @@ inline QScrollArea* scrollOf(QWidget* body) {
     return body->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// Every text a dialog shows, as drawn.
+inline QStringList labelTexts(Sheet* s) {
+    QStringList out;
+    for (Label* l : s->panel()->findChildren<Label*>())
+        out << l->text();
+    return out;
+}
+
 } // namespace quill::test

@@ -169,7 +169,8 @@ TEST_F(AssignForm, MenuEntries) {
     EXPECT_EQ(item->title, u"팀원에게 맡기기"_s);
     EXPECT_EQ(item->symbol, u"checklist"_s);
     EXPECT_TRUE(item->isSubmenu);
-    EXPECT_EQ(test::titles(item->submenu), (QStringList{u"mina (나)"_s, u"bo"_s, u"jun"_s}));
+    EXPECT_EQ(test::titles(item->submenu, test::Marks::Plain),
+              (QStringList{u"mina (나)"_s, u"bo"_s, u"jun"_s}));
 
     EXPECT_FALSE(assignMenu(&host, u"https://gitlab.com/team/web/issues/7"_s, {}));
     EXPECT_FALSE(assignMenu(&host, u"https://github.com/team/web/commit/7"_s, {}));

@@ -21,7 +21,7 @@ namespace quill {
 namespace {
 
 // Whatever Korean an English dialog still shows, with where it is.
-QStringList korean(Sheet* s) {
+QStringList hangulTexts(Sheet* s) {
     QStringList out;
     for (Label* l : s->body()->findChildren<Label*>())
         if (I18n::hasHangul(l->text())) out << l->text();
@@ -45,7 +45,7 @@ protected:
     }
     void expectEnglish(Sheet* s, const char* what) {
         ASSERT_NE(s, nullptr) << what;
-        EXPECT_EQ(korean(s), QStringList()) << what;
+        EXPECT_EQ(hangulTexts(s), QStringList()) << what;
     }
 
     test::FakeTeamWindow host;

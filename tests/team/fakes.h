@@ -3,6 +3,7 @@
 #include "foundation/app.h"
 #include "foundation/records.h"
 #include "kit/menu.h"
+#include "menus.h"
 #include "support.h"
 #include "team/host.h"
 
@@ -162,24 +163,6 @@ sys.exit(1)
     QString saved_;
     QJsonArray routes_;
 };
-
-// Titles of a menu's entries, "---" for a separator.
-inline QStringList titles(const Menu& m) {
-    QStringList out;
-    for (const MenuEntry& e : m)
-        out << (e.separator ? QStringLiteral("---") : e.title);
-    return out;
-}
-
-// Runs the entry with that title; false when there is none.
-inline bool choose(const Menu& m, const QString& title) {
-    for (const MenuEntry& e : m)
-        if (!e.separator && e.title == title && e.action) {
-            e.action();
-            return true;
-        }
-    return false;
-}
 
 // Lets the children that were started end, then their completions and the
 // deletions those leave run.

@@ -4,27 +4,17 @@
 #include "gridhost_fake.h"
 #include "kit/charts.h"
 #include "kit/view.h"
+#include "language.h"
 #include "support.h"
 #include "team/gridview.h"
 #include "widget/chartviews.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace quill {
 namespace {
-
-struct Language {
-    explicit Language(bool english) { I18n::reset(english, std::nullopt); }
-    ~Language() { I18n::reset(false, std::nullopt); }
-};
-
-bool korean(const QString& s) {
-    static const QRegularExpression hangul(u"[가-힣]"_s);
-    return s.contains(hangul);
-}
 
 // The Team tab of the demo home as the feed stacks it: the member grid,
 // then the work card and the activity chart; in the whole window and in a
@@ -38,7 +28,7 @@ TEST(TeamTab, DemoTabReadsInEnglish) {
     test::FakeGridHost teamHost;
     const QString me = snap.feed->me.value_or(QString());
     for (bool english : {false, true}) {
-        Language lang(english);
+        test::Language lang(english);
         for (const Opt<QString>& project :
              {Opt<QString>(), Opt<QString>(u"trondel-team/api-gateway"_s)}) {
             GridInput grid;
@@ -68,12 +58,12 @@ TEST(TeamTab, DemoTabReadsInEnglish) {
                                       qobject_cast<ProfileTile*>(l->parentWidget()) &&
                                       l == qobject_cast<ProfileTile*>(l->parentWidget())->nameL();
                     if (!data) {
-                        EXPECT_FALSE(korean(l->text())) << qPrintable(l->text());
+                        EXPECT_FALSE(I18n::hasHangul(l->text())) << qPrintable(l->text());
                     }
                 }
                 for (ChartCard* c : d.view->findChildren<ChartCard*>()) {
-                    EXPECT_FALSE(korean(c->title())) << qPrintable(c->title());
-                    EXPECT_FALSE(korean(c->note())) << qPrintable(c->note());
+                    EXPECT_FALSE(I18n::hasHangul(c->title())) << qPrintable(c->title());
+                    EXPECT_FALSE(I18n::hasHangul(c->note())) << qPrintable(c->note());
                 }
             }
         }

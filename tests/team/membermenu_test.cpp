@@ -13,7 +13,7 @@ namespace {
 TEST(MemberMenu, EntriesInOrder) {
     test::FakeTeamHost host;
     const Menu m = memberMenu(u"jun"_s, &host);
-    EXPECT_EQ(test::titles(m),
+    EXPECT_EQ(test::titles(m, test::Marks::Plain),
               (QStringList{u"프로필 보기"_s, u"jun 활동만 보기"_s, u"---"_s, u"업무 맡기기…"_s,
                            u"저장소에 초대"_s, u"권한 바꾸기"_s, u"브랜치 초대"_s,
                            u"저장소에서 내보내기"_s, u"---"_s, u"GitHub 프로필"_s}));

@@ -11,12 +11,12 @@ using namespace Qt::StringLiterals;
 namespace quill {
 namespace {
 
-const QDateTime now(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
+const QDateTime testNow(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
 
 class Profile : public ::testing::Test {
 protected:
     ProfileInput input(bool english = false) const {
-        return {&feed, u"mina"_s, now, english, QTimeZone::utc(), std::nullopt};
+        return {&feed, u"mina"_s, testNow, english, QTimeZone::utc(), std::nullopt};
     }
     QJsonObject jun() const {
         return QJsonDocument::fromJson(test::readFixture(u"team/user_jun.json"_s)).object();

@@ -7,6 +7,7 @@
 #include "kit/infosheet.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
+#include "menus.h"
 #include "projects/counts.h"
 #include "projects/projectmenu.h"
 #include "sheets.h"
@@ -40,12 +41,6 @@ protected:
     void show(int tab) {
         w->switchTab(tab);
         w->render(false);
-    }
-    QStringList titles(const Menu& m) const {
-        QStringList out;
-        for (const MenuEntry& e : m)
-            out << e.title;
-        return out;
     }
     Widget* w = nullptr;
 };
@@ -170,7 +165,7 @@ TEST_F(ProjectsWidgetTest, PinningSaysSoAndLeadsTheMenu) {
     w->togglePinProject(u"team/web"_s);
     EXPECT_EQ(pinnedProjects(), QStringList{u"team/web"_s});
     EXPECT_EQ(probe(w).footer()->text(), u"team/web 고정 · 프로젝트 탭과 고르기 메뉴 맨 위"_s);
-    const QStringList t = titles(*w->projectMenu());
+    const QStringList t = test::titles(*w->projectMenu(), test::Marks::Plain);
     ASSERT_GE(t.size(), 4);
     EXPECT_EQ(t[2], u"고정한 프로젝트"_s);
     EXPECT_EQ(t[3], u"team/web"_s);
