@@ -50,7 +50,7 @@ protected:
     }
 
     test::TempHome home;
-    test::FakeFeedGh gh;
+    test::FakeGh gh;
     std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
 };
 
@@ -150,7 +150,7 @@ TEST_F(FormsTest, ReviewForm) {
 TEST_F(FormsTest, AWindowClosedMeanwhileGetsNoMessage) {
     QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
     ASSERT_TRUE(f);
-    gh.answer(u"repos/me/tool/issues/12/comments"_s, "ok", 0, 0.3);
+    gh.answer(u"repos/me/tool/issues/12/comments"_s, "ok", 0, {}, 0.3);
     send(f, u"hi"_s);
     host.reset();
     EXPECT_TRUE(test::waitFor([&] { return gh.answered() == 1; }, 10000));

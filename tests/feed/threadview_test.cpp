@@ -79,9 +79,9 @@ protected:
         p.insert(u"merged_at"_s, mergedAt.isUndefined() ? QJsonValue(QJsonValue::Null) : mergedAt);
         p.insert(u"draft"_s, draft);
         gh.answerJson(pullPath, p);
-        gh.answerFixture(commentsPath, u"comments.json"_s);
-        gh.answerFixture(reviewsPath, u"reviews.json"_s);
-        gh.answerFixture(codePath, u"review_comments.json"_s);
+        gh.answerFixture(commentsPath, u"feed/comments.json"_s);
+        gh.answerFixture(reviewsPath, u"feed/reviews.json"_s);
+        gh.answerFixture(codePath, u"feed/review_comments.json"_s);
     }
 
     Sheet* waitSheet() {
@@ -97,7 +97,7 @@ protected:
     }
 
     test::TempHome home;
-    test::FakeFeedGh gh;
+    test::FakeGh gh;
     std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
     QStringList opened;
 };
@@ -225,7 +225,7 @@ TEST_F(ThreadViewTest, AnAddressThatIsNoThreadGoesToTheBrowser) {
 
 TEST_F(ThreadViewTest, AWindowClosedMeanwhileIsLeftAlone) {
     QJsonObject i = feedObject(u"issue_pr.json"_s);
-    gh.answer(issuePath, QJsonDocument(i).toJson(), 0, 0.5);
+    gh.answer(issuePath, QJsonDocument(i).toJson(), 0, {}, 0.5);
     showThread(host.get(), pr12, item(), u"me"_s);
     host.reset();
     settle();
@@ -267,7 +267,7 @@ TEST_F(ThreadViewTest, Buttons) {
 // ---- open threads
 
 TEST_F(ThreadViewTest, OpenThreadsListOpensAThread) {
-    gh.answerFixture(openPath, u"open_threads.json"_s);
+    gh.answerFixture(openPath, u"feed/open_threads.json"_s);
     showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
     EXPECT_EQ(host->calls, QStringList{u"show"_s});
     EXPECT_EQ(host->flashes, QStringList{u"tool 열린 PR·이슈 불러오는 중"_s});

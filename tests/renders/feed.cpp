@@ -1,9 +1,9 @@
 // The feed's dialogs and menus, light and dark, in Korean and English: the
 // reply and review forms, the item menus, the rows of local work, the
 // pull-request form and the thread view.
-#include "../feed/fakegh.h"
 #include "../feed/fakehost.h"
 #include "../handoff/fakelocalwindow.h"
+#include "fakegh.h"
 #include "feed/forms.h"
 #include "feed/itemmenus.h"
 #include "feed/localrows.h"
@@ -112,7 +112,7 @@ protected:
     }
 
     test::TempHome home;
-    test::FakeFeedGh gh;
+    test::FakeGh gh;
     std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
 };
 
@@ -163,11 +163,12 @@ TEST_F(FeedRenders, ThreadAndOpenThreads) {
     p.insert(u"merged_at"_s, QJsonValue(QJsonValue::Null));
     p.insert(u"draft"_s, false);
     gh.answerJson(u"repos/me/tool/pulls/12"_s, p);
-    gh.answerFixture(u"repos/me/tool/issues/12/comments?per_page=100"_s, u"comments.json"_s);
-    gh.answerFixture(u"repos/me/tool/pulls/12/reviews?per_page=100"_s, u"reviews.json"_s);
-    gh.answerFixture(u"repos/me/tool/pulls/12/comments?per_page=100"_s, u"review_comments.json"_s);
+    gh.answerFixture(u"repos/me/tool/issues/12/comments?per_page=100"_s, u"feed/comments.json"_s);
+    gh.answerFixture(u"repos/me/tool/pulls/12/reviews?per_page=100"_s, u"feed/reviews.json"_s);
+    gh.answerFixture(u"repos/me/tool/pulls/12/comments?per_page=100"_s,
+                     u"feed/review_comments.json"_s);
     gh.answerFixture(u"repos/me/tool/issues?state=open&per_page=40&sort=updated"_s,
-                     u"open_threads.json"_s);
+                     u"feed/open_threads.json"_s);
     const Item item{.key = u"k12"_s, .kind = u"댓글"_s, .repo = u"me/tool"_s, .url = pr12};
     for (bool english : {false, true}) {
         I18n::reset(english, std::nullopt);

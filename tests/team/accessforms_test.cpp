@@ -104,8 +104,8 @@ TEST_F(AccessForms, InvitationSent) {
     };
     for (const Case& c : cases) {
         test::FakeGh fake;
-        fake.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-        fake.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, c.out);
+        fake.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+        fake.answer(u"PUT repos/team/web/collaborators/octocat"_s, c.out);
         host.flashes.clear();
         host.collects.clear();
         invite(u"octocat"_s, u"team/web"_s, 3);
@@ -127,9 +127,8 @@ TEST_F(AccessForms, InvitationSent) {
 }
 
 TEST_F(AccessForms, InvitationChecksAndFailures) {
-    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "HTTP 422: Validation Failed",
-              1);
+    gh.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT repos/team/web/collaborators/octocat"_s, "HTTP 422: Validation Failed", 1);
     invite(u"MINA"_s, u"team/web"_s, 2);
     QPointer<FormSheet> f = open();
     f->submit();
@@ -154,8 +153,8 @@ TEST_F(AccessForms, InvitationChecksAndFailures) {
 }
 
 TEST_F(AccessForms, BusySubmitIgnored) {
-    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "");
+    gh.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT repos/team/web/collaborators/octocat"_s, "");
     invite(u"octocat"_s, u"team/web"_s, 2);
     FormSheet* f = open();
     f->submit();
@@ -166,8 +165,8 @@ TEST_F(AccessForms, BusySubmitIgnored) {
 }
 
 TEST_F(AccessForms, ClosedWhileCheckingSendsNothing) {
-    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "");
+    gh.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT repos/team/web/collaborators/octocat"_s, "");
     for (int how = 0; how < 3; ++how) {
         invite(u"octocat"_s, u"team/web"_s, 2);
         FormSheet* f = open();
@@ -186,10 +185,9 @@ TEST_F(AccessForms, ClosedWhileCheckingSendsNothing) {
 TEST_F(AccessForms, ClosedWhileWriting) {
     // A write that went out still reports its success; a failure has no
     // form left to show in.
-    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "{}");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/jun"_s, "HTTP 403: Must have admin rights",
-              1);
+    gh.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT repos/team/web/collaborators/octocat"_s, "{}");
+    gh.answer(u"PUT repos/team/web/collaborators/jun"_s, "HTTP 403: Must have admin rights", 1);
 
     invite(u"octocat"_s, u"team/web"_s, 2);
     QPointer<FormSheet> f = open();
@@ -210,7 +208,7 @@ TEST_F(AccessForms, ClosedWhileWriting) {
 }
 
 TEST_F(AccessForms, WindowGoneWhileWriting) {
-    gh.answer(u"PUT"_s, u"repos/mina/app/collaborators/jun"_s, "");
+    gh.answer(u"PUT repos/mina/app/collaborators/jun"_s, "");
     auto* gone = new test::FakeTeamWindow;
     QPointer<FormSheet> f = permForm(gone, u"jun"_s);
     f->submit();
@@ -221,8 +219,8 @@ TEST_F(AccessForms, WindowGoneWhileWriting) {
 }
 
 TEST_F(AccessForms, WindowGoneWhileChecking) {
-    gh.answer(u"GET"_s, u"users/octocat"_s, R"({"login":"octocat"})");
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/octocat"_s, "");
+    gh.answer(u"GET users/octocat"_s, R"({"login":"octocat"})");
+    gh.answer(u"PUT repos/team/web/collaborators/octocat"_s, "");
     auto* gone = new test::FakeTeamWindow;
     QPointer<FormSheet> f = inviteForm(gone, u"octocat"_s, std::nullopt);
     f->submit();
@@ -249,7 +247,7 @@ TEST_F(AccessForms, Permission) {
     EXPECT_EQ(host.flashes, QStringList{u"lee 이 내가 관리자인 저장소에 없음 · 먼저 초대"_s});
     EXPECT_TRUE(host.collects.isEmpty());
 
-    gh.answer(u"PUT"_s, u"repos/team/web/collaborators/jun"_s, "");
+    gh.answer(u"PUT repos/team/web/collaborators/jun"_s, "");
     f = permForm(&host, u"jun"_s);
     f->pops().value(u"repo"_s)->setCurrentIndex(1);
     f->seg()->setSelected(1);
@@ -264,9 +262,9 @@ TEST_F(AccessForms, Permission) {
 }
 
 TEST_F(AccessForms, Removal) {
-    gh.answer(u"DELETE"_s, u"repos/mina/app/collaborators/jun"_s,
+    gh.answer(u"DELETE repos/mina/app/collaborators/jun"_s,
               "HTTP 403: Must have admin rights to Repository.", 1);
-    gh.answer(u"DELETE"_s, u"repos/team/web/collaborators/jun"_s, "");
+    gh.answer(u"DELETE repos/team/web/collaborators/jun"_s, "");
     EXPECT_EQ(removeForm(&host, u"lee"_s), nullptr);
     EXPECT_EQ(host.flashes, QStringList{u"lee 이 내가 관리자인 저장소에 없음"_s});
 
@@ -296,7 +294,7 @@ TEST_F(AccessForms, CancelInvitation) {
     EXPECT_TRUE(host.flashes.isEmpty());
     EXPECT_EQ(host.shown, 0);
 
-    gh.answer(u"DELETE"_s, u"repos/mina/app/invitations/12"_s, "");
+    gh.answer(u"DELETE repos/mina/app/invitations/12"_s, "");
     QPointer<FormSheet> f = cancelInviteForm(&host, u"guest"_s);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(options(f, u"inv"_s),
@@ -319,7 +317,7 @@ TEST_F(AccessForms, CancelInvitationInEnglish) {
     // The lines are shown translated; the choice is still the invitation
     // at that position.
     test::English en(R"({"쓰기": "Write", "관리": "Admin", " · 만료": " · expired"})");
-    gh.answer(u"DELETE"_s, u"repos/mina/app/invitations/12"_s, "");
+    gh.answer(u"DELETE repos/mina/app/invitations/12"_s, "");
     QPointer<FormSheet> f = cancelInviteForm(&host, u"guest"_s);
     EXPECT_EQ(options(f, u"inv"_s),
               (QStringList{u"team/web · Write (#11)"_s, u"app · Admin · expired (#12)"_s}));

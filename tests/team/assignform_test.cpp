@@ -77,7 +77,7 @@ TEST_F(AssignForm, NothingToOpen) {
 }
 
 TEST_F(AssignForm, CreatesTheIssue) {
-    gh.answerFile(u"POST"_s, u"repos/team/web/issues"_s, u"team/issue_created.json"_s);
+    gh.answerFixture(u"POST repos/team/web/issues"_s, u"team/issue_created.json"_s);
     FormSheet* f = assignForm(&host, std::nullopt, u"team/web"_s);
     f->pops().value(u"who"_s)->setCurrentText(u"bo"_s);
     // The calendar is not checked, only the shape.
@@ -96,7 +96,7 @@ TEST_F(AssignForm, CreatesTheIssue) {
 }
 
 TEST_F(AssignForm, OutputNotJson) {
-    gh.answer(u"POST"_s, u"repos/mina/app/issues"_s, "created");
+    gh.answer(u"POST repos/mina/app/issues"_s, "created");
     FormSheet* f = assignForm(&host, u"jun"_s, u"mina/app"_s);
     type(f, u"Docs"_s, QString());
     f->submit();
@@ -106,8 +106,7 @@ TEST_F(AssignForm, OutputNotJson) {
 }
 
 TEST_F(AssignForm, Checks) {
-    gh.answer(u"POST"_s, u"repos/team/web/issues"_s, "HTTP 410: Issues are disabled for this repo",
-              1);
+    gh.answer(u"POST repos/team/web/issues"_s, "HTTP 410: Issues are disabled for this repo", 1);
     QPointer<FormSheet> f = assignForm(&host, u"bo"_s, std::nullopt);
     type(f, u""_s, QString());
     f->submit();
@@ -132,7 +131,7 @@ TEST_F(AssignForm, Checks) {
 }
 
 TEST_F(AssignForm, BusyAndGoneWindow) {
-    gh.answer(u"POST"_s, u"repos/team/web/issues"_s, R"({"number": 3})");
+    gh.answer(u"POST repos/team/web/issues"_s, R"({"number": 3})");
     FormSheet* f = assignForm(&host, u"bo"_s, std::nullopt);
     type(f, u"Fix"_s, QString());
     f->submit();
@@ -153,7 +152,7 @@ TEST_F(AssignForm, BusyAndGoneWindow) {
 }
 
 TEST_F(AssignForm, ClosedWhileCreating) {
-    gh.answer(u"POST"_s, u"repos/team/web/issues"_s, R"({"number": 9})");
+    gh.answer(u"POST repos/team/web/issues"_s, R"({"number": 9})");
     FormSheet* f = assignForm(&host, u"bo"_s, std::nullopt);
     type(f, u"Fix"_s, QString());
     f->submit();
@@ -186,7 +185,7 @@ TEST_F(AssignForm, MenuEntries) {
 
 TEST_F(AssignForm, MenuAssigns) {
     const QString path = u"repos/team/web/issues/7/assignees"_s;
-    gh.answer(u"POST"_s, path, "{}");
+    gh.answer(u"POST "_s + path, "{}");
     Menu sub = assignMenu(&host, u"https://github.com/team/web/pull/7"_s, u"Flaky test"_s)->submenu;
     ASSERT_TRUE(test::choose(sub, u"bo"_s));
     auto* ask = qobject_cast<ConfirmSheet*>(Sheet::current());
@@ -206,7 +205,7 @@ TEST_F(AssignForm, MenuAssigns) {
     // starts no run.
     test::FakeGh failing;
     const QByteArray why = "HTTP 422: " + QByteArray(100, 'x');
-    failing.answer(u"POST"_s, path, why, 1);
+    failing.answer(u"POST "_s + path, why, 1);
     host.flashes.clear();
     host.collects.clear();
     ASSERT_TRUE(test::choose(sub, u"jun"_s));

@@ -79,8 +79,8 @@ TEST_F(BranchForm, BranchNames) {
 }
 
 TEST_F(BranchForm, ReviewTheFirstPullRequest) {
-    gh.answerFile(u"GET"_s, lookup, u"team/pulls_two.json"_s);
-    gh.answer(u"POST"_s, u"repos/team/web/pulls/41/requested_reviewers"_s, "{}");
+    gh.answerFixture(u"GET "_s + lookup, u"team/pulls_two.json"_s);
+    gh.answer(u"POST repos/team/web/pulls/41/requested_reviewers"_s, "{}");
     FormSheet* f = fill(u"feat/login"_s, 0);
     f->submit();
     EXPECT_EQ(f->note()->text(), u"보내는 중…"_s);
@@ -108,7 +108,7 @@ TEST_F(BranchForm, ReviewFailures) {
     };
     for (const Case& c : cases) {
         test::FakeGh fake;
-        fake.answer(u"GET"_s, lookup, c.out, c.code);
+        fake.answer(u"GET "_s + lookup, c.out, c.code);
         QPointer<FormSheet> f = fill(u"feat/login"_s, 0);
         f->submit();
         ASSERT_TRUE(idle(f)) << c.what;
@@ -116,8 +116,8 @@ TEST_F(BranchForm, ReviewFailures) {
         EXPECT_EQ(fake.calls().size(), 1) << c.what;
     }
 
-    gh.answerFile(u"GET"_s, lookup, u"team/pulls_two.json"_s);
-    gh.answer(u"POST"_s, u"repos/team/web/pulls/41/requested_reviewers"_s,
+    gh.answerFixture(u"GET "_s + lookup, u"team/pulls_two.json"_s);
+    gh.answer(u"POST repos/team/web/pulls/41/requested_reviewers"_s,
               "HTTP 422: Reviews may only be requested from collaborators.", 1);
     QPointer<FormSheet> f = fill(u"feat/login"_s, 0);
     f->submit();
@@ -128,8 +128,8 @@ TEST_F(BranchForm, ReviewFailures) {
 }
 
 TEST_F(BranchForm, ClosedDuringLookupAsksNobody) {
-    gh.answerFile(u"GET"_s, lookup, u"team/pulls_two.json"_s);
-    gh.answer(u"POST"_s, u"repos/team/web/pulls/41/requested_reviewers"_s, "{}");
+    gh.answerFixture(u"GET "_s + lookup, u"team/pulls_two.json"_s);
+    gh.answer(u"POST repos/team/web/pulls/41/requested_reviewers"_s, "{}");
     FormSheet* f = fill(u"feat/login"_s, 0);
     f->submit();
     test::key(f->panel(), Qt::Key_Escape);
@@ -157,7 +157,7 @@ TEST_F(BranchForm, Push) {
     };
     for (const Case& c : cases) {
         test::FakeGh fake;
-        fake.answer(u"POST"_s, path, c.out, c.code);
+        fake.answer(u"POST "_s + path, c.out, c.code);
         host.flashes.clear();
         QPointer<FormSheet> f = fill(u"release/2"_s, 1);
         f->submit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakegh.h"
 #include "foundation/app.h"
 #include "foundation/records.h"
 #include "kit/menu.h"
@@ -75,93 +76,6 @@ public:
     QStringList flashes;
     QStringList collects;
     QStringList calls;
-};
-
-// A gh on a temporary folder: it records each argument list and answers by
-// method and API path from the routes it was given; anything else fails as
-// GitHub does for an unknown path.
-class FakeGh {
-public:
-    FakeGh() : saved_(ghPath) {
-        ghPath = dir_.path() + QStringLiteral("/gh");
-        writeFile(ghPath, kScript, 0755);
-        writeRoutes();
-    }
-    ~FakeGh() {
-        // Let every started child end before its folder goes.
-        waitChildrenEnded();
-        ghPath = saved_;
-    }
-    FakeGh(const FakeGh&) = delete;
-    FakeGh& operator=(const FakeGh&) = delete;
-
-    // A GET unless the method says otherwise; a failure writes to standard error.
-    void answer(const QString& method, const QString& path, const QByteArray& out, int code = 0) {
-        routes_.append(QJsonObject{{QStringLiteral("method"), method},
-                                   {QStringLiteral("path"), path},
-                                   {QStringLiteral("out"), QString::fromUtf8(out)},
-                                   {QStringLiteral("code"), code}});
-        writeRoutes();
-    }
-    void answerFile(const QString& method, const QString& path, const QString& fixtureName) {
-        answer(method, path, readFixture(fixtureName));
-    }
-
-    // Every argument list so far, oldest first, "api" included.
-    QList<QStringList> calls() const {
-        QList<QStringList> out;
-        QFile f(dir_.path() + QStringLiteral("/gh.log"));
-        if (!f.open(QIODevice::ReadOnly)) return out;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.isEmpty()) continue;
-            QStringList args;
-            for (const QJsonValue& v : QJsonDocument::fromJson(line).array())
-                args << v.toString();
-            out << args;
-        }
-        return out;
-    }
-    bool waitCalls(qsizetype n) const {
-        return waitFor([this, n] { return calls().size() >= n; });
-    }
-
-private:
-    void writeRoutes() {
-        writeFile(dir_.path() + QStringLiteral("/routes.json"), QJsonDocument(routes_).toJson());
-    }
-
-    static constexpr const char* kScript = R"(#!/usr/bin/python3
-import json, os, sys
-here = os.path.dirname(os.path.abspath(__file__))
-args = sys.argv[1:]
-with open(os.path.join(here, 'gh.log'), 'a') as f:
-    f.write(json.dumps(args) + '\n')
-method, path, i = 'GET', '', 1
-while i < len(args):
-    a = args[i]
-    if a == '-X':
-        method = args[i + 1]
-        i += 2
-        continue
-    if a in ('-f', '-F'):
-        if '-X' not in args:
-            method = 'POST'
-        i += 2
-        continue
-    if not path:
-        path = a
-    i += 1
-for r in json.load(open(os.path.join(here, 'routes.json'))):
-    if r['method'] == method and r['path'] == path:
-        (sys.stdout if r['code'] == 0 else sys.stderr).write(r['out'])
-        sys.exit(r['code'])
-sys.stderr.write('gh: Not Found (HTTP 404)\n')
-sys.exit(1)
-)";
-
-    QTemporaryDir dir_;
-    QString saved_;
-    QJsonArray routes_;
 };
 
 // Lets the children that were started end, then their completions and the

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(ProfileSheet, ReadOnceThenFromTheCache) {
-    gh.answerFile(u"GET"_s, u"users/jun"_s, u"team/user_jun.json"_s);
+    gh.answerFixture(u"GET users/jun"_s, u"team/user_jun.json"_s);
     showProfile(&host, u"jun"_s);
     EXPECT_EQ(host.shown, 1);
     ASSERT_TRUE(test::waitFor([] { return open() != nullptr; }));
@@ -55,7 +55,7 @@ TEST_F(ProfileSheet, ReadOnceThenFromTheCache) {
 }
 
 TEST_F(ProfileSheet, FailedReadIsCachedEmpty) {
-    gh.answer(u"GET"_s, u"users/ghost"_s, "HTTP 404: Not Found", 1);
+    gh.answer(u"GET users/ghost"_s, "HTTP 404: Not Found", 1);
     showProfile(&host, u"ghost"_s);
     ASSERT_TRUE(test::waitFor([] { return open() != nullptr; }));
     EXPECT_TRUE(host.cache.contains(u"ghost"_s));
@@ -66,7 +66,7 @@ TEST_F(ProfileSheet, FailedReadIsCachedEmpty) {
     EXPECT_EQ(gh.calls().size(), 1);
 
     // Output that is no object counts as a failure too.
-    gh.answer(u"GET"_s, u"users/list"_s, "[1, 2]");
+    gh.answer(u"GET users/list"_s, "[1, 2]");
     showProfile(&host, u"list"_s);
     ASSERT_TRUE(test::waitFor([this] { return host.cache.contains(u"list"_s); }));
     EXPECT_TRUE(host.cache.value(u"list"_s).isEmpty());
@@ -80,7 +80,7 @@ TEST_F(ProfileSheet, InvalidLoginOrGoneWindow) {
     EXPECT_EQ(host.shown, 0);
     EXPECT_EQ(Sheet::current(), nullptr);
 
-    gh.answerFile(u"GET"_s, u"users/jun"_s, u"team/user_jun.json"_s);
+    gh.answerFixture(u"GET users/jun"_s, u"team/user_jun.json"_s);
     auto* gone = new test::FakeTeamWindow;
     showProfile(gone, u"jun"_s);
     delete gone;
