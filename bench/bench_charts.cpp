@@ -136,7 +136,7 @@ ChartInput chartInput(const Opt<QString>& project = std::nullopt) {
 
 void BM_Charts(benchmark::State& state) {
     const Snapshots s = sample(int(state.range(1)));
-    const int tab = int(state.range(0));
+    const Tab tab = tabAt(state.range(0)).value();
     const ChartInput in = chartInput();
     for (auto _ : state)
         benchmark::DoNotOptimize(chartData(tab, s, in));
@@ -151,7 +151,7 @@ void BM_ChartsInProject(benchmark::State& state) {
     const Snapshots s = sample(int(state.range(0)));
     const ChartInput in = chartInput(u"team/project-3"_s);
     for (auto _ : state)
-        for (int tab = 1; tab <= 5; ++tab)
+        for (const Tab tab : {Tab::Sent, Tab::Team, Tab::Agents, Tab::Commits, Tab::Projects})
             benchmark::DoNotOptimize(chartData(tab, s, in));
 }
 BENCHMARK(BM_ChartsInProject)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

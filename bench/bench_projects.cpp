@@ -145,7 +145,7 @@ void BM_CountsAndSummary(benchmark::State& state) {
     const Snapshots s = sample(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(tabCounts(s, std::nullopt));
-        for (int tab = 0; tab <= 4; ++tab)
+        for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team, Tab::Agents, Tab::Commits})
             benchmark::DoNotOptimize(summaryText(tab, s, std::nullopt, kNow));
     }
 }
@@ -156,8 +156,8 @@ void BM_Pickers(benchmark::State& state) {
     const QList<RowRef> rows = rowsOf(s);
     const TabState st{{{u"kind"_s, u"멘션"_s}}, u"mine"_s, 0};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(filterCounts(0, rows, std::nullopt));
-        benchmark::DoNotOptimize(pickerLooks(0, st, std::nullopt, u"me"_s));
+        benchmark::DoNotOptimize(filterCounts(Tab::Inbox, rows, std::nullopt));
+        benchmark::DoNotOptimize(pickerLooks(Tab::Inbox, st, std::nullopt, u"me"_s));
     }
 }
 BENCHMARK(BM_Pickers)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
@@ -170,9 +170,9 @@ void BM_Together(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(projectStats(s, kNow));
         benchmark::DoNotOptimize(tabCounts(s, std::nullopt));
-        benchmark::DoNotOptimize(summaryText(2, s, std::nullopt, kNow));
-        benchmark::DoNotOptimize(filterCounts(0, rows, std::nullopt));
-        benchmark::DoNotOptimize(pickerLooks(0, st, std::nullopt, u"me"_s));
+        benchmark::DoNotOptimize(summaryText(Tab::Team, s, std::nullopt, kNow));
+        benchmark::DoNotOptimize(filterCounts(Tab::Inbox, rows, std::nullopt));
+        benchmark::DoNotOptimize(pickerLooks(Tab::Inbox, st, std::nullopt, u"me"_s));
     }
 }
 BENCHMARK(BM_Together)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -42,9 +42,9 @@ public:
     void openFolder(const QString&) override {}
     Opt<MenuEntry> assignMenu(const QString&, const Opt<QString>&) override { return {}; }
     void addProjectItems(Menu&, const QString&, const Opt<QString>&) override {}
-    int currentTab() const override { return 0; }
-    TabState state(int) const override { return {}; }
-    void setState(const TabState&, int) override {}
+    Tab currentTab() const override { return Tab::Inbox; }
+    TabState state(Tab) const override { return {}; }
+    void setState(const TabState&, Tab) override {}
     void popUp(const Menu&, QObject*) override {}
     void showAsRead(QObject*) override {}
     Opt<QString> project() const override { return std::nullopt; }
@@ -147,7 +147,7 @@ struct Fixture {
 
     // Everything a render decides before it makes a view; the rows come
     // from the cache, as in the window.
-    DocInput decide(int tab, double width) {
+    DocInput decide(Tab tab, double width) {
         const QList<RowRef> all = cache.rows(tab, view, &host, {});
         const Search search = prepareSearch(QString());
         const TabState state;
@@ -174,20 +174,20 @@ Fixture& fixture() {
 void BM_Rows(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(rows(0, f.view, &f.host).size());
+        benchmark::DoNotOptimize(rows(Tab::Inbox, f.view, &f.host).size());
 }
 BENCHMARK(BM_Rows)->Unit(benchmark::kMillisecond);
 
 void BM_SectionsAndPlan(benchmark::State& state) {
     Fixture& f = fixture();
-    const DocInput in = f.decide(0, 420);
+    const DocInput in = f.decide(Tab::Inbox, 420);
     planDocument(in);
     QList<RowRef> shown;
     for (const Section& s : in.sections)
         shown += s.rows;
     for (auto _ : state) {
         DocInput again = in;
-        again.sections = sections(shown, 0, 0, f.ctx);
+        again.sections = sections(shown, Tab::Inbox, 0, f.ctx);
         benchmark::DoNotOptimize(planDocument(again).contentHeight);
     }
 }
@@ -196,7 +196,7 @@ BENCHMARK(BM_SectionsAndPlan)->Unit(benchmark::kMillisecond);
 // A re-render (every keystroke, fold and tick): the rows and the card
 // heights are those of the last render.
 void BM_PlanFeed(benchmark::State& state) {
-    const int tab = int(state.range(0));
+    const Tab tab = tabAt(state.range(0)).value();
     Fixture& f = fixture();
     planDocument(f.decide(tab, 420));
     qsizetype cards = 0;
@@ -212,7 +212,7 @@ BENCHMARK(BM_PlanFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The same with the views: the document, its headers and strips, and the
 // cards near the top of a 900-point-high window's scroll view.
 void BM_RenderFeed(benchmark::State& state) {
-    const int tab = int(state.range(0));
+    const Tab tab = tabAt(state.range(0)).value();
     Fixture& f = fixture();
     QScrollArea scroll;
     scroll.setFrameShape(QFrame::NoFrame);
@@ -242,7 +242,7 @@ void BM_ScrollCards(benchmark::State& state) {
     scroll.resize(420, 900 - 122 - 30);
     scroll.show();
     const double H = scroll.viewport()->height();
-    Document doc = buildDocument(f.decide(0, scroll.viewport()->width()), {}, H, &f.host);
+    Document doc = buildDocument(f.decide(Tab::Inbox, scroll.viewport()->width()), {}, H, &f.host);
     showDocument(&scroll, doc, false);
     CardShelf shelf;
     shelf.reset(doc.view, doc.plan.cards);
@@ -262,7 +262,7 @@ BENCHMARK(BM_ScrollCards)->Unit(benchmark::kMicrosecond);
 // take turns, so every render builds its rows again (the bodies, and so the
 // card heights, are those measured before).
 void BM_RenderChangedFeed(benchmark::State& state) {
-    const int tab = int(state.range(0));
+    const Tab tab = tabAt(state.range(0)).value();
     Fixture& f = fixture();
     Snapshots other = f.snap;
     other.feed->unread[0].title = u"바뀐 제목"_s;

@@ -191,9 +191,9 @@ QPair<qsizetype, qsizetype> bandRange(const QList<PendingCard>& cards, const Ban
     return {first - cards.cbegin(), last - cards.cbegin()};
 }
 
-QString headerSymbol(int tab) {
-    if (tab <= 2) return u"bell.badge.fill"_s;
-    if (tab <= 4) return u"cpu.fill"_s;
+QString headerSymbol(Tab tab) {
+    if (isFeedTab(tab)) return u"bell.badge.fill"_s;
+    if (tab != Tab::Projects) return u"cpu.fill"_s;
     return u"square.grid.2x2.fill"_s;
 }
 
@@ -201,10 +201,10 @@ Opt<QString> windowProject(const Opt<QString>& fixedProject, const Opt<QString>&
     return fixedProject ? fixedProject : chosen;
 }
 
-QString headerTitle(int tab, const Opt<QString>& project, const QString& me) {
+QString headerTitle(Tab tab, const Opt<QString>& project, const QString& me) {
     if (project) return shortRepo(*project, me);
-    if (tab <= 2) return u"GitHub"_s;
-    if (tab <= 4) return u"AI 작업"_s;
+    if (isFeedTab(tab)) return u"GitHub"_s;
+    if (tab != Tab::Projects) return u"AI 작업"_s;
     return u"프로젝트"_s;
 }
 
@@ -225,13 +225,13 @@ Tint headerTint(const Opt<QString>& project) {
     return project ? Tint(projectColor(*project)) : accentColor();
 }
 
-HeaderButtons headerButtons(int tab, bool filtered) {
-    return {tab == 0, tab == 3, filtered};
+HeaderButtons headerButtons(Tab tab, bool filtered) {
+    return {tab == Tab::Inbox, tab == Tab::Agents, filtered};
 }
 
-QString ageText(int tab, const Snapshots& snap, const QDateTime& now) {
+QString ageText(Tab tab, const Snapshots& snap, const QDateTime& now) {
     Opt<double> at;
-    if (tab <= 2) {
+    if (isFeedTab(tab)) {
         if (snap.feed) at = snap.feed->at;
     } else if (snap.ops) {
         at = snap.ops->at;

@@ -36,7 +36,7 @@ QString memberPanelTitle();
 QString memberPanelNote(const Snapshots& snap);
 
 struct DocInput {
-    int tab = 0;
+    Tab tab = Tab::Inbox;
     QList<Section> sections{};
     QList<PanelInput> panels{};
     QSet<QString> folds{};
@@ -108,10 +108,10 @@ Band keepBand(double visibleTop, double viewportH);
 QPair<qsizetype, qsizetype> bandRange(const QList<PendingCard>& cards, const Band& band);
 
 // Header and footer.
-QString headerSymbol(int tab);
+QString headerSymbol(Tab tab);
 // A project window's own project, else the one chosen in the primary window.
 Opt<QString> windowProject(const Opt<QString>& fixedProject, const Opt<QString>& chosen);
-QString headerTitle(int tab, const Opt<QString>& project, const QString& me);
+QString headerTitle(Tab tab, const Opt<QString>& project, const QString& me);
 // The project's colour, else the accent colour.
 Tint headerTint(const Opt<QString>& project);
 struct HeaderButtons {
@@ -120,9 +120,9 @@ struct HeaderButtons {
     bool reset = false;
     bool operator==(const HeaderButtons&) const = default;
 };
-HeaderButtons headerButtons(int tab, bool filtered);
+HeaderButtons headerButtons(Tab tab, bool filtered);
 // How old the tab's snapshot is, or "-".
-QString ageText(int tab, const Snapshots& snap, const QDateTime& now);
+QString ageText(Tab tab, const Snapshots& snap, const QDateTime& now);
 // A project window counts only its own rows and those of every project.
 qsizetype footerTotal(const QList<RowRef>& rows, const Opt<QString>& fixedProject);
 QString footerText(qsizetype shown, qsizetype total, const QString& age);

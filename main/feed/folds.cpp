@@ -13,16 +13,16 @@ namespace {
 const QString storeKey = u"foldedSections"_s;
 }
 
-QString panelFoldKey(int tab, const QString& title) {
-    return QString::number(tab) + u'|' + title;
+QString panelFoldKey(Tab tab, const QString& title) {
+    return QString::number(tabIndex(tab)) + u'|' + title;
 }
 
-QString sectionFoldKey(int tab, const QString& title) {
-    return QString::number(tab) + u"|s|"_s + title;
+QString sectionFoldKey(Tab tab, const QString& title) {
+    return QString::number(tabIndex(tab)) + u"|s|"_s + title;
 }
 
-QString threadFoldKey(int tab, const QString& rowKey) {
-    return QString::number(tab) + u"|t|"_s + rowKey;
+QString threadFoldKey(Tab tab, const QString& rowKey) {
+    return QString::number(tabIndex(tab)) + u"|t|"_s + rowKey;
 }
 
 QSet<QString> foldSet(const QJsonValue& stored) {
@@ -69,21 +69,22 @@ bool foldsAll(Qt::KeyboardModifiers modifiers) {
     return modifiers.testAnyFlags(Qt::AltModifier | Qt::ShiftModifier);
 }
 
-QString emptyText(int tab) {
+QString emptyText(Tab tab) {
     switch (tab) {
-    case 0:
+    case Tab::Inbox:
         return u"새 알림 없음"_s;
-    case 1:
+    case Tab::Sent:
         return u"보낸 것 없음"_s;
-    case 2:
+    case Tab::Team:
         return u"최근 팀원 활동 없음"_s;
-    case 3:
+    case Tab::Agents:
         return u"최근 7일 에이전트 기록 없음"_s;
-    case 4:
+    case Tab::Commits:
         return u"최근 7일 AI 커밋 없음"_s;
-    default:
-        return u"프로젝트 없음"_s;
+    case Tab::Projects:
+        break;
     }
+    return u"프로젝트 없음"_s;
 }
 
 QString filteredEmptyText() {

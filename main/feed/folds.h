@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records.h"
+#include "foundation/tab.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -13,11 +14,11 @@
 namespace quill {
 
 // "0|구성원": the panel is folded.
-QString panelFoldKey(int tab, const QString& title);
+QString panelFoldKey(Tab tab, const QString& title);
 // "0|s|오늘": the section is folded.
-QString sectionFoldKey(int tab, const QString& title);
+QString sectionFoldKey(Tab tab, const QString& title);
 // "1|t|KEY": the thread shows all its replies.
-QString threadFoldKey(int tab, const QString& rowKey);
+QString threadFoldKey(Tab tab, const QString& rowKey);
 
 // The stored list as a set; anything but a list of texts is empty.
 QSet<QString> foldSet(const QJsonValue& stored);
@@ -36,7 +37,7 @@ void storeFoldToggle(const QString& key, const Opt<QStringList>& all);
 bool foldsAll(Qt::KeyboardModifiers modifiers);
 
 // What an empty tab says.
-QString emptyText(int tab);
+QString emptyText(Tab tab);
 // What a tab says when its rows exist but the filters hide them all.
 QString filteredEmptyText();
 QString emptySymbol(bool filtered);

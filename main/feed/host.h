@@ -51,9 +51,9 @@ public:
     // Appends the project's own entries (window, folder, pin ...).
     virtual void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) = 0;
     // The tab shown and the stored filter state of a tab; storing does not redraw.
-    virtual int currentTab() const = 0;
-    virtual TabState state(int tab) const = 0;
-    virtual void setState(const TabState& state, int tab) = 0;
+    virtual Tab currentTab() const = 0;
+    virtual TabState state(Tab tab) const = 0;
+    virtual void setState(const TabState& state, Tab tab) = 0;
 
     // Pops a menu up under a pill (a row action's), nothing preselected.
     virtual void popUp(const Menu& menu, QObject* pill) = 0;

@@ -105,7 +105,7 @@ Menu notifMenu(const Item& item, const FeedView& view, FeedHost* host) {
                           [who] { openWeb(profileAddress(who)); }));
         m.append(menuItem(who + u" 것만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
                           withHost(host, [who](FeedHost* h) {
-                              const int tab = h->currentTab();
+                              const Tab tab = h->currentTab();
                               TabState s = h->state(tab);
                               s.facets.insert(u"who"_s, who);
                               h->setState(s, tab);

@@ -464,7 +464,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
     return out;
 }
 
-QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others) {
+QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others) {
     QList<RowRef> out;
     const Feed* feed = view.feed();
     const Snapshots empty;
@@ -475,7 +475,7 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
             if (RowRef r = build(record)) out.append(r);
     };
     switch (tab) {
-    case 0: {
+    case Tab::Inbox: {
         out = threadedNotifs(view, host);
         QSet<QString> unreadKeys;
         if (feed)
@@ -491,10 +491,10 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
         }
         break;
     }
-    case 1:
+    case Tab::Sent:
         out = threadedSent(view, host);
         break;
-    case 2:
+    case Tab::Team:
         if (feed)
             for (qsizetype i = 0; i < feed->team.size(); ++i) {
                 RowRef r = notifRowIn(feed->team, i, view, host);
@@ -502,17 +502,17 @@ QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRow
                 out.append(r);
             }
         break;
-    case 3:
+    case Tab::Agents:
         // A loaded agents file decides, even when it lists nobody.
         if (snap.agents)
             each(snap.agents->agents, others.agent);
         else if (snap.ops)
             each(snap.ops->sessions, others.session);
         break;
-    case 4:
+    case Tab::Commits:
         if (snap.ops) each(snap.ops->commits, others.commit);
         break;
-    default:
+    case Tab::Projects:
         if (others.projects) out = others.projects();
         break;
     }
@@ -544,9 +544,9 @@ void compactFeed(Feed& feed) {
     }
 }
 
-QList<RowRef> RowCache::rows(int tab, const FeedView& view, FeedHost* host,
+QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
                              const OtherRows& others) {
-    if (tab > 2) {
+    if (!isFeedTab(tab)) {
         key_.reset();
         rows_.clear();
         return quill::rows(tab, view, host, others);

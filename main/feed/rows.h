@@ -59,7 +59,7 @@ void attach(Row& parent, QList<RowRef> children);
 QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host);
 QList<RowRef> threadedSent(const FeedView& view, FeedHost* host);
 // The unfiltered rows of a tab, in build order.
-QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
+QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
 
 // A feed as it is kept between reads: its items repeat the same
 // repositories, kinds, authors, avatars and folders, so each such text is
@@ -74,11 +74,11 @@ void compactFeed(Feed& feed);
 // they are built. The other tabs' rows are built every time.
 class RowCache final {
 public:
-    QList<RowRef> rows(int tab, const FeedView& view, FeedHost* host, const OtherRows& others);
+    QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others);
 
 private:
     struct Key {
-        int tab = 0;
+        Tab tab = Tab::Inbox;
         // A copy shares the feed's lists: telling them apart is a pointer
         // compare while they are the same.
         Opt<Feed> feed{};

@@ -219,9 +219,9 @@ QString dateGroup(const Opt<QDateTime>& date, const QDateTime& now, const QTimeZ
     return DayBounds(now, zone).group(date);
 }
 
-QList<Section> sections(const QList<RowRef>& rows, int tab, qint64 sort,
+QList<Section> sections(const QList<RowRef>& rows, Tab tab, qint64 sort,
                         const SectionContext& ctx) {
-    if (tab == 0 || tab == 2) {
+    if (tab == Tab::Inbox || tab == Tab::Team) {
         const Rows pinned = withFlag(rows, u"pinned"_s);
         if (!pinned.isEmpty()) {
             QList<Section> out{{u"고정"_s, std::nullopt, pinOrder(pinned, ctx.pinKeys)}};
@@ -233,8 +233,8 @@ QList<Section> sections(const QList<RowRef>& rows, int tab, qint64 sort,
             return out;
         }
     }
-    if (tab == 5) return projects(rows, sort, ctx);
-    if (tab == 3) return agents(rows, sort, ctx);
+    if (tab == Tab::Projects) return projects(rows, sort, ctx);
+    if (tab == Tab::Agents) return agents(rows, sort, ctx);
     return general(rows, sort, ctx);
 }
 

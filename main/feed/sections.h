@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tab.h"
 #include "kit/row.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ QLocale collationLocale(bool english);
 
 // Sorts and groups. The only change to the rows: rows of a project group
 // stop showing their project.
-QList<Section> sections(const QList<RowRef>& rows, int tab, qint64 sort, const SectionContext& ctx);
+QList<Section> sections(const QList<RowRef>& rows, Tab tab, qint64 sort, const SectionContext& ctx);
 
 // The date group of one date: "오늘", "어제", "이번 주", "이전" or "날짜 없음".
 QString dateGroup(const Opt<QDateTime>& date, const QDateTime& now, const QTimeZone& zone);

@@ -38,9 +38,9 @@ public:
                            const QString& name) = 0;
 
     // The tab's stored filter state; storing it does not redraw.
-    virtual TabState state(int tab) const = 0;
-    virtual void setState(const TabState& state, int tab) = 0;
-    virtual void switchTab(int tab) = 0;
+    virtual TabState state(Tab tab) const = 0;
+    virtual void setState(const TabState& state, Tab tab) = 0;
+    virtual void switchTab(Tab tab) = 0;
     // Changes the selection (a project window keeps its own), redraws and
     // re-fits an unpinned window.
     virtual void selectProject(const Opt<QString>& project) = 0;

@@ -210,10 +210,10 @@ Menu agentMenu(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     if (a.commits.value_or(0) > 0)
         m.append(menuItem(u"이 에이전트 커밋 보기"_s, u"point.3.connected.trianglepath.dotted"_s,
                           false, true, onHost(host, [name = a.name](LocalHost* h) {
-                              TabState st = h->state(4);
+                              TabState st = h->state(Tab::Commits);
                               st.facets.insert(u"session"_s, name);
-                              h->setState(st, 4);
-                              h->switchTab(4);
+                              h->setState(st, Tab::Commits);
+                              h->switchTab(Tab::Commits);
                           })));
     m.append(separatorItem());
     if (a.cwd)

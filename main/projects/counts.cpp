@@ -60,12 +60,12 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project) {
     return out;
 }
 
-QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
+QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
                     const QDateTime& now) {
     const Scope in{project};
     const Feed* feed = snap.feed ? &*snap.feed : nullptr;
     switch (tab) {
-    case 0: {
+    case Tab::Inbox: {
         qint64 mine = 0, all = 0;
         for (const Item& i : feed ? feed->unread : noItems()) {
             if (!in(i.repo)) continue;
@@ -74,7 +74,7 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
         }
         return u"나에게 "_s + QString::number(mine) + u" · 안 읽은 것 "_s + QString::number(all);
     }
-    case 1: {
+    case Tab::Sent: {
         qint64 open = 0, reply = 0, waiting = 0;
         const QList<Item>& sent = feed && feed->sent ? *feed->sent : noItems();
         for (const Item& i : sent) {
@@ -86,7 +86,7 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
         return u"열림 "_s + QString::number(open) + u" · 답 옴 "_s + QString::number(reply) +
                u" · 기다리는 중 "_s + QString::number(waiting);
     }
-    case 2: {
+    case Tab::Team: {
         const QDateTime since = now.addSecs(-604800);
         qint64 recent = 0;
         QSet<QString> people;
@@ -104,7 +104,7 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
         return u"최근 7일 "_s + QString::number(people.size()) + u"명 활동 "_s +
                QString::number(recent) + u"건 · 실행 중 에이전트 "_s + QString::number(running);
     }
-    case 3: {
+    case Tab::Agents: {
         if (snap.agents) {
             qint64 all = 0, running = 0;
             double today = 0;
@@ -128,7 +128,7 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
         return u"세션 "_s + QString::number(all) + u" · 작업 중 "_s + QString::number(busy) +
                u" · 정리 필요 "_s + QString::number(dirty);
     }
-    case 4: {
+    case Tab::Commits: {
         qint64 all = 0, local = 0;
         if (snap.ops)
             for (const Commit& c : snap.ops->commits) {
@@ -138,10 +138,11 @@ QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
             }
         return u"최근 7일 "_s + QString::number(all) + u"건 · 안 올림 "_s + QString::number(local);
     }
-    default:
-        return u"프로젝트 "_s + QString::number(projectStats(snap, now).size()) +
-               u"개 · 누르면 그 프로젝트만 보기"_s;
+    case Tab::Projects:
+        break;
     }
+    return u"프로젝트 "_s + QString::number(projectStats(snap, now).size()) +
+           u"개 · 누르면 그 프로젝트만 보기"_s;
 }
 
 } // namespace quill

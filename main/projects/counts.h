@@ -2,6 +2,7 @@
 
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
+#include "foundation/tab.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,7 +28,7 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project);
 
 // The header line of a tab, in Korean; the label translates it for display.
 // Tab 3 counts agents once an agents file is held, else sessions.
-QString summaryText(int tab, const Snapshots& snap, const Opt<QString>& project,
+QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
                     const QDateTime& now);
 
 } // namespace quill

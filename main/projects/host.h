@@ -18,15 +18,15 @@ namespace quill {
 class ProjectsHost : public virtual WindowHost {
 public:
     // The tab's stored filter state; storing it does not redraw.
-    virtual TabState state(int tab) const = 0;
-    virtual void setState(const TabState& state, int tab) = 0;
+    virtual TabState state(Tab tab) const = 0;
+    virtual void setState(const TabState& state, Tab tab) = 0;
 
     // Changes the selection (a project window keeps its own), redraws and
     // re-fits an unpinned window.
     virtual void selectProject(const Opt<QString>& project) = 0;
     // Pins or unpins, redraws the visible windows and says so in the footer.
     virtual void togglePinProject(const QString& key) = 0;
-    virtual void switchTab(int tab) = 0;
+    virtual void switchTab(Tab tab) = 0;
     // Shows the project's own window, creating it pinned and remembered.
     virtual void openProjectWindow(const QString& project) = 0;
 

@@ -36,9 +36,9 @@ bool sameText(const QString& a, const QString& b) {
     return a == b || nfc(a) == nfc(b);
 }
 
-bool matches(const Row& row, const TabState& state, const Search& search, int tab,
+bool matches(const Row& row, const TabState& state, const Search& search, Tab tab,
              const Opt<QString>& project) {
-    if (tab != 5 && project && !row.flags.contains(u"anyproject"_s) &&
+    if (tab != Tab::Projects && project && !row.flags.contains(u"anyproject"_s) &&
         !sameText(row.project, *project))
         return false;
     for (auto it = state.facets.cbegin(); it != state.facets.cend(); ++it) {

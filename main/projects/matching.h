@@ -24,7 +24,7 @@ struct Search {
 Search prepareSearch(const QString& raw);
 
 // `project` is the window's scope: its fixed project, else the chosen one.
-bool matches(const Row& row, const TabState& state, const Search& search, int tab,
+bool matches(const Row& row, const TabState& state, const Search& search, Tab tab,
              const Opt<QString>& project);
 
 // Equal up to canonical equivalence.

@@ -16,7 +16,7 @@ namespace {
 constexpr qsizetype facetValuesShown = 15;
 
 // A menu choice: re-read, change, store, redraw; nothing once the window is gone.
-std::function<void()> change(ProjectsHost* host, int tab, std::function<void(TabState&)> edit) {
+std::function<void()> change(ProjectsHost* host, Tab tab, std::function<void(TabState&)> edit) {
     HostRef guard(host);
     return [guard, host, tab, edit = std::move(edit)] {
         if (!guard) return;
@@ -33,10 +33,10 @@ QString counted(const QString& label, qint64 n) {
 
 } // namespace
 
-FilterCounts filterCounts(int tab, const QList<RowRef>& rows, const Opt<QString>& project) {
+FilterCounts filterCounts(Tab tab, const QList<RowRef>& rows, const Opt<QString>& project) {
     const QList<FilterDef>& flags = flagDefs(tab);
     const QList<FilterDef>& facets = facetDefs(tab);
-    const bool scoped = tab != 5 && project.has_value();
+    const bool scoped = tab != Tab::Projects && project.has_value();
 
     FilterCounts out;
     out.flags = QList<qint64>(flags.size(), 0);
@@ -75,7 +75,7 @@ FilterCounts filterCounts(int tab, const QList<RowRef>& rows, const Opt<QString>
     return out;
 }
 
-Menu filterMenu(int tab, const TabState& state, const FilterCounts& counts, ProjectsHost* host) {
+Menu filterMenu(Tab tab, const TabState& state, const FilterCounts& counts, ProjectsHost* host) {
     Menu m;
     m.append(headerItem(u"보기"_s));
     m.append(menuItem(counted(u"전체"_s, counts.all), std::nullopt, !state.flag, true,
@@ -105,7 +105,7 @@ Menu filterMenu(int tab, const TabState& state, const FilterCounts& counts, Proj
     return m;
 }
 
-Menu sortMenu(int tab, const TabState& state, ProjectsHost* host) {
+Menu sortMenu(Tab tab, const TabState& state, ProjectsHost* host) {
     Menu m;
     const QStringList& labels = sortDefs(tab);
     for (qsizetype i = 0; i < labels.size(); ++i)
@@ -114,7 +114,7 @@ Menu sortMenu(int tab, const TabState& state, ProjectsHost* host) {
     return m;
 }
 
-PickerLooks pickerLooks(int tab, const TabState& state, const Opt<QString>& project,
+PickerLooks pickerLooks(Tab tab, const TabState& state, const Opt<QString>& project,
                         const QString& me) {
     PickerLooks out;
 
@@ -124,7 +124,7 @@ PickerLooks pickerLooks(int tab, const TabState& state, const Opt<QString>& proj
     } else {
         out.project.title = u"모든 프로젝트"_s;
     }
-    out.project.active = project.has_value() && tab != 5;
+    out.project.active = project.has_value() && tab != Tab::Projects;
 
     const bool flagDefault = flagIsDefault(tab, state.flag);
     const qsizetype n = state.facets.size() + (flagDefault ? 0 : 1);

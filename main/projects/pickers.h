@@ -28,7 +28,7 @@ struct FacetTally {
 };
 
 // What the filter menu counts. Counts ignore the current choices: they are
-// taken over the tab's rows, narrowed only by the project (not on tab 5).
+// taken over the tab's rows, narrowed only by the project (not on the projects tab).
 struct FilterCounts {
     qint64 all = 0;
     // One per entry of flagDefs(tab), in order.
@@ -38,12 +38,12 @@ struct FilterCounts {
     bool operator==(const FilterCounts&) const = default;
 };
 
-FilterCounts filterCounts(int tab, const QList<RowRef>& rows, const Opt<QString>& project);
+FilterCounts filterCounts(Tab tab, const QList<RowRef>& rows, const Opt<QString>& project);
 
 // Every choice re-reads the tab's state, changes one field, stores it and
 // redraws from the top.
-Menu filterMenu(int tab, const TabState& state, const FilterCounts& counts, ProjectsHost* host);
-Menu sortMenu(int tab, const TabState& state, ProjectsHost* host);
+Menu filterMenu(Tab tab, const TabState& state, const FilterCounts& counts, ProjectsHost* host);
+Menu sortMenu(Tab tab, const TabState& state, ProjectsHost* host);
 
 struct PickerLook {
     QString title; // Korean; the picker translates it when drawn
@@ -58,7 +58,7 @@ struct PickerLooks {
 };
 
 // `project` is the window's scope; `me` the signed-in login for short names.
-PickerLooks pickerLooks(int tab, const TabState& state, const Opt<QString>& project,
+PickerLooks pickerLooks(Tab tab, const TabState& state, const Opt<QString>& project,
                         const QString& me);
 
 } // namespace quill

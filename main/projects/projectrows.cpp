@@ -162,9 +162,9 @@ Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope
 
     // Jump to another tab scoped to the project; a project window keeps its own.
     const QStringList& tabs = tabNames();
-    for (int tab = 0; tab < 5 && tab < tabs.size(); ++tab) {
+    for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team, Tab::Agents, Tab::Commits}) {
         const Opt<QString> fixed = scope.fixedProject;
-        m.append(menuItem(tabs[tab] + u" 보기"_s, std::nullopt, false, true,
+        m.append(menuItem(tabs[tabIndex(tab)] + u" 보기"_s, std::nullopt, false, true,
                           call([key, tab, fixed](ProjectsHost* h) {
                               setProject(fixed, key);
                               h->switchTab(tab);

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-const QList<FilterDef>& flagDefs(int tab) {
+const QList<FilterDef>& flagDefs(Tab tab) {
     static const QList<FilterDef> tables[] = {
         {{u"mine"_s, u"나에게 온 것"_s}, {u"new"_s, u"새 것만"_s}, {u"team"_s, u"팀원만"_s}},
         {{u"open"_s, u"열린 것"_s},
@@ -26,10 +26,10 @@ const QList<FilterDef>& flagDefs(int tab) {
         {{u"local"_s, u"안 올린 것"_s}, {u"pushed"_s, u"올린 것"_s}},
         {{u"attention"_s, u"할 일 있는 것"_s}},
     };
-    return tables[tab >= 0 && tab <= 4 ? tab : 5];
+    return tables[tabIndex(tab)];
 }
 
-const QList<FilterDef>& facetDefs(int tab) {
+const QList<FilterDef>& facetDefs(Tab tab) {
     static const QList<FilterDef> tables[] = {
         {{u"kind"_s, u"종류"_s}, {u"who"_s, u"사람"_s}},
         {{u"kind"_s, u"종류"_s}, {u"state"_s, u"상태"_s}},
@@ -38,33 +38,33 @@ const QList<FilterDef>& facetDefs(int tab) {
         {{u"session"_s, u"만든 세션"_s}},
         {},
     };
-    return tables[tab >= 0 && tab <= 4 ? tab : 5];
+    return tables[tabIndex(tab)];
 }
 
-const QStringList& sortDefs(int tab) {
+const QStringList& sortDefs(Tab tab) {
     static const QStringList agents{u"최근 활동순"_s, u"이름순"_s, u"정리 필요 먼저"_s,
                                     u"토큰 많은 순"_s};
     static const QStringList projects{u"최근 활동순"_s, u"할 일 많은 순"_s, u"이름순"_s};
     static const QStringList common{u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s};
-    if (tab == 3) return agents;
-    if (tab == 5) return projects;
+    if (tab == Tab::Agents) return agents;
+    if (tab == Tab::Projects) return projects;
     return common;
 }
 
-Opt<QString> flagLabel(int tab, const QString& id) {
+Opt<QString> flagLabel(Tab tab, const QString& id) {
     for (const FilterDef& d : flagDefs(tab))
         if (d.id == id) return d.label;
     return std::nullopt;
 }
 
-TabState defaultState(int tab) {
+TabState defaultState(Tab tab) {
     TabState s;
-    if (tab == 0) s.flag = u"mine"_s;
+    if (tab == Tab::Inbox) s.flag = u"mine"_s;
     return s;
 }
 
-bool flagIsDefault(int tab, const Opt<QString>& flag) {
-    if (tab == 0) return flag == u"mine"_s;
+bool flagIsDefault(Tab tab, const Opt<QString>& flag) {
+    if (tab == Tab::Inbox) return flag == u"mine"_s;
     return !flag.has_value();
 }
 
@@ -101,17 +101,17 @@ QByteArray encodeTabState(const TabState& state) {
     return jsonText(o);
 }
 
-QString tabStateKey(int tab) {
-    return u"tabstate"_s + QString::number(tab);
+QString tabStateKey(Tab tab) {
+    return u"tabstate"_s + QString::number(tabIndex(tab));
 }
 
-TabState readTabState(int tab, const KeyFn& k) {
+TabState readTabState(Tab tab, const KeyFn& k) {
     if (const auto bytes = defaults().data(k(tabStateKey(tab))))
         if (auto s = decodeTabState(*bytes)) return *s;
     return defaultState(tab);
 }
 
-void writeTabState(const TabState& state, int tab, const KeyFn& k) {
+void writeTabState(const TabState& state, Tab tab, const KeyFn& k) {
     defaults().setData(k(tabStateKey(tab)), encodeTabState(state));
 }
 
@@ -133,21 +133,21 @@ void setProject(const Opt<QString>& fixedProject, const Opt<QString>& value) {
         defaults().remove(u"project"_s);
 }
 
-bool isFiltered(int tab, const TabState& state, const QString& search,
+bool isFiltered(Tab tab, const TabState& state, const QString& search,
                 const Opt<QString>& fixedProject, const Opt<QString>& stored) {
     if (!state.facets.isEmpty()) return true;
     if (!flagIsDefault(tab, state.flag)) return true;
     if (!search.isEmpty()) return true;
-    return !fixedProject && stored && tab != 5;
+    return !fixedProject && stored && tab != Tab::Projects;
 }
 
-TabState resetState(int tab, const TabState& current) {
+TabState resetState(Tab tab, const TabState& current) {
     TabState s = defaultState(tab);
     s.sort = current.sort;
     return s;
 }
 
-void resetFilters(int tab, const KeyFn& k, const Opt<QString>& fixedProject) {
+void resetFilters(Tab tab, const KeyFn& k, const Opt<QString>& fixedProject) {
     writeTabState(resetState(tab, readTabState(tab, k)), tab, k);
     setProject(fixedProject, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records.h"
+#include "foundation/tab.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,18 +31,18 @@ struct FilterDef {
     bool operator==(const FilterDef&) const = default;
 };
 
-// Tab numbers 0 to 4 have their own rows; every other number gets the
-// projects tab's flag, no facet and the common sort list.
-const QList<FilterDef>& flagDefs(int tab);
-const QList<FilterDef>& facetDefs(int tab);
-const QStringList& sortDefs(int tab);
+// Each tab's filter choices; the agents and projects tabs have their own
+// sort lists, the others share one.
+const QList<FilterDef>& flagDefs(Tab tab);
+const QList<FilterDef>& facetDefs(Tab tab);
+const QStringList& sortDefs(Tab tab);
 // The label of a flag id of the tab, when the table lists it.
-Opt<QString> flagLabel(int tab, const QString& id);
+Opt<QString> flagLabel(Tab tab, const QString& id);
 
-// Tab 0 starts filtered to what is addressed to the user.
-TabState defaultState(int tab);
-// Whether the flag is the tab's default one ("mine" on tab 0, none elsewhere).
-bool flagIsDefault(int tab, const Opt<QString>& flag);
+// The inbox starts filtered to what is addressed to the user.
+TabState defaultState(Tab tab);
+// Whether the flag is the tab's default one ("mine" on the inbox, none elsewhere).
+bool flagIsDefault(Tab tab, const Opt<QString>& flag);
 
 // Stored form: {"facets": {...}, "flag": "...", "sort": n}, "flag" only when set.
 // Anything else (not JSON, a member missing or of the wrong type) is none.
@@ -51,11 +52,11 @@ QByteArray encodeTabState(const TabState& state);
 // Turns a setting's name into the window's preference key ("p:repo.name"
 // in a project window, the name itself in the primary one).
 using KeyFn = std::function<QString(const QString&)>;
-QString tabStateKey(int tab);
+QString tabStateKey(Tab tab);
 // The stored state of the tab, or its default when none is stored or it
 // cannot be read.
-TabState readTabState(int tab, const KeyFn& k);
-void writeTabState(const TabState& state, int tab, const KeyFn& k);
+TabState readTabState(Tab tab, const KeyFn& k);
+void writeTabState(const TabState& state, Tab tab, const KeyFn& k);
 
 // The global project selection ("project"), a text or none.
 Opt<QString> storedProject();
@@ -68,12 +69,12 @@ void setProject(const Opt<QString>& fixedProject, const Opt<QString>& value);
 // Whether the header's reset button shows. A blank search counts, since the
 // user typed it; a project window's own project does not, since it cannot
 // be reset; the projects tab ignores the selection.
-bool isFiltered(int tab, const TabState& state, const QString& search,
+bool isFiltered(Tab tab, const TabState& state, const QString& search,
                 const Opt<QString>& fixedProject, const Opt<QString>& stored);
 // The tab's state after a reset: its default flag, no facet, the sort kept.
-TabState resetState(int tab, const TabState& current);
+TabState resetState(Tab tab, const TabState& current);
 // Stores the reset state and, outside a project window, clears the global
 // selection. The caller empties the search box and redraws.
-void resetFilters(int tab, const KeyFn& k, const Opt<QString>& fixedProject);
+void resetFilters(Tab tab, const KeyFn& k, const Opt<QString>& fixedProject);
 
 } // namespace quill

@@ -115,7 +115,7 @@ void OnboardingSheet::close(bool flag) {
     if (!host_) return;
     clearBinds(host_->binds());
     host_->writeToolPrefs();
-    if (flag) host_->switchTab(0);
+    if (flag) host_->switchTab(Tab::Inbox);
 }
 
 } // namespace quill

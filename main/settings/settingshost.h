@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tab.h"
 #include "kit/menu.h"
 #include "kit/windowhost.h"
 
@@ -22,7 +23,7 @@ public:
     virtual QList<Bind*>& binds() = 0;
     // Copies the preferences the outside tools read into their file.
     virtual void writeToolPrefs() = 0;
-    virtual void switchTab(int tab) = 0;
+    virtual void switchTab(Tab tab) = 0;
 };
 
 } // namespace quill

@@ -24,8 +24,8 @@ public:
     // The signed-in login, "" until a feed named it.
     virtual QString me() const = 0;
     // The tab's stored filter state; storing it does not redraw.
-    virtual TabState state(int tab) const = 0;
-    virtual void setState(const TabState& state, int tab) = 0;
+    virtual TabState state(Tab tab) const = 0;
+    virtual void setState(const TabState& state, Tab tab) = 0;
     // The window's users-API answers by login; an empty object is a failed read.
     virtual QMap<QString, QJsonObject>& profiles() = 0;
 

@@ -10,9 +10,6 @@ namespace quill {
 
 namespace {
 
-// The team tab's number.
-constexpr int teamTab = 2;
-
 std::function<void()> onHost(TeamHost* host, std::function<void(TeamHost*)> f) {
     return [ref = HostRef(host), f] {
         if (TeamHost* h = ref.get()) f(h);
@@ -28,9 +25,9 @@ Menu memberMenu(const QString& login, TeamHost* host) {
         menuItem(login + u" 활동만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
                  onHost(host,
                         [login](TeamHost* h) {
-                            TabState s = h->state(teamTab);
+                            TabState s = h->state(Tab::Team);
                             s.facets.insert(u"who"_s, login);
-                            h->setState(s, teamTab);
+                            h->setState(s, Tab::Team);
                             h->render(false);
                         })),
         separatorItem(),

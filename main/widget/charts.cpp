@@ -277,22 +277,23 @@ QString chartNote(const ChartData& chart) {
     return std::visit([](const auto& c) { return c.note; }, chart);
 }
 
-QList<ChartData> chartData(int tab, const Snapshots& snap, const ChartInput& in) {
+QList<ChartData> chartData(Tab tab, const Snapshots& snap, const ChartInput& in) {
     if (!in.showCharts) return {};
     switch (tab) {
-    case 1:
+    case Tab::Inbox:
+        break;
+    case Tab::Sent:
         return sentCharts(snap, in);
-    case 2:
+    case Tab::Team:
         return teamCharts(snap, in);
-    case 3:
+    case Tab::Agents:
         return agentCharts(snap, in);
-    case 4:
+    case Tab::Commits:
         return commitCharts(snap, in);
-    case 5:
+    case Tab::Projects:
         return projectCharts(snap, in);
-    default:
-        return {};
     }
+    return {};
 }
 
 } // namespace quill

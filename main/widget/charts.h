@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/snapshots.h"
+#include "foundation/tab.h"
 #include "kit/style.h"
 #include "team/workcard.h"
 
@@ -11,8 +12,9 @@
 #include <QTimeZone>
 #include <variant>
 
-// What the 7-day overview cards above tabs 1 to 5 show, worked out from the
-// snapshots alone. Texts are Korean; the cards translate them when made.
+// What the 7-day overview cards above every tab but the inbox show, worked
+// out from the snapshots alone. Texts are Korean; the cards translate them
+// when made.
 namespace quill {
 
 // How a card writes the total of a bar or a row.
@@ -88,9 +90,9 @@ struct ChartInput {
     bool showCharts = true;
 };
 
-// The cards of a tab, in display order; none for tab 0, other numbers, or
-// with the charts turned off.
-QList<ChartData> chartData(int tab, const Snapshots& snap, const ChartInput& in);
+// The cards of a tab, in display order; none for the inbox or with the
+// charts turned off.
+QList<ChartData> chartData(Tab tab, const Snapshots& snap, const ChartInput& in);
 
 // "12건": the matrix's sum, truncated.
 QString countNote(const QList<QList<double>>& values);

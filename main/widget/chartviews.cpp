@@ -49,7 +49,7 @@ ChartCard* chartCard(const ChartData& chart, double width, TeamGridHost* host) {
     return std::visit(Make{width, host}, chart);
 }
 
-QList<ChartCard*> charts(int tab, double width, const Snapshots& snap, const ChartInput& in,
+QList<ChartCard*> charts(Tab tab, double width, const Snapshots& snap, const ChartInput& in,
                          TeamGridHost* host) {
     QList<ChartCard*> out;
     for (const ChartData& d : chartData(tab, snap, in))
@@ -57,7 +57,7 @@ QList<ChartCard*> charts(int tab, double width, const Snapshots& snap, const Cha
     return out;
 }
 
-QList<PanelSource> chartPanels(int tab, const Snapshots& snap, const ChartInput& in,
+QList<PanelSource> chartPanels(Tab tab, const Snapshots& snap, const ChartInput& in,
                                TeamGridHost* host) {
     QList<PanelSource> out;
     for (const ChartData& d : chartData(tab, snap, in)) {
@@ -69,10 +69,10 @@ QList<PanelSource> chartPanels(int tab, const Snapshots& snap, const ChartInput&
     return out;
 }
 
-QList<PanelSource> topPanels(int tab, const Snapshots& snap, const ChartInput& charts,
+QList<PanelSource> topPanels(Tab tab, const Snapshots& snap, const ChartInput& charts,
                              const GridInput& grid, TeamGridHost* host) {
     QList<PanelSource> out;
-    if (tab == 2) out.append(memberPanel(snap, grid, host));
+    if (tab == Tab::Team) out.append(memberPanel(snap, grid, host));
     out += chartPanels(tab, snap, charts, host);
     return out;
 }

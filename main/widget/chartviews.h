@@ -16,18 +16,18 @@ class TeamGridHost;
 ChartCard* chartCard(const ChartData& chart, double width, TeamGridHost* host);
 
 // The tab's cards at a width, in display order.
-QList<ChartCard*> charts(int tab, double width, const Snapshots& snap, const ChartInput& in,
+QList<ChartCard*> charts(Tab tab, double width, const Snapshots& snap, const ChartInput& in,
                          TeamGridHost* host);
 
 // The tab's cards as top panels, each folding under the tab and its title
 // as the card shows it (so in English under the English title); a card is
 // made only while its panel is open.
-QList<PanelSource> chartPanels(int tab, const Snapshots& snap, const ChartInput& in,
+QList<PanelSource> chartPanels(Tab tab, const Snapshots& snap, const ChartInput& in,
                                TeamGridHost* host);
 
 // Everything the render shows above a tab's rows, in order: on the Team
 // tab the member grid (whether or not charts are on), then the tab's charts.
-QList<PanelSource> topPanels(int tab, const Snapshots& snap, const ChartInput& charts,
+QList<PanelSource> topPanels(Tab tab, const Snapshots& snap, const ChartInput& charts,
                              const GridInput& grid, TeamGridHost* host);
 
 } // namespace quill

@@ -19,7 +19,7 @@ HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWi
     return HideCheck::Hide;
 }
 
-KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide, int tabCount) {
+KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide) {
     if (key == Qt::Key_Escape) {
         if (!searchEmpty) return {KeyAction::ClearSearch};
         return {canHide ? KeyAction::Hide : KeyAction::None};
@@ -36,8 +36,8 @@ KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide, int tabC
         break;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        const int n = key - Qt::Key_0;
-        if (n >= 1 && n <= tabCount) return {KeyAction::Tab, n - 1};
+        if (const std::optional<Tab> tab = tabAt(key - Qt::Key_1))
+            return {KeyAction::SwitchTab, *tab};
     }
     return {};
 }

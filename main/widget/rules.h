@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/colors.h"
+#include "foundation/tab.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -24,13 +25,13 @@ enum class HideCheck { Hide, Rearm };
 HideCheck onHideTimer(bool pinned, bool holdOpen, bool pointerInside, bool keyWithSearchText);
 
 struct KeyAction {
-    enum Kind { None, Hide, ClearSearch, FocusSearch, Refresh, Settings, Tab } kind = None;
-    int tab = -1;
+    enum Kind { None, Hide, ClearSearch, FocusSearch, Refresh, Settings, SwitchTab } kind = None;
+    Tab tab = Tab::Inbox;
     bool operator==(const KeyAction&) const = default;
 };
 // `key` is a Qt::Key; `ctrl` stands for the command modifier. `canHide`:
 // something could bring the window back (for the primary, the tray).
-KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide, int tabCount);
+KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide);
 
 // The panel background for a material and an opacity.
 struct Background {

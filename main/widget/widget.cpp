@@ -73,8 +73,8 @@ Widget::~Widget() {
 double Widget::W() const {
     return root_ ? root_->width() : 0;
 }
-int Widget::currentTab() const {
-    return tabBar_ ? tabBar_->selected() : 0;
+Tab Widget::currentTab() const {
+    return tabBar_ ? tabAt(tabBar_->selected()).value_or(Tab::Inbox) : Tab::Inbox;
 }
 
 WindowPrefs Widget::prefs() const {
@@ -239,7 +239,7 @@ void Widget::arrangeHeader() {
 
 void Widget::wireTabsSearchAndPickers() {
     const qint64 storedTab = defaults().integer(k(u"tab"_s)).value_or(0);
-    tabBar_->setSelected(int(std::clamp<qint64>(storedTab, 0, tabNames().size() - 1)));
+    tabBar_->setSelected(int(std::clamp<qint64>(storedTab, 0, tabCount - 1)));
     tabBar_->update();
     tabBar_->onSelect = [w = QPointer(this)](int) {
         if (w) w->tabChanged();

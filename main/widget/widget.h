@@ -122,7 +122,7 @@ public:
     // ---- Construction, the window list, per-window preferences: widget.cpp
     bool isPrimary() const { return wid.isEmpty(); }
     double W() const;
-    int currentTab() const override;
+    Tab currentTab() const override;
     bool panelVisible() const;
     // The primary's bell is in a tray now; without it only the primary's
     // own window leads back to the program.
@@ -178,7 +178,7 @@ public:
     void flash(const QString& message) override;
     bool key(QKeyEvent* e);
     void tabChanged();
-    void switchTab(int i) override;
+    void switchTab(Tab tab) override;
 
     // ---- Look: widget_look.cpp
     void applyLook();
@@ -231,13 +231,13 @@ public:
     Opt<Menu> filterMenu();
     Opt<Menu> sortMenu();
     // The three pickers' titles, dots and marks for the tab.
-    void updatePickers(int tab);
+    void updatePickers(Tab tab);
     // Whether the header's reset button shows on the tab.
-    bool isFiltered(int tab) const;
+    bool isFiltered(Tab tab) const;
     void resetFilters();
     void selectProject(const Opt<QString>& project) override;
-    TabState state(int tab) const override;
-    void setState(const TabState& s, int tab) override;
+    TabState state(Tab tab) const override;
+    void setState(const TabState& s, Tab tab) override;
 
     // ---- Projects, counts and the header line: widget_projects.cpp
     Opt<QString> project() const override;
@@ -249,7 +249,7 @@ public:
     void fillProjectRows(OtherRows& o);
     // The project's filter, folder and window entries of a row menu.
     void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir) override;
-    QString summaryText(int tab) const;
+    QString summaryText(Tab tab) const;
     void updateCounts();
 
     // ---- Hand-off: widget_handoff.cpp
@@ -345,7 +345,7 @@ private:
     // What the feed's rows read of this window (widget_render.cpp).
     FeedView feedView() const;
     // The panels above the tab's rows (widget_charts.cpp).
-    QList<PanelSource> topPanels(int tab);
+    QList<PanelSource> topPanels(Tab tab);
     // widget_settings.cpp: fills the labels of a page whose answers come later.
     void startQueries(const BuiltPage& page);
 

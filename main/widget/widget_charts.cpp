@@ -10,7 +10,7 @@
 
 namespace quill {
 
-QList<PanelSource> Widget::topPanels(int tab) {
+QList<PanelSource> Widget::topPanels(Tab tab) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Opt<QString> scope = quill::project(fixedProject, storedProject());
     ChartInput charts;

@@ -73,7 +73,7 @@ const Item* firstSentPR(const Widget& w) {
 
 // Changes the shown tab's filter state and redraws from the top.
 void storeFilter(Widget& w, const std::function<void(TabState&)>& change) {
-    const int tab = w.currentTab();
+    const Tab tab = w.currentTab();
     TabState s = w.state(tab);
     change(s);
     w.setState(s, tab);
@@ -130,7 +130,8 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
     static const QHash<QString, Handler> table{
         {u"tab"_s,
          [](Widget& w, const Args& a) {
-             if (const auto n = intAt(a, 0)) w.switchTab(clampInt(*n, INT_MIN, INT_MAX));
+             if (const auto n = intAt(a, 0))
+                 if (const auto tab = tabAt(*n)) w.switchTab(*tab);
          }},
         {u"show"_s, [](Widget& w, const Args&) { w.show(); }},
         {u"hide"_s, [](Widget& w, const Args&) { w.hide(); }},

@@ -12,11 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-TabState Widget::state(int tab) const {
+TabState Widget::state(Tab tab) const {
     return readTabState(tab, [this](const QString& name) { return k(name); });
 }
 
-void Widget::setState(const TabState& s, int tab) {
+void Widget::setState(const TabState& s, Tab tab) {
     writeTabState(s, tab, [this](const QString& name) { return k(name); });
 }
 
@@ -32,7 +32,7 @@ Opt<Menu> Widget::projectMenu() {
 }
 
 Opt<Menu> Widget::filterMenu() {
-    const int tab = currentTab();
+    const Tab tab = currentTab();
     // Counted over the tab's unfiltered rows; nothing on them is clicked,
     // so they are built without a host.
     OtherRows others;
@@ -45,11 +45,11 @@ Opt<Menu> Widget::filterMenu() {
 }
 
 Opt<Menu> Widget::sortMenu() {
-    const int tab = currentTab();
+    const Tab tab = currentTab();
     return quill::sortMenu(tab, state(tab), this);
 }
 
-void Widget::updatePickers(int tab) {
+void Widget::updatePickers(Tab tab) {
     const PickerLooks looks = pickerLooks(tab, state(tab), project(), me());
     const std::pair<PickerButton*, const PickerLook*> pickers[] = {
         {projectBtn_, &looks.project}, {filterBtn_, &looks.filter}, {sortBtn_, &looks.sort}};
@@ -60,7 +60,7 @@ void Widget::updatePickers(int tab) {
     }
 }
 
-bool Widget::isFiltered(int tab) const {
+bool Widget::isFiltered(Tab tab) const {
     return quill::isFiltered(tab, state(tab), search_->stringValue(), fixedProject,
                              storedProject());
 }

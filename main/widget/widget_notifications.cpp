@@ -44,8 +44,8 @@ void Widget::handleNotification(const QString& key, const QString& action) {
     }
     // The banner itself: show the row selected on the notifications tab.
     selectedKey_ = key;
-    if (tabBar_->selected() != 0) {
-        tabBar_->setSelected(0);
+    if (currentTab() != Tab::Inbox) {
+        tabBar_->setSelected(tabIndex(Tab::Inbox));
         tabBar_->update();
     }
     show();

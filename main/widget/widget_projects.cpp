@@ -51,7 +51,7 @@ void Widget::addProjectItems(Menu& menu, const QString& project, const Opt<QStri
     quill::addProjectItems(menu, project, dir, {this->project(), fixedProject, me()}, this);
 }
 
-QString Widget::summaryText(int tab) const {
+QString Widget::summaryText(Tab tab) const {
     return quill::summaryText(tab, snap_, project(), QDateTime::currentDateTimeUtc());
 }
 

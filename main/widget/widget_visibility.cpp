@@ -130,7 +130,7 @@ void Widget::flash(const QString& message) {
 bool Widget::key(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const KeyAction a = keyAction(e->key(), ctrl, search_->stringValue().isEmpty(),
-                                  !isPrimary() || trayAvailable(), int(tabNames().size()));
+                                  !isPrimary() || trayAvailable());
     switch (a.kind) {
     case KeyAction::None:
         return false;
@@ -152,7 +152,7 @@ bool Widget::key(QKeyEvent* e) {
     case KeyAction::Settings:
         showSettings();
         break;
-    case KeyAction::Tab:
+    case KeyAction::SwitchTab:
         switchTab(a.tab);
         break;
     }
@@ -164,8 +164,8 @@ void Widget::tabChanged() {
     if (!pinned()) fitToTarget();
 }
 
-void Widget::switchTab(int i) {
-    tabBar_->setSelected(i);
+void Widget::switchTab(Tab tab) {
+    tabBar_->setSelected(tabIndex(tab));
     tabBar_->update();
     tabChanged();
 }

@@ -34,7 +34,7 @@ RowRef parent(const QString& key, int children, qint64 childH = 40) {
 
 DocInput input(QList<Section> sections, qsizetype shown, qsizetype total = -1) {
     DocInput in;
-    in.tab = 1;
+    in.tab = Tab::Sent;
     in.sections = std::move(sections);
     in.width = 400;
     in.shown = shown;
@@ -71,14 +71,14 @@ QList<DocPiece> piecesOf(const DocPlan& p, Kind kind) {
 TEST(DocumentPlanTest, EmptyTabs) {
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         qsizetype total;
         QString text;
         QString symbol;
     } cases[] = {
-        {"no rows", 0, 0, u"새 알림 없음"_s, u"checkmark.circle"_s},
-        {"no projects", 5, 0, u"프로젝트 없음"_s, u"checkmark.circle"_s},
-        {"all filtered out", 2, 7, u"조건에 맞는 항목 없음"_s,
+        {"no rows", Tab::Inbox, 0, u"새 알림 없음"_s, u"checkmark.circle"_s},
+        {"no projects", Tab::Projects, 0, u"프로젝트 없음"_s, u"checkmark.circle"_s},
+        {"all filtered out", Tab::Team, 7, u"조건에 맞는 항목 없음"_s,
          u"line.3.horizontal.decrease.circle"_s},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST(DocumentPlanTest, SectionHeadersCarryTheirKeysAndCounts) {
     DocInput in = input({{u"오늘"_s, std::nullopt, {row(u"a"_s), row(u"b"_s)}},
                          {u"이전"_s, u"o/r"_s, {row(u"c"_s)}}},
                         3);
-    in.tab = 0;
+    in.tab = Tab::Inbox;
     in.folds = {u"0|s|이전"_s};
     const DocPlan p = planDocument(in);
     const QList<DocPiece> h = piecesOf(p, Kind::SectionHeader);
@@ -199,7 +199,7 @@ TEST(DocumentPlanTest, SectionHeadersCarryTheirKeysAndCounts) {
 
 TEST(DocumentPlanTest, TopPanels) {
     DocInput in = input({flat({row(u"a"_s)})}, 1);
-    in.tab = 2;
+    in.tab = Tab::Team;
     in.panels = {{u"구성원"_s, u"3명"_s, 100}, {u"Chart"_s, u"7d"_s, 80}, {u"Other"_s, u""_s, 60}};
     in.folds = {u"2|Chart"_s};
     const DocPlan p = planDocument(in);
@@ -392,18 +392,18 @@ TEST(DocumentPlanTest, TheBandOfCardsToCreate) {
 
 TEST(DocumentPlanTest, HeaderTexts) {
     struct Case {
-        int tab;
+        Tab tab;
         Opt<QString> project;
         QString me;
         QString symbol, title;
     } cases[] = {
-        {0, std::nullopt, u"me"_s, u"bell.badge.fill"_s, u"GitHub"_s},
-        {2, std::nullopt, u"me"_s, u"bell.badge.fill"_s, u"GitHub"_s},
-        {3, std::nullopt, u"me"_s, u"cpu.fill"_s, u"AI 작업"_s},
-        {4, std::nullopt, u"me"_s, u"cpu.fill"_s, u"AI 작업"_s},
-        {5, std::nullopt, u"me"_s, u"square.grid.2x2.fill"_s, u"프로젝트"_s},
-        {1, u"me/tool"_s, u"me"_s, u"bell.badge.fill"_s, u"tool"_s},
-        {5, u"bob/lib"_s, u"me"_s, u"square.grid.2x2.fill"_s, u"bob/lib"_s},
+        {Tab::Inbox, std::nullopt, u"me"_s, u"bell.badge.fill"_s, u"GitHub"_s},
+        {Tab::Team, std::nullopt, u"me"_s, u"bell.badge.fill"_s, u"GitHub"_s},
+        {Tab::Agents, std::nullopt, u"me"_s, u"cpu.fill"_s, u"AI 작업"_s},
+        {Tab::Commits, std::nullopt, u"me"_s, u"cpu.fill"_s, u"AI 작업"_s},
+        {Tab::Projects, std::nullopt, u"me"_s, u"square.grid.2x2.fill"_s, u"프로젝트"_s},
+        {Tab::Sent, u"me/tool"_s, u"me"_s, u"bell.badge.fill"_s, u"tool"_s},
+        {Tab::Projects, u"bob/lib"_s, u"me"_s, u"square.grid.2x2.fill"_s, u"bob/lib"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(headerSymbol(c.tab), c.symbol) << c.tab;
@@ -414,9 +414,9 @@ TEST(DocumentPlanTest, HeaderTexts) {
     EXPECT_EQ(windowProject(u"a/b"_s, u"c/d"_s), u"a/b"_s);
     EXPECT_EQ(windowProject(std::nullopt, u"c/d"_s), u"c/d"_s);
     EXPECT_EQ(windowProject(std::nullopt, std::nullopt), std::nullopt);
-    EXPECT_EQ(headerButtons(0, false), (HeaderButtons{true, false, false}));
-    EXPECT_EQ(headerButtons(3, true), (HeaderButtons{false, true, true}));
-    EXPECT_EQ(headerButtons(5, false), (HeaderButtons{false, false, false}));
+    EXPECT_EQ(headerButtons(Tab::Inbox, false), (HeaderButtons{true, false, false}));
+    EXPECT_EQ(headerButtons(Tab::Agents, true), (HeaderButtons{false, true, true}));
+    EXPECT_EQ(headerButtons(Tab::Projects, false), (HeaderButtons{false, false, false}));
 }
 
 TEST(DocumentPlanTest, MemberPanel) {
@@ -433,14 +433,14 @@ TEST(DocumentPlanTest, FooterTexts) {
     const QDateTime now = *parseDate(u"2024-05-15T03:00:00Z"_s);
     const double twoMinutesAgo = now.toSecsSinceEpoch() - 120;
     Snapshots snap;
-    EXPECT_EQ(ageText(0, snap, now), u"-"_s);
+    EXPECT_EQ(ageText(Tab::Inbox, snap, now), u"-"_s);
     snap.feed = Feed{};
-    EXPECT_EQ(ageText(1, snap, now), u"-"_s);
+    EXPECT_EQ(ageText(Tab::Sent, snap, now), u"-"_s);
     snap.feed->at = twoMinutesAgo;
-    EXPECT_EQ(ageText(2, snap, now), u"2분 전"_s);
-    EXPECT_EQ(ageText(3, snap, now), u"-"_s);
+    EXPECT_EQ(ageText(Tab::Team, snap, now), u"2분 전"_s);
+    EXPECT_EQ(ageText(Tab::Agents, snap, now), u"-"_s);
     snap.ops = Ops{.at = twoMinutesAgo - 3600};
-    EXPECT_EQ(ageText(5, snap, now), u"1시간 전"_s);
+    EXPECT_EQ(ageText(Tab::Projects, snap, now), u"1시간 전"_s);
 
     EXPECT_EQ(footerText(3, 10, u"2분 전"_s), u"3 / 10건  ·  갱신 2분 전"_s);
 

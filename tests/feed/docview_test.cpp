@@ -209,7 +209,7 @@ TEST_F(DocViewTest, DocumentBuildsEveryPieceButTheCards) {
     for (int i = 1; i <= 5; ++i)
         p->children.append(cardRow(u"p.c"_s + QString::number(i)));
     DocInput in;
-    in.tab = 2;
+    in.tab = Tab::Team;
     in.sections = {{u"오늘"_s, std::nullopt, {cardRow(u"a"_s), p}},
                    {u"어제"_s, u"me/tool"_s, {cardRow(u"b"_s)}}};
     in.folds = {u"2|Chart"_s};
@@ -269,7 +269,7 @@ struct LongDoc {
         for (int i = 0; i < n; ++i)
             rows.append(cardRow(QString::number(i)));
         DocInput in;
-        in.tab = 1;
+        in.tab = Tab::Sent;
         in.sections = {{QString(), std::nullopt, rows}};
         in.shown = in.total = rows.size();
         in.cardHeight = cardLayoutHeight();

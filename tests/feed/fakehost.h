@@ -87,14 +87,14 @@ public:
         menu.append(menuItem(QStringLiteral("project ") + project + u' ' +
                              dir.value_or(QStringLiteral("-"))));
     }
-    int currentTab() const override { return tab; }
-    TabState state(int t) const override { return states.value(t); }
-    void setState(const TabState& s, int t) override { states.insert(t, s); }
+    Tab currentTab() const override { return tab; }
+    TabState state(Tab t) const override { return states.value(t); }
+    void setState(const TabState& s, Tab t) override { states.insert(t, s); }
 
     QStringList flashes;
     Opt<MenuEntry> assign;
-    int tab = 0;
-    QMap<int, TabState> states;
+    Tab tab = Tab::Inbox;
+    QMap<Tab, TabState> states;
 };
 
 } // namespace quill::test

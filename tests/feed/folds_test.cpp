@@ -17,9 +17,9 @@ QSet<QString> set(const QStringList& l) {
 }
 
 TEST(FoldsTest, KeyForms) {
-    EXPECT_EQ(panelFoldKey(2, u"구성원"_s), u"2|구성원"_s);
-    EXPECT_EQ(sectionFoldKey(0, u"오늘"_s), u"0|s|오늘"_s);
-    EXPECT_EQ(threadFoldKey(1, u"k"_s), u"1|t|k"_s);
+    EXPECT_EQ(panelFoldKey(Tab::Team, u"구성원"_s), u"2|구성원"_s);
+    EXPECT_EQ(sectionFoldKey(Tab::Inbox, u"오늘"_s), u"0|s|오늘"_s);
+    EXPECT_EQ(threadFoldKey(Tab::Sent, u"k"_s), u"1|t|k"_s);
 }
 
 TEST(FoldsTest, StoredValue) {
@@ -91,7 +91,7 @@ TEST(FoldsTest, AltOrShiftFoldsAll) {
 
 TEST(FoldsTest, EveryTabHasItsOwnEmptyText) {
     QSet<QString> seen;
-    for (int tab = 0; tab <= 5; ++tab)
+    for (const Tab tab : allTabs)
         seen.insert(emptyText(tab));
     EXPECT_EQ(seen.size(), 6);
     EXPECT_FALSE(seen.contains(filteredEmptyText()));
@@ -105,12 +105,12 @@ TEST(FeedTextsTest, EnglishEntries) {
     struct Case {
         QString ko, en;
     } cases[] = {
-        {emptyText(0), u"No new notifications"_s},
-        {emptyText(1), u"Nothing sent"_s},
-        {emptyText(2), u"No recent team activity"_s},
-        {emptyText(3), u"No agent activity in the last 7 days"_s},
-        {emptyText(4), u"No AI commits in the last 7 days"_s},
-        {emptyText(5), u"No projects"_s},
+        {emptyText(Tab::Inbox), u"No new notifications"_s},
+        {emptyText(Tab::Sent), u"Nothing sent"_s},
+        {emptyText(Tab::Team), u"No recent team activity"_s},
+        {emptyText(Tab::Agents), u"No agent activity in the last 7 days"_s},
+        {emptyText(Tab::Commits), u"No AI commits in the last 7 days"_s},
+        {emptyText(Tab::Projects), u"No projects"_s},
         {filteredEmptyText(), u"Nothing matches the filters"_s},
         {u"고정"_s, u"Pinned"_s},
         {u"나머지"_s, u"Others"_s},

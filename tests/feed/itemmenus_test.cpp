@@ -166,15 +166,15 @@ TEST_F(ItemMenusTest, NotificationMenuActions) {
     EXPECT_EQ(host->calls, QStringList{u"markRead "_s + it.key});
 
     // The profile page, and the tab shown narrowed to the author.
-    host->tab = 2;
-    host->states.insert(2, TabState{{{u"kind"_s, u"댓글"_s}}, u"team"_s, 1});
+    host->tab = Tab::Team;
+    host->states.insert(Tab::Team, TabState{{{u"kind"_s, u"댓글"_s}}, u"team"_s, 1});
     host->calls.clear();
     entry(m, u"bob 프로필"_s).action();
     entry(m, u"bob 것만 보기"_s).action();
     EXPECT_EQ(opened.last(), u"https://github.com/bob"_s);
-    EXPECT_EQ(host->states.value(2),
+    EXPECT_EQ(host->states.value(Tab::Team),
               (TabState{{{u"kind"_s, u"댓글"_s}, {u"who"_s, u"bob"_s}}, u"team"_s, 1}));
-    EXPECT_FALSE(host->states.contains(0)) << "only the tab shown";
+    EXPECT_FALSE(host->states.contains(Tab::Inbox)) << "only the tab shown";
     EXPECT_EQ(host->calls, QStringList{u"render top"_s});
 }
 

@@ -685,14 +685,15 @@ TEST_F(RowsTest, PinnedItemsNoLongerUnreadFollowTheNotifications) {
     const Item gone = comment(u"gone"_s, u"bob"_s, {}, u"https://example.com/2"_s);
     feed().unread = {still};
     view.pins = {gone, still};
-    const QList<RowRef> rows = quill::rows(0, view, host.get());
+    const QList<RowRef> rows = quill::rows(Tab::Inbox, view, host.get());
     ASSERT_EQ(keys(rows), (QStringList{u"still"_s, u"gone"_s}));
     EXPECT_TRUE(rows[0]->unread);
     EXPECT_FALSE(rows[1]->unread);
     EXPECT_EQ(sortedFlags(*rows[1]), (QStringList{u"mine"_s, u"pinned"_s}));
 
     snap.feed.reset();
-    EXPECT_EQ(keys(quill::rows(0, view, host.get())), (QStringList{u"gone"_s, u"still"_s}));
+    EXPECT_EQ(keys(quill::rows(Tab::Inbox, view, host.get())),
+              (QStringList{u"gone"_s, u"still"_s}));
 }
 
 TEST_F(RowsTest, SentTabThreadsFollowUpsAndReplies) {
@@ -787,13 +788,13 @@ TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
                      comment(u"u2"_s, u"ann"_s, {}, u"https://example.com/2"_s)};
     feed().team = {comment(u"t"_s, u"bob"_s, {}, u"https://example.com/3"_s)};
     RowCache cache;
-    const QList<RowRef> first = cache.rows(0, view, host.get(), {});
+    const QList<RowRef> first = cache.rows(Tab::Inbox, view, host.get(), {});
     ASSERT_EQ(keys(first), (QStringList{u"u1"_s, u"u2"_s}));
     // The same inputs: the same rows, not new ones.
-    EXPECT_EQ(cache.rows(0, view, host.get(), {}), first);
+    EXPECT_EQ(cache.rows(Tab::Inbox, view, host.get(), {}), first);
     const Snapshots copy = snap;
     view.snap = &copy;
-    EXPECT_EQ(cache.rows(0, view, host.get(), {}), first);
+    EXPECT_EQ(cache.rows(Tab::Inbox, view, host.get(), {}), first);
     view.snap = &snap;
 
     struct Case {
@@ -811,13 +812,13 @@ TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
     };
     for (const Case& c : cases) {
         c.change();
-        const int tab = std::string(c.name) == "another tab" ? 2 : 0;
+        const Tab tab = std::string(c.name) == "another tab" ? Tab::Team : Tab::Inbox;
         const QList<RowRef> again = cache.rows(tab, view, host.get(), {});
         ASSERT_FALSE(again.isEmpty()) << c.name;
         EXPECT_NE(again.first(), first.first()) << c.name;
         c.undo();
         // Back to the first inputs, the rows are built once more.
-        EXPECT_NE(cache.rows(0, view, host.get(), {}).first(), first.first()) << c.name;
+        EXPECT_NE(cache.rows(Tab::Inbox, view, host.get(), {}).first(), first.first()) << c.name;
     }
     // The other tabs are built every time.
     OtherRows others;
@@ -825,7 +826,8 @@ TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
         return QList<RowRef>{std::make_shared<Row>(
             u"p"_s, QString(), Leading::Letter{u"x"_s, SysColor::Gray}, QString(), QString())};
     };
-    EXPECT_NE(cache.rows(5, view, host.get(), others), cache.rows(5, view, host.get(), others));
+    EXPECT_NE(cache.rows(Tab::Projects, view, host.get(), others),
+              cache.rows(Tab::Projects, view, host.get(), others));
 }
 
 TEST_F(RowsTest, TabsTakeTheirRowsFromTheirSnapshot) {
@@ -851,20 +853,18 @@ TEST_F(RowsTest, TabsTakeTheirRowsFromTheirSnapshot) {
     struct Case {
         const char* name;
         bool feed, ops, agents;
-        int tab;
+        Tab tab;
         QStringList keys;
     } cases[] = {
-        {"notifications", true, false, false, 0, {u"u"_s}},
-        {"sent", true, false, false, 1, {u"s"_s}},
-        {"team", true, false, false, 2, {u"t"_s}},
-        {"sessions without agents", false, true, false, 3, {u"s:7"_s}},
-        {"an empty agents file wins", false, true, true, 3, {}},
-        {"commits", false, true, false, 4, {u"c:abc"_s, u"c:def"_s}},
-        {"projects", false, false, false, 5, {u"p:x"_s}},
-        {"tab 6", false, false, false, 6, {u"p:x"_s}},
-        {"tab -1", false, false, false, -1, {u"p:x"_s}},
-        {"no feed", false, true, true, 1, {}},
-        {"no ops", true, false, false, 4, {}},
+        {"notifications", true, false, false, Tab::Inbox, {u"u"_s}},
+        {"sent", true, false, false, Tab::Sent, {u"s"_s}},
+        {"team", true, false, false, Tab::Team, {u"t"_s}},
+        {"sessions without agents", false, true, false, Tab::Agents, {u"s:7"_s}},
+        {"an empty agents file wins", false, true, true, Tab::Agents, {}},
+        {"commits", false, true, false, Tab::Commits, {u"c:abc"_s, u"c:def"_s}},
+        {"projects", false, false, false, Tab::Projects, {u"p:x"_s}},
+        {"no feed", false, true, true, Tab::Sent, {}},
+        {"no ops", true, false, false, Tab::Commits, {}},
     };
     for (const Case& c : cases) {
         snap = Snapshots{};
@@ -875,10 +875,10 @@ TEST_F(RowsTest, TabsTakeTheirRowsFromTheirSnapshot) {
     }
     snap = Snapshots{};
     snap.feed = f;
-    EXPECT_TRUE(quill::rows(2, view, host.get()).first()->flags.contains(u"activity"_s));
+    EXPECT_TRUE(quill::rows(Tab::Team, view, host.get()).first()->flags.contains(u"activity"_s));
     // Without the other folders' builders those tabs are empty.
     snap.ops = ops;
-    for (int tab : {3, 4, 5})
+    for (const Tab tab : {Tab::Agents, Tab::Commits, Tab::Projects})
         EXPECT_TRUE(quill::rows(tab, view, host.get()).isEmpty()) << tab;
 }
 

@@ -104,13 +104,15 @@ TEST_F(SectionsTest, DayBordersFollowSummerTime) {
 
 TEST_F(SectionsTest, EveryTabWithNoRows) {
     struct Case {
-        int tab;
+        Tab tab;
         qint64 sort;
         QString shape;
     } cases[] = {
-        {0, 0, u""_s},  {1, 1, u""_s},  {2, 2, u""_s},  {4, 0, u""_s},
-        {3, 0, u""_s},  {3, 2, u""_s},  {3, 1, u":"_s}, {3, 3, u"최근 7일 토큰 많은 순:"_s},
-        {5, 0, u":"_s}, {5, 2, u":"_s}, {9, 0, u""_s},
+        {Tab::Inbox, 0, u""_s},     {Tab::Sent, 1, u""_s},
+        {Tab::Team, 2, u""_s},      {Tab::Commits, 0, u""_s},
+        {Tab::Agents, 0, u""_s},    {Tab::Agents, 2, u""_s},
+        {Tab::Agents, 1, u":"_s},   {Tab::Agents, 3, u"최근 7일 토큰 많은 순:"_s},
+        {Tab::Projects, 0, u":"_s}, {Tab::Projects, 2, u":"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shape(sections({}, c.tab, c.sort, ctx)), c.shape) << c.tab << " " << c.sort;
@@ -131,19 +133,18 @@ TEST_F(SectionsTest, DateGroupsInBothOrders) {
     const QString oldest =
         u"이전: old | 이번 주: week | 어제: yest | 오늘: today today2 | 날짜 없음: none1 none2"_s;
     struct Case {
-        int tab;
+        Tab tab;
         qint64 sort;
         QString shape;
     } cases[] = {
-        {1, 0, newest},
-        {1, 1, oldest},
-        {4, 0, newest},
-        {0, 1, oldest},
+        {Tab::Sent, 0, newest},
+        {Tab::Sent, 1, oldest},
+        {Tab::Commits, 0, newest},
+        {Tab::Inbox, 1, oldest},
         // Sorts beyond the tab's list behave as the first.
-        {1, 3, newest},
-        {2, 7, newest},
-        {4, -1, newest},
-        {8, 0, newest},
+        {Tab::Sent, 3, newest},
+        {Tab::Team, 7, newest},
+        {Tab::Commits, -1, newest},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shape(sections(rows, c.tab, c.sort, ctx)), c.shape) << c.tab << " " << c.sort;
@@ -155,7 +156,7 @@ TEST_F(SectionsTest, AFutureRowLeadsNewestFirst) {
         {u"future"_s, u"2024-05-20T01:00:00Z"_s},
         {u"week"_s, u"2024-05-11T01:00:00Z"_s},
     });
-    EXPECT_EQ(shape(sections(rows, 1, 0, ctx)), u"이번 주: future week | 오늘: today"_s);
+    EXPECT_EQ(shape(sections(rows, Tab::Sent, 0, ctx)), u"이번 주: future week | 오늘: today"_s);
 }
 
 TEST_F(SectionsTest, PinnedRowsComeFirstInPinOrder) {
@@ -169,15 +170,16 @@ TEST_F(SectionsTest, PinnedRowsComeFirstInPinOrder) {
         // Pinned but missing from the list: with the latest pin, input order between them.
         {u"px"_s, std::nullopt, {u"pinned"_s}},
     });
-    for (int tab : {0, 2}) {
+    for (const Tab tab : {Tab::Inbox, Tab::Team}) {
         EXPECT_EQ(shape(sections(rows, tab, 1, ctx)),
                   u"고정: p2 px p1 p3 | 오늘: a | 날짜 없음: b"_s)
             << tab;
     }
     // Other tabs know no pins.
-    EXPECT_EQ(shape(sections(rows, 1, 0, ctx)), u"오늘: p1 a | 이전: p3 | 날짜 없음: b p2 px"_s);
+    EXPECT_EQ(shape(sections(rows, Tab::Sent, 0, ctx)),
+              u"오늘: p1 a | 이전: p3 | 날짜 없음: b p2 px"_s);
     const QList<RowRef> onlyPinned = {row({u"p1"_s, std::nullopt, {u"pinned"_s}})};
-    EXPECT_EQ(shape(sections(onlyPinned, 0, 0, ctx)), u"고정: p1"_s);
+    EXPECT_EQ(shape(sections(onlyPinned, Tab::Inbox, 0, ctx)), u"고정: p1"_s);
 }
 
 TEST_F(SectionsTest, ProjectGroups) {
@@ -197,7 +199,7 @@ TEST_F(SectionsTest, ProjectGroups) {
          .project = u"me/tool"_s,
          .kind = u"리뷰 요청"_s},
     });
-    const QList<Section> s = sections(rows, 1, 2, ctx);
+    const QList<Section> s = sections(rows, Tab::Sent, 2, ctx);
     EXPECT_EQ(shape(s), u"bob/lib: y1 | tool    리뷰 요청 2 · 댓글 1: x2 x1 x3 | local-dir: z1"_s);
     EXPECT_EQ(s[0].subtitle, u"bob/lib"_s);
     EXPECT_EQ(s[1].subtitle, u"me/tool"_s);
@@ -218,10 +220,11 @@ TEST_F(SectionsTest, ProjectGroups) {
     for (const Case& c : cases) {
         ctx.me = c.me;
         const QList<RowRef> one = {row({.key = u"k"_s, .project = u"me/tool"_s})};
-        EXPECT_EQ(sections(one, 4, 2, ctx).first().title, c.title) << qPrintable(c.me);
+        EXPECT_EQ(sections(one, Tab::Commits, 2, ctx).first().title, c.title) << qPrintable(c.me);
     }
     // Dates sort the rows, the date-less project last; the first sort is kept.
-    EXPECT_EQ(shape(sections({row({.key = u"a"_s, .project = u""_s})}, 4, 2, ctx)), u": a"_s);
+    EXPECT_EQ(shape(sections({row({.key = u"a"_s, .project = u""_s})}, Tab::Commits, 2, ctx)),
+              u": a"_s);
 }
 
 TEST_F(SectionsTest, AnUntitledGroupAfterThePinsIsTheRest) {
@@ -230,8 +233,8 @@ TEST_F(SectionsTest, AnUntitledGroupAfterThePinsIsTheRest) {
         {.key = u"p"_s, .flags = {u"pinned"_s}},
         {.key = u"a"_s, .project = u""_s},
     });
-    EXPECT_EQ(shape(sections(rows, 0, 2, ctx)), u"고정: p | 나머지: a"_s);
-    EXPECT_EQ(shape(sections(rows.mid(1), 0, 2, ctx)), u": a"_s);
+    EXPECT_EQ(shape(sections(rows, Tab::Inbox, 2, ctx)), u"고정: p | 나머지: a"_s);
+    EXPECT_EQ(shape(sections(rows.mid(1), Tab::Inbox, 2, ctx)), u": a"_s);
 }
 
 TEST_F(SectionsTest, EqualDatesKeepTheirOrder) {
@@ -242,8 +245,8 @@ TEST_F(SectionsTest, EqualDatesKeepTheirOrder) {
         {u"n2"_s},
         {u"c"_s, u"2024-05-15T01:00:00Z"_s},
     });
-    EXPECT_EQ(shape(sections(rows, 1, 0, ctx)), u"오늘: a b c | 날짜 없음: n1 n2"_s);
-    EXPECT_EQ(shape(sections(rows, 1, 1, ctx)), u"오늘: a b c | 날짜 없음: n1 n2"_s);
+    EXPECT_EQ(shape(sections(rows, Tab::Sent, 0, ctx)), u"오늘: a b c | 날짜 없음: n1 n2"_s);
+    EXPECT_EQ(shape(sections(rows, Tab::Sent, 1, ctx)), u"오늘: a b c | 날짜 없음: n1 n2"_s);
 }
 
 TEST_F(SectionsTest, AgentsTab) {
@@ -277,7 +280,7 @@ TEST_F(SectionsTest, AgentsTab) {
         {3, u"최근 7일 토큰 많은 순: b a c d"_s},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shape(sections(rows, 3, c.sort, ctx)), c.shape) << c.sort;
+        EXPECT_EQ(shape(sections(rows, Tab::Agents, c.sort, ctx)), c.shape) << c.sort;
     }
 }
 
@@ -307,11 +310,11 @@ TEST_F(SectionsTest, ProjectsTab) {
         {2, u"고정한 프로젝트: p:a p:d | 나머지: p:b p:c"_s},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shape(sections(rows, 5, c.sort, ctx)), c.shape) << c.sort;
+        EXPECT_EQ(shape(sections(rows, Tab::Projects, c.sort, ctx)), c.shape) << c.sort;
     const QList<RowRef> unpinned = {rows[0], rows[2]};
-    EXPECT_EQ(shape(sections(unpinned, 5, 1, ctx)), u": p:c p:b"_s);
+    EXPECT_EQ(shape(sections(unpinned, Tab::Projects, 1, ctx)), u": p:c p:b"_s);
     const QList<RowRef> allPinned = {rows[1], rows[3]};
-    EXPECT_EQ(shape(sections(allPinned, 5, 0, ctx)), u"고정한 프로젝트: p:a p:d"_s);
+    EXPECT_EQ(shape(sections(allPinned, Tab::Projects, 0, ctx)), u"고정한 프로젝트: p:a p:d"_s);
 }
 
 TEST_F(SectionsTest, NamesCompareLikeAFileManager) {
@@ -333,7 +336,7 @@ TEST_F(SectionsTest, NamesCompareLikeAFileManager) {
         for (const QString& t : c.in)
             rows.append(row({.key = t, .title = t}));
         QStringList got;
-        const QList<Section> sorted = sections(rows, 3, 1, ctx);
+        const QList<Section> sorted = sections(rows, Tab::Agents, 1, ctx);
         for (const RowRef& r : sorted.first().rows)
             got << r->title;
         EXPECT_EQ(got, c.want) << c.english;

@@ -56,12 +56,12 @@ public:
         calls << QStringLiteral("composePR %1 %2 %3 %4")
                      .arg(dir, repo, branch.value_or(QStringLiteral("-")), name);
     }
-    TabState state(int tab) const override { return states.value(tab); }
-    void setState(const TabState& s, int tab) override {
+    TabState state(Tab tab) const override { return states.value(tab); }
+    void setState(const TabState& s, Tab tab) override {
         states[tab] = s;
-        calls << QStringLiteral("setState %1").arg(tab);
+        calls << QStringLiteral("setState %1").arg(tabIndex(tab));
     }
-    void switchTab(int tab) override { calls << QStringLiteral("switchTab %1").arg(tab); }
+    void switchTab(Tab tab) override { calls << QStringLiteral("switchTab %1").arg(tabIndex(tab)); }
     void selectProject(const Opt<QString>& p) override {
         calls << QStringLiteral("selectProject ") + p.value_or(QStringLiteral("-"));
     }
@@ -81,7 +81,7 @@ public:
     QPointer<QObject> guard = this;
     QList<Session> live;
     Opt<QString> current;
-    QMap<int, TabState> states;
+    QMap<Tab, TabState> states;
 
     QStringList calls;
     QStringList flashes;

@@ -411,8 +411,8 @@ TEST_F(LocalMenusTest, AgentMenuActions) {
     AgentInfo a = menuAgent(u"a1"_s, u"claude"_s, u"busy"_s);
     a.cwd = home.path();
     a.commits = 2;
-    host->states[4].facets = {{u"session"_s, u"old"_s}, {u"state"_s, u"local"_s}};
-    host->states[4].sort = 2;
+    host->states[Tab::Commits].facets = {{u"session"_s, u"old"_s}, {u"state"_s, u"local"_s}};
+    host->states[Tab::Commits].sort = 2;
     Menu m = agentMenu(a, view, host.get());
     for (const QString& t : {u"자세히 (설정·사용량·MCP·스킬)"_s, u"세션 창으로 이동"_s,
                              u"일 맡기기"_s, u"이 브랜치로 PR 만들기"_s, u"이 에이전트 커밋 보기"_s,
@@ -426,9 +426,9 @@ TEST_F(LocalMenusTest, AgentMenuActions) {
     EXPECT_EQ(host->tasks[0].session, live);
     EXPECT_EQ(host->tasks[0].payload, sessionPayload(live));
     // Only the session facet changes.
-    EXPECT_EQ(host->states[4].facets,
+    EXPECT_EQ(host->states[Tab::Commits].facets,
               (QMap<QString, QString>{{u"session"_s, u"login-flow"_s}, {u"state"_s, u"local"_s}}));
-    EXPECT_EQ(host->states[4].sort, 2);
+    EXPECT_EQ(host->states[Tab::Commits].sort, 2);
     EXPECT_EQ(copied, QStringList{u"a1"_s});
 
     // Without its session the agent resumes.

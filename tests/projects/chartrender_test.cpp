@@ -31,7 +31,7 @@ TEST(ChartTabs, DemoTabsBuildAndReadInEnglish) {
         in.now = test::demoNow(snap);
         in.tz = QTimeZone::utc();
         in.english = english;
-        for (int tab : {1, 3, 4, 5}) {
+        for (const Tab tab : {Tab::Sent, Tab::Agents, Tab::Commits, Tab::Projects}) {
             const QList<PanelSource> panels = chartPanels(tab, snap, in, &teamHost);
             ASSERT_FALSE(panels.isEmpty()) << tab;
             for (double width : {360.0, 620.0}) {
@@ -39,7 +39,8 @@ TEST(ChartTabs, DemoTabsBuildAndReadInEnglish) {
                 doc.tab = tab;
                 doc.width = width;
                 doc.shown = doc.total = 1;
-                if (tab == 3 && width > 400) doc.folds = {panelFoldKey(tab, panels.last().title)};
+                if (tab == Tab::Agents && width > 400)
+                    doc.folds = {panelFoldKey(tab, panels.last().title)};
                 const Document d = buildDocument(doc, panels, 0, &feedHost);
                 std::unique_ptr<Flipped> owner(d.view);
             }

@@ -124,30 +124,32 @@ TEST(Charts, WhichCardsEachTabGets) {
 
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         bool show;
         Snapshots snap;
         QStringList titles;
     } cases[] = {
-        {"tab 0 never", 0, true, full, {}},
-        {"past the last tab", 6, true, full, {}},
-        {"negative", -1, true, full, {}},
-        {"charts off", 1, false, full, {}},
-        {"charts off, team", 2, false, full, {}},
-        {"sent", 1, true, full, {u"내 PR·이슈 진행"_s, u"내가 보낸 것 · 7일"_s}},
-        {"team", 2, true, full, {u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
-        {"agents", 3, true, full, {u"에이전트 토큰 · 7일"_s, u"토큰 많이 쓴 에이전트 · 7일"_s}},
-        {"commits", 4, true, full, {u"AI 커밋 · 7일"_s}},
-        {"projects", 5, true, full, {u"프로젝트별 활동 · 7일"_s}},
-        {"sent without feed", 1, true, Snapshots{}, {u"내가 보낸 것 · 7일"_s}},
+        {"never on the inbox", Tab::Inbox, true, full, {}},
+        {"charts off", Tab::Sent, false, full, {}},
+        {"charts off, team", Tab::Team, false, full, {}},
+        {"sent", Tab::Sent, true, full, {u"내 PR·이슈 진행"_s, u"내가 보낸 것 · 7일"_s}},
+        {"team", Tab::Team, true, full, {u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
+        {"agents",
+         Tab::Agents,
+         true,
+         full,
+         {u"에이전트 토큰 · 7일"_s, u"토큰 많이 쓴 에이전트 · 7일"_s}},
+        {"commits", Tab::Commits, true, full, {u"AI 커밋 · 7일"_s}},
+        {"projects", Tab::Projects, true, full, {u"프로젝트별 활동 · 7일"_s}},
+        {"sent without feed", Tab::Sent, true, Snapshots{}, {u"내가 보낸 것 · 7일"_s}},
         {"team without feed",
-         2,
+         Tab::Team,
          true,
          Snapshots{},
          {u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
-        {"agents without their file", 3, true, Snapshots{}, {}},
-        {"commits without ops", 4, true, Snapshots{}, {u"AI 커밋 · 7일"_s}},
-        {"projects without anything", 5, true, Snapshots{}, {}},
+        {"agents without their file", Tab::Agents, true, Snapshots{}, {}},
+        {"commits without ops", Tab::Commits, true, Snapshots{}, {u"AI 커밋 · 7일"_s}},
+        {"projects without anything", Tab::Projects, true, Snapshots{}, {}},
     };
     for (const Case& c : cases) {
         ChartInput in = input();
@@ -194,7 +196,8 @@ TEST(Charts, SentProgress) {
          u"100% 마무리"_s},
     };
     for (const Case& c : cases) {
-        const QList<ProgressData> p = only<ProgressData>(chartData(1, withSent(c.sent), input()));
+        const QList<ProgressData> p =
+            only<ProgressData>(chartData(Tab::Sent, withSent(c.sent), input()));
         ASSERT_EQ(p.size(), c.counts ? 1 : 0) << c.name;
         if (!c.counts) continue;
         EXPECT_EQ(p[0].note, c.note) << c.name;
@@ -231,7 +234,8 @@ TEST(Charts, SentPerDayAndKind) {
         {"unparsable time", sentItem(u"PR"_s, {}, u"yesterday"_s), std::nullopt},
     };
     for (const Case& c : cases) {
-        const QList<BarData> bars = only<BarData>(chartData(1, withSent({c.sent}), input()));
+        const QList<BarData> bars =
+            only<BarData>(chartData(Tab::Sent, withSent({c.sent}), input()));
         ASSERT_EQ(bars.size(), 1) << c.name;
         const BarData& b = bars[0];
         EXPECT_EQ(names(b.legend),
@@ -249,7 +253,7 @@ TEST(Charts, DayLabelsFollowTheLanguage) {
     for (bool english : {false, true}) {
         ChartInput in = input();
         in.english = english;
-        const BarData b = only<BarData>(chartData(1, Snapshots{}, in)).first();
+        const BarData b = only<BarData>(chartData(Tab::Sent, Snapshots{}, in)).first();
         ASSERT_EQ(b.labels.size(), 7);
         // 2024-05-15 is a Wednesday: the first column is Thursday.
         EXPECT_EQ(b.labels.first(), english ? u"Thu"_s : u"목"_s);
@@ -271,7 +275,7 @@ TEST(Charts, TeamActivityPerMember) {
     anon.who.reset();
     team.append(anon);
 
-    const QList<BarData> bars = only<BarData>(chartData(2, withTeam(team), input()));
+    const QList<BarData> bars = only<BarData>(chartData(Tab::Team, withTeam(team), input()));
     ASSERT_EQ(bars.size(), 1);
     const BarData& b = bars[0];
     EXPECT_EQ(b.title, u"팀원별 활동 · 7일"_s);
@@ -286,18 +290,19 @@ TEST(Charts, TeamActivityPerMember) {
 
     // Bots only: nobody gets a column, and the bots are not "everyone else".
     const BarData bots =
-        only<BarData>(chartData(2, withTeam({teamItem(u"renovate[bot]"_s)}), input())).first();
+        only<BarData>(chartData(Tab::Team, withTeam({teamItem(u"renovate[bot]"_s)}), input()))
+            .first();
     EXPECT_EQ(b.labels.size(), 7);
     EXPECT_EQ(names(bots.legend), QStringList{u"그 외"_s});
     EXPECT_EQ(bots.note, u"0건"_s);
     // Only the exact suffix marks a bot.
     const BarData upper =
-        only<BarData>(chartData(2, withTeam({teamItem(u"tool[Bot]"_s)}), input())).first();
+        only<BarData>(chartData(Tab::Team, withTeam({teamItem(u"tool[Bot]"_s)}), input())).first();
     EXPECT_EQ(names(upper.legend), (QStringList{u"tool[Bot]"_s, u"그 외"_s}));
 }
 
 TEST(Charts, TeamWorkCardComesFirstAlways) {
-    const QList<ChartData> none = chartData(2, Snapshots{}, input());
+    const QList<ChartData> none = chartData(Tab::Team, Snapshots{}, input());
     ASSERT_EQ(none.size(), 2);
     const WorkSummary* w = std::get_if<WorkSummary>(&none[0]);
     ASSERT_TRUE(w);
@@ -341,7 +346,8 @@ TEST(Charts, AgentTokensPerHarness) {
          u"오늘 2.5M · 7일 3.5M"_s},
     };
     for (const Case& c : cases) {
-        const QList<BarData> bars = only<BarData>(chartData(3, withAgents(c.agents), input()));
+        const QList<BarData> bars =
+            only<BarData>(chartData(Tab::Agents, withAgents(c.agents), input()));
         ASSERT_EQ(bars.size(), 1) << c.name;
         QList<LegendEntry> legend;
         for (const QString& id : c.harnesses)
@@ -375,7 +381,8 @@ TEST(Charts, AgentsByWeeklyTokens) {
         {"not a finite count", {agentOf(u"a"_s, u"claude"_s, u"inf"_s, qInf())}, {}},
     };
     for (const Case& c : cases) {
-        const QList<HBarData> h = only<HBarData>(chartData(3, withAgents(c.agents), input()));
+        const QList<HBarData> h =
+            only<HBarData>(chartData(Tab::Agents, withAgents(c.agents), input()));
         ASSERT_EQ(h.size(), c.rows.isEmpty() ? 0 : 1) << c.name;
         if (h.isEmpty()) continue;
         QStringList got;
@@ -387,8 +394,9 @@ TEST(Charts, AgentsByWeeklyTokens) {
         EXPECT_EQ(h[0].format, ChartFormat::Tokens);
     }
     const HBarData copilot =
-        only<HBarData>(
-            chartData(3, withAgents({agentOf(u"a"_s, u"copilot"_s, u"pilot"_s, 7.0)}), input()))
+        only<HBarData>(chartData(Tab::Agents,
+                                 withAgents({agentOf(u"a"_s, u"copilot"_s, u"pilot"_s, 7.0)}),
+                                 input()))
             .first();
     EXPECT_EQ(copilot.rows, (QList<HBarRow>{{u"pilot"_s, Tint(SysColor::Indigo), {7.0}}}));
 }
@@ -410,7 +418,7 @@ TEST(Charts, CommitsPushedOrNot) {
     for (const Case& c : cases) {
         Commit k = test::commit(c.repo, QString(), test::ago(60));
         k.state = c.state;
-        const BarData b = only<BarData>(chartData(4, withCommits({k}), input())).first();
+        const BarData b = only<BarData>(chartData(Tab::Commits, withCommits({k}), input())).first();
         QList<double> want{0, 0};
         want[c.column] = 1;
         EXPECT_EQ(columnSums(b), want) << c.name;
@@ -437,7 +445,7 @@ TEST(Charts, ActivityPerProject) {
 
     // A project window still counts every project here.
     for (const Opt<QString>& project : {Opt<QString>(), Opt<QString>(u"me/c"_s)}) {
-        const QList<HBarData> h = only<HBarData>(chartData(5, s, input(project)));
+        const QList<HBarData> h = only<HBarData>(chartData(Tab::Projects, s, input(project)));
         ASSERT_EQ(h.size(), 1);
         const QList<HBarRow> want{
             {u"a"_s, Tint(projectColor(u"me/a"_s)), {2, 1, 0}},
@@ -456,7 +464,7 @@ TEST(Charts, ActivityPerProject) {
         for (int i = 0; i < p; ++i)
             seven.feed->team.append(
                 teamItem(u"ann"_s, test::ago(60), u"o/p"_s + QString::number(p)));
-    const HBarData h = only<HBarData>(chartData(5, seven, input())).first();
+    const HBarData h = only<HBarData>(chartData(Tab::Projects, seven, input())).first();
     QStringList labels;
     for (const HBarRow& r : h.rows)
         labels << r.label;
@@ -483,23 +491,23 @@ TEST(Charts, ProjectWindowScopesTabsOneToFour) {
 
     const ChartInput a = input(u"me/a"_s);
     // Tab 1: one PR in view, the review elsewhere.
-    const QList<ChartData> sent = chartData(1, s, a);
+    const QList<ChartData> sent = chartData(Tab::Sent, s, a);
     EXPECT_EQ(only<ProgressData>(sent).first().segs.first().count, 1);
     EXPECT_EQ(only<BarData>(sent).first().note, u"1건"_s);
     // No PR or issue of the user in the project: no progress card.
-    EXPECT_TRUE(only<ProgressData>(chartData(1, s, input(u"me/b"_s))).isEmpty());
+    EXPECT_TRUE(only<ProgressData>(chartData(Tab::Sent, s, input(u"me/b"_s))).isEmpty());
     // Tab 2.
-    EXPECT_EQ(names(only<BarData>(chartData(2, s, a)).first().legend),
+    EXPECT_EQ(names(only<BarData>(chartData(Tab::Team, s, a)).first().legend),
               (QStringList{u"ann"_s, u"그 외"_s}));
     // Tab 3: only the project's agent, so only its harness.
-    const QList<ChartData> agents = chartData(3, s, a);
+    const QList<ChartData> agents = chartData(Tab::Agents, s, a);
     EXPECT_EQ(only<BarData>(agents).first().legend.size(), 1);
     EXPECT_EQ(only<BarData>(agents).first().note, u"오늘 1 · 7일 7"_s);
     EXPECT_EQ(only<HBarData>(agents).first().rows.size(), 1);
     // Tab 4: a commit without repository is outside every project...
-    EXPECT_EQ(only<BarData>(chartData(4, s, a)).first().note, u"1건"_s);
+    EXPECT_EQ(only<BarData>(chartData(Tab::Commits, s, a)).first().note, u"1건"_s);
     // ...but counts with none chosen.
-    EXPECT_EQ(only<BarData>(chartData(4, s, input())).first().note, u"3건"_s);
+    EXPECT_EQ(only<BarData>(chartData(Tab::Commits, s, input())).first().note, u"3건"_s);
 }
 
 TEST(Charts, Formats) {
@@ -528,10 +536,10 @@ TEST(Charts, FoldKeysFollowTheLanguage) {
         I18n::reset(english, std::nullopt);
         ChartInput in = input();
         in.english = english;
-        for (const PanelSource& p : chartPanels(1, s, in, nullptr))
-            keys[english] << panelFoldKey(1, p.title);
+        for (const PanelSource& p : chartPanels(Tab::Sent, s, in, nullptr))
+            keys[english] << panelFoldKey(Tab::Sent, p.title);
         // The card a panel makes carries the same title and note.
-        for (const PanelSource& p : chartPanels(1, s, in, nullptr)) {
+        for (const PanelSource& p : chartPanels(Tab::Sent, s, in, nullptr)) {
             std::unique_ptr<QWidget> view(p.make(300));
             auto* card = qobject_cast<ChartCard*>(view.get());
             ASSERT_TRUE(card);
@@ -552,16 +560,16 @@ TEST(Charts, TopPanelsOfEachTab) {
     grid.me = u"me"_s;
     grid.now = test::now();
     struct Case {
-        int tab;
+        Tab tab;
         bool show;
         QStringList titles;
     } cases[] = {
-        {0, true, {}},
-        {1, true, {u"내 PR·이슈 진행"_s, u"내가 보낸 것 · 7일"_s}},
-        {2, true, {u"구성원"_s, u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
+        {Tab::Inbox, true, {}},
+        {Tab::Sent, true, {u"내 PR·이슈 진행"_s, u"내가 보낸 것 · 7일"_s}},
+        {Tab::Team, true, {u"구성원"_s, u"업무 완료율 · 30일"_s, u"팀원별 활동 · 7일"_s}},
         // The member grid does not belong to the charts.
-        {2, false, {u"구성원"_s}},
-        {4, false, {}},
+        {Tab::Team, false, {u"구성원"_s}},
+        {Tab::Commits, false, {}},
     };
     for (const Case& c : cases) {
         ChartInput in = input();

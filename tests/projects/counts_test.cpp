@@ -118,34 +118,33 @@ TEST(SummaryText, EveryTab) {
 
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         Snapshots snap;
         Opt<QString> project;
         QString want;
     } cases[] = {
-        {"no feed", 0, Snapshots{}, std::nullopt, u"나에게 0 · 안 읽은 것 0"_s},
-        {"quiet items count as unread only", 0, mixed(), std::nullopt,
+        {"no feed", Tab::Inbox, Snapshots{}, std::nullopt, u"나에게 0 · 안 읽은 것 0"_s},
+        {"quiet items count as unread only", Tab::Inbox, mixed(), std::nullopt,
          u"나에게 3 · 안 읽은 것 4"_s},
-        {"scoped", 0, mixed(), u"o/b"_s, u"나에게 1 · 안 읽은 것 2"_s},
-        {"sent", 1, mixed(), std::nullopt, u"열림 2 · 답 옴 2 · 기다리는 중 1"_s},
-        {"no sent list", 1, Snapshots{}, std::nullopt, u"열림 0 · 답 옴 0 · 기다리는 중 0"_s},
-        {"team: a week old is out, one person twice", 2, mixed(), std::nullopt,
+        {"scoped", Tab::Inbox, mixed(), u"o/b"_s, u"나에게 1 · 안 읽은 것 2"_s},
+        {"sent", Tab::Sent, mixed(), std::nullopt, u"열림 2 · 답 옴 2 · 기다리는 중 1"_s},
+        {"no sent list", Tab::Sent, Snapshots{}, std::nullopt,
+         u"열림 0 · 답 옴 0 · 기다리는 중 0"_s},
+        {"team: a week old is out, one person twice", Tab::Team, mixed(), std::nullopt,
          u"최근 7일 1명 활동 2건 · 실행 중 에이전트 0"_s},
-        {"team with running agents", 2, agents, std::nullopt,
+        {"team with running agents", Tab::Team, agents, std::nullopt,
          u"최근 7일 1명 활동 2건 · 실행 중 에이전트 2"_s},
-        {"agents", 3, agents, std::nullopt, u"에이전트 3 · 실행 중 2 · 오늘 1.5M 토큰"_s},
-        {"agents scoped", 3, agents, u"o/b"_s, u"에이전트 1 · 실행 중 1 · 오늘 0 토큰"_s},
-        {"an agents file without agents", 3, noAgents, std::nullopt,
+        {"agents", Tab::Agents, agents, std::nullopt, u"에이전트 3 · 실행 중 2 · 오늘 1.5M 토큰"_s},
+        {"agents scoped", Tab::Agents, agents, u"o/b"_s, u"에이전트 1 · 실행 중 1 · 오늘 0 토큰"_s},
+        {"an agents file without agents", Tab::Agents, noAgents, std::nullopt,
          u"에이전트 0 · 실행 중 0 · 오늘 0 토큰"_s},
         // `dirty` absent with `ahead` 2 needs clean-up too.
-        {"sessions without an agents file", 3, mixed(), std::nullopt,
+        {"sessions without an agents file", Tab::Agents, mixed(), std::nullopt,
          u"세션 3 · 작업 중 1 · 정리 필요 2"_s},
-        {"commits", 4, mixed(), std::nullopt, u"최근 7일 3건 · 안 올림 2"_s},
-        {"commits scoped", 4, mixed(), u"o/a"_s, u"최근 7일 1건 · 안 올림 1"_s},
-        {"projects ignore the scope", 5, mixed(), u"o/a"_s,
+        {"commits", Tab::Commits, mixed(), std::nullopt, u"최근 7일 3건 · 안 올림 2"_s},
+        {"commits scoped", Tab::Commits, mixed(), u"o/a"_s, u"최근 7일 1건 · 안 올림 1"_s},
+        {"projects ignore the scope", Tab::Projects, mixed(), u"o/a"_s,
          u"프로젝트 3개 · 누르면 그 프로젝트만 보기"_s},
-        {"any other tab", 9, Snapshots{}, std::nullopt,
-         u"프로젝트 0개 · 누르면 그 프로젝트만 보기"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(summaryText(c.tab, c.snap, c.project, now()), c.want) << c.name;
@@ -175,7 +174,7 @@ TEST(SummaryText, TeamWeekBorderAndAuthors) {
         Snapshots s;
         s.feed = Feed{};
         s.feed->team = c.team;
-        EXPECT_EQ(summaryText(2, s, std::nullopt, now()), c.want) << c.name;
+        EXPECT_EQ(summaryText(Tab::Team, s, std::nullopt, now()), c.want) << c.name;
     }
 }
 
@@ -184,7 +183,7 @@ TEST(SummaryText, NumbersAreNotGrouped) {
     s.feed = Feed{};
     for (int i = 0; i < 1234; ++i)
         s.feed->unread.append(item({u"o/a"_s}));
-    EXPECT_EQ(summaryText(0, s, std::nullopt, now()), u"나에게 1234 · 안 읽은 것 1234"_s);
+    EXPECT_EQ(summaryText(Tab::Inbox, s, std::nullopt, now()), u"나에게 1234 · 안 읽은 것 1234"_s);
     EXPECT_EQ(tabCounts(s, std::nullopt).trayTitle, u" 1234"_s);
 }
 

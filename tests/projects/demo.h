@@ -73,9 +73,9 @@ public:
     void openFolder(const QString&) override {}
     Opt<MenuEntry> assignMenu(const QString&, const Opt<QString>&) override { return {}; }
     void addProjectItems(Menu&, const QString&, const Opt<QString>&) override {}
-    int currentTab() const override { return 0; }
-    TabState state(int) const override { return {}; }
-    void setState(const TabState&, int) override {}
+    Tab currentTab() const override { return Tab::Inbox; }
+    TabState state(Tab) const override { return {}; }
+    void setState(const TabState&, Tab) override {}
     void popUp(const Menu&, QObject*) override {}
     void showAsRead(QObject*) override {}
 };

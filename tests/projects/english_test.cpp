@@ -36,12 +36,12 @@ TEST(English, EveryTextIsTranslated) {
     s.ops->commits = {test::commit(u"me/app"_s, u"local"_s, ago(60))};
 
     QStringList texts;
-    for (int tab = 0; tab <= 5; ++tab)
+    for (const Tab tab : allTabs)
         texts << T(summaryText(tab, s, std::nullopt, test::now()));
     Snapshots withAgents = s;
     withAgents.agents = AgentsFile{};
     withAgents.agents->agents = {test::agent(u"me/app"_s, u"busy"_s, 5.0, 1400.0)};
-    texts << T(summaryText(3, withAgents, std::nullopt, test::now()));
+    texts << T(summaryText(Tab::Agents, withAgents, std::nullopt, test::now()));
 
     ProjectStat full;
     full.notif = full.replies = full.openSent = full.team = full.sessions = full.busy = 1;
@@ -71,7 +71,7 @@ TEST(English, EveryTextIsTranslated) {
     texts << T(togglePinProject(u"me/app"_s, u"me"_s).flash)
           << T(togglePinProject(u"me/app"_s, u"me"_s).flash);
 
-    for (int tab = 0; tab <= 5; ++tab) {
+    for (const Tab tab : allTabs) {
         FilterCounts counts;
         for (const FilterDef& f : facetDefs(tab))
             counts.facets.append({f, {}});

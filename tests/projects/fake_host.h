@@ -25,11 +25,11 @@ public:
     void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
     void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
 
-    QMap<int, TabState> states;
-    TabState state(int tab) const override { return states.value(tab, defaultState(tab)); }
-    void setState(const TabState& s, int tab) override {
+    QMap<Tab, TabState> states;
+    TabState state(Tab tab) const override { return states.value(tab, defaultState(tab)); }
+    void setState(const TabState& s, Tab tab) override {
         states[tab] = s;
-        calls << QStringLiteral("setState %1").arg(tab);
+        calls << QStringLiteral("setState %1").arg(tabIndex(tab));
     }
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
@@ -43,7 +43,7 @@ public:
     void togglePinProject(const QString& key) override {
         calls << QStringLiteral("togglePinProject ") + key;
     }
-    void switchTab(int tab) override { calls << QStringLiteral("switchTab %1").arg(tab); }
+    void switchTab(Tab tab) override { calls << QStringLiteral("switchTab %1").arg(tabIndex(tab)); }
     void openProjectWindow(const QString& p) override {
         calls << QStringLiteral("openProjectWindow ") + p;
     }

@@ -44,31 +44,73 @@ TEST(MatchingTest, SearchPreparation) {
 TEST(MatchingTest, Rows) {
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         Opt<QString> project;
         QMap<QString, QString> facets;
         Opt<QString> flag;
         QString search;
         bool pass;
     } cases[] = {
-        {"no filter", 0, std::nullopt, {}, std::nullopt, u""_s, true},
-        {"the window's project", 0, u"me/tool"_s, {}, std::nullopt, u""_s, true},
-        {"another project", 1, u"me/other"_s, {}, std::nullopt, u""_s, false},
-        {"projects tab ignores the scope", 5, u"me/other"_s, {}, std::nullopt, u""_s, true},
-        {"project case matters", 0, u"Me/Tool"_s, {}, std::nullopt, u""_s, false},
-        {"facet equal", 0, std::nullopt, {{u"kind"_s, u"댓글"_s}}, std::nullopt, u""_s, true},
-        {"facet differs", 0, std::nullopt, {{u"kind"_s, u"리뷰"_s}}, std::nullopt, u""_s, false},
-        {"facet the row lacks", 1, std::nullopt, {{u"state"_s, u""_s}}, std::nullopt, u""_s, false},
-        {"facet case matters", 0, std::nullopt, {{u"who"_s, u"Bob"_s}}, std::nullopt, u""_s, false},
-        {"flag carried", 0, std::nullopt, {}, u"mine"_s, u""_s, true},
-        {"flag nobody carries", 2, std::nullopt, {}, u"member"_s, u""_s, false},
-        {"words in any order", 0, std::nullopt, {}, std::nullopt, u"PARSER   fix"_s, true},
-        {"a missing word", 0, std::nullopt, {}, std::nullopt, u"fix lexer"_s, false},
-        {"a tab stays in its word", 0, std::nullopt, {}, std::nullopt, u"parser\tnow"_s, true},
-        {"a tab is no separator", 0, std::nullopt, {}, std::nullopt, u"fix\tparser"_s, false},
-        {"blank search", 0, std::nullopt, {}, std::nullopt, u" \t "_s, true},
+        {"no filter", Tab::Inbox, std::nullopt, {}, std::nullopt, u""_s, true},
+        {"the window's project", Tab::Inbox, u"me/tool"_s, {}, std::nullopt, u""_s, true},
+        {"another project", Tab::Sent, u"me/other"_s, {}, std::nullopt, u""_s, false},
+        {"projects tab ignores the scope",
+         Tab::Projects,
+         u"me/other"_s,
+         {},
+         std::nullopt,
+         u""_s,
+         true},
+        {"project case matters", Tab::Inbox, u"Me/Tool"_s, {}, std::nullopt, u""_s, false},
+        {"facet equal",
+         Tab::Inbox,
+         std::nullopt,
+         {{u"kind"_s, u"댓글"_s}},
+         std::nullopt,
+         u""_s,
+         true},
+        {"facet differs",
+         Tab::Inbox,
+         std::nullopt,
+         {{u"kind"_s, u"리뷰"_s}},
+         std::nullopt,
+         u""_s,
+         false},
+        {"facet the row lacks",
+         Tab::Sent,
+         std::nullopt,
+         {{u"state"_s, u""_s}},
+         std::nullopt,
+         u""_s,
+         false},
+        {"facet case matters",
+         Tab::Inbox,
+         std::nullopt,
+         {{u"who"_s, u"Bob"_s}},
+         std::nullopt,
+         u""_s,
+         false},
+        {"flag carried", Tab::Inbox, std::nullopt, {}, u"mine"_s, u""_s, true},
+        {"flag nobody carries", Tab::Team, std::nullopt, {}, u"member"_s, u""_s, false},
+        {"words in any order", Tab::Inbox, std::nullopt, {}, std::nullopt, u"PARSER   fix"_s, true},
+        {"a missing word", Tab::Inbox, std::nullopt, {}, std::nullopt, u"fix lexer"_s, false},
+        {"a tab stays in its word",
+         Tab::Inbox,
+         std::nullopt,
+         {},
+         std::nullopt,
+         u"parser\tnow"_s,
+         true},
+        {"a tab is no separator",
+         Tab::Inbox,
+         std::nullopt,
+         {},
+         std::nullopt,
+         u"fix\tparser"_s,
+         false},
+        {"blank search", Tab::Inbox, std::nullopt, {}, std::nullopt, u" \t "_s, true},
         {"everything at once",
-         3,
+         Tab::Agents,
          u"me/tool"_s,
          {{u"who"_s, u"bob"_s}},
          u"new"_s,
@@ -84,9 +126,9 @@ TEST(MatchingTest, Rows) {
 
 TEST(MatchingTest, ARowOfEveryProjectPassesAnyScope) {
     RowRef r = row(u""_s);
-    EXPECT_FALSE(matches(*r, {}, {}, 0, u"me/tool"_s));
+    EXPECT_FALSE(matches(*r, {}, {}, Tab::Inbox, u"me/tool"_s));
     r->flags.insert(u"anyproject"_s);
-    EXPECT_TRUE(matches(*r, {}, {}, 0, u"me/tool"_s));
+    EXPECT_TRUE(matches(*r, {}, {}, Tab::Inbox, u"me/tool"_s));
 }
 
 TEST(MatchingTest, ComposedAndDecomposedHangulAreTheSameText) {
@@ -107,15 +149,15 @@ TEST(MatchingTest, ComposedAndDecomposedHangulAreTheSameText) {
         {"search", std::nullopt, {}, std::nullopt, hanComposed + u"국"_s},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(
-            matches(*r, TabState{c.facets, c.flag, 0}, prepareSearch(c.search), 0, c.project))
+        EXPECT_TRUE(matches(*r, TabState{c.facets, c.flag, 0}, prepareSearch(c.search), Tab::Inbox,
+                            c.project))
             << c.name;
     // Composed rows, decomposed search.
     RowRef composed = row();
     composed->haystack = u"x "_s + hanComposed + u"국"_s;
-    EXPECT_TRUE(matches(*composed, {}, prepareSearch(hanJamo), 0, std::nullopt));
+    EXPECT_TRUE(matches(*composed, {}, prepareSearch(hanJamo), Tab::Inbox, std::nullopt));
     // Equivalence is not similarity: a lone jamo is not the syllable.
-    EXPECT_FALSE(matches(*composed, {}, prepareSearch(u"\u1112"_s), 0, std::nullopt));
+    EXPECT_FALSE(matches(*composed, {}, prepareSearch(u"\u1112"_s), Tab::Inbox, std::nullopt));
     EXPECT_FALSE(sameText(u"é"_s, u"e"_s));
     EXPECT_TRUE(sameText(u"\u00E9"_s, u"e\u0301"_s));
 }

@@ -25,43 +25,41 @@ KeyFn windowKeys(const Opt<QString>& fixedProject) {
     };
 }
 
-TEST(FilterTables, EachTabAndTheFallback) {
+TEST(FilterTables, EachTab) {
     struct Case {
-        int tab;
+        Tab tab;
         QStringList flags, facets, sorts;
     } cases[] = {
-        {0,
+        {Tab::Inbox,
          {u"mine"_s, u"new"_s, u"team"_s},
          {u"kind"_s, u"who"_s},
          {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
-        {1,
+        {Tab::Sent,
          {u"open"_s, u"reply"_s, u"waiting"_s, u"attention"_s},
          {u"kind"_s, u"state"_s},
          {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
-        {2,
+        {Tab::Team,
          {u"new"_s, u"member"_s, u"activity"_s},
          {u"who"_s, u"kind"_s},
          {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
-        {3,
+        {Tab::Agents,
          {u"busy"_s, u"idle"_s, u"ended"_s, u"dirty"_s},
          {u"harness"_s, u"model"_s},
          {u"최근 활동순"_s, u"이름순"_s, u"정리 필요 먼저"_s, u"토큰 많은 순"_s}},
-        {4,
+        {Tab::Commits,
          {u"local"_s, u"pushed"_s},
          {u"session"_s},
          {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
-        {5, {u"attention"_s}, {}, {u"최근 활동순"_s, u"할 일 많은 순"_s, u"이름순"_s}},
-        {7, {u"attention"_s}, {}, {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
-        {-1, {u"attention"_s}, {}, {u"최신순"_s, u"오래된순"_s, u"프로젝트별"_s}},
+        {Tab::Projects, {u"attention"_s}, {}, {u"최근 활동순"_s, u"할 일 많은 순"_s, u"이름순"_s}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ids(flagDefs(c.tab)), c.flags) << c.tab;
         EXPECT_EQ(ids(facetDefs(c.tab)), c.facets) << c.tab;
         EXPECT_EQ(sortDefs(c.tab), c.sorts) << c.tab;
     }
-    EXPECT_EQ(flagDefs(5).first().label, u"할 일 있는 것"_s);
-    EXPECT_EQ(flagLabel(1, u"reply"_s), u"답 온 것"_s);
-    EXPECT_EQ(flagLabel(1, u"mine"_s), std::nullopt);
+    EXPECT_EQ(flagDefs(Tab::Projects).first().label, u"할 일 있는 것"_s);
+    EXPECT_EQ(flagLabel(Tab::Sent, u"reply"_s), u"답 온 것"_s);
+    EXPECT_EQ(flagLabel(Tab::Sent, u"mine"_s), std::nullopt);
 }
 
 TEST(TabStateJson, Decode) {
@@ -106,20 +104,22 @@ TEST(TabStateJson, EncodeLeavesAnAbsentFlagOut) {
 TEST(TabStateStore, DefaultOnlyWhenNothingValidIsStored) {
     test::TempHome home;
     const KeyFn k = windowKeys(std::nullopt);
-    EXPECT_EQ(readTabState(0, k), tabState({}, u"mine"_s, 0));
-    for (int tab = 1; tab <= 5; ++tab)
+    EXPECT_EQ(readTabState(Tab::Inbox, k), tabState({}, u"mine"_s, 0));
+    for (const Tab tab : allTabs) {
+        if (tab == Tab::Inbox) continue;
         EXPECT_EQ(readTabState(tab, k), TabState{}) << tab;
+    }
 
-    // A valid state without a flag is kept as it is, also on tab 0.
+    // A valid state without a flag is kept as it is, also on the inbox.
     defaults().setData(u"tabstate0"_s, R"({"facets":{},"sort":2})");
-    EXPECT_EQ(readTabState(0, k), tabState({}, std::nullopt, 2));
+    EXPECT_EQ(readTabState(Tab::Inbox, k), tabState({}, std::nullopt, 2));
 
     // Unreadable values read as the default and stay stored.
     defaults().setData(u"tabstate0"_s, R"({"facets":{"kind":1},"sort":2})");
-    EXPECT_EQ(readTabState(0, k), tabState({}, u"mine"_s, 0));
+    EXPECT_EQ(readTabState(Tab::Inbox, k), tabState({}, u"mine"_s, 0));
     EXPECT_TRUE(defaults().has(u"tabstate0"_s));
     defaults().set(u"tabstate1"_s, u"{\"facets\":{},\"sort\":1}"_s);
-    EXPECT_EQ(readTabState(1, k), TabState{});
+    EXPECT_EQ(readTabState(Tab::Sent, k), TabState{});
 }
 
 TEST(TabStateStore, EachWindowHasItsOwnKeys) {
@@ -127,11 +127,11 @@ TEST(TabStateStore, EachWindowHasItsOwnKeys) {
     const KeyFn primary = windowKeys(std::nullopt);
     const KeyFn window = windowKeys(u"o/r"_s);
     const TabState a = tabState({{u"harness"_s, u"codex"_s}}, u"busy"_s, 3);
-    writeTabState(a, 3, window);
+    writeTabState(a, Tab::Agents, window);
     EXPECT_TRUE(defaults().has(u"p:o/r.tabstate3"_s));
     EXPECT_FALSE(defaults().has(u"tabstate3"_s));
-    EXPECT_EQ(readTabState(3, window), a);
-    EXPECT_EQ(readTabState(3, primary), TabState{});
+    EXPECT_EQ(readTabState(Tab::Agents, window), a);
+    EXPECT_EQ(readTabState(Tab::Agents, primary), TabState{});
 }
 
 TEST(ProjectScope, FixedProjectWinsAndCannotBeChanged) {
@@ -158,23 +158,23 @@ TEST(IsFiltered, TheResetButtonShows) {
     const TabState facet = tabState({{u"kind"_s, u"PR"_s}}, std::nullopt, 0);
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         TabState state;
         QString search;
         Opt<QString> fixed, stored;
         bool want;
     } cases[] = {
-        {"new installation, tab 0", 0, mine, {}, {}, {}, false},
-        {"tab 0 with every item", 0, none, {}, {}, {}, true},
-        {"tab 0 with another flag", 0, tabState({}, u"new"_s, 0), {}, {}, {}, true},
-        {"tab 2 with a flag", 2, tabState({}, u"new"_s, 0), {}, {}, {}, true},
-        {"a facet", 1, facet, {}, {}, {}, true},
-        {"a sort is no filter", 4, tabState({}, std::nullopt, 2), {}, {}, {}, false},
-        {"blanks in the search", 3, none, u"   "_s, {}, {}, true},
-        {"selection on tab 0", 0, mine, {}, {}, u"o/a"_s, true},
-        {"selection on the projects tab", 5, none, {}, {}, u"o/a"_s, false},
-        {"project window", 0, mine, {}, u"o/a"_s, {}, false},
-        {"project window, selection stored", 1, none, {}, u"o/a"_s, u"o/b"_s, false},
+        {"new installation, the inbox", Tab::Inbox, mine, {}, {}, {}, false},
+        {"the inbox with every item", Tab::Inbox, none, {}, {}, {}, true},
+        {"the inbox with another flag", Tab::Inbox, tabState({}, u"new"_s, 0), {}, {}, {}, true},
+        {"the team tab with a flag", Tab::Team, tabState({}, u"new"_s, 0), {}, {}, {}, true},
+        {"a facet", Tab::Sent, facet, {}, {}, {}, true},
+        {"a sort is no filter", Tab::Commits, tabState({}, std::nullopt, 2), {}, {}, {}, false},
+        {"blanks in the search", Tab::Agents, none, u"   "_s, {}, {}, true},
+        {"selection on the inbox", Tab::Inbox, mine, {}, {}, u"o/a"_s, true},
+        {"selection on the projects tab", Tab::Projects, none, {}, {}, u"o/a"_s, false},
+        {"project window", Tab::Inbox, mine, {}, u"o/a"_s, {}, false},
+        {"project window, selection stored", Tab::Sent, none, {}, u"o/a"_s, u"o/b"_s, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isFiltered(c.tab, c.state, c.search, c.fixed, c.stored), c.want) << c.name;
@@ -183,15 +183,15 @@ TEST(IsFiltered, TheResetButtonShows) {
 TEST(ResetFilters, KeepsTheSortAndClearsTheSelection) {
     test::TempHome home;
     const KeyFn k = windowKeys(std::nullopt);
-    writeTabState(tabState({{u"who"_s, u"ann"_s}}, u"member"_s, 1), 2, k);
-    writeTabState(tabState({{u"kind"_s, u"PR"_s}}, std::nullopt, 2), 0, k);
+    writeTabState(tabState({{u"who"_s, u"ann"_s}}, u"member"_s, 1), Tab::Team, k);
+    writeTabState(tabState({{u"kind"_s, u"PR"_s}}, std::nullopt, 2), Tab::Inbox, k);
     setProject(std::nullopt, u"o/a"_s);
 
-    resetFilters(2, k, std::nullopt);
-    EXPECT_EQ(readTabState(2, k), tabState({}, std::nullopt, 1));
+    resetFilters(Tab::Team, k, std::nullopt);
+    EXPECT_EQ(readTabState(Tab::Team, k), tabState({}, std::nullopt, 1));
     EXPECT_EQ(storedProject(), std::nullopt);
-    resetFilters(0, k, std::nullopt);
-    EXPECT_EQ(readTabState(0, k), tabState({}, u"mine"_s, 2));
+    resetFilters(Tab::Inbox, k, std::nullopt);
+    EXPECT_EQ(readTabState(Tab::Inbox, k), tabState({}, u"mine"_s, 2));
 }
 
 TEST(ResetFilters, ProjectWindowKeepsItsProjectAndTheSelection) {
@@ -199,14 +199,14 @@ TEST(ResetFilters, ProjectWindowKeepsItsProjectAndTheSelection) {
     const Opt<QString> fixed = u"o/r"_s;
     const KeyFn k = windowKeys(fixed);
     setProject(std::nullopt, u"o/a"_s);
-    writeTabState(tabState({}, u"busy"_s, 3), 3, k);
+    writeTabState(tabState({}, u"busy"_s, 3), Tab::Agents, k);
 
-    EXPECT_TRUE(isFiltered(3, readTabState(3, k), {}, fixed, storedProject()));
-    resetFilters(3, k, fixed);
-    EXPECT_EQ(readTabState(3, k), tabState({}, std::nullopt, 3));
+    EXPECT_TRUE(isFiltered(Tab::Agents, readTabState(Tab::Agents, k), {}, fixed, storedProject()));
+    resetFilters(Tab::Agents, k, fixed);
+    EXPECT_EQ(readTabState(Tab::Agents, k), tabState({}, std::nullopt, 3));
     EXPECT_EQ(storedProject(), u"o/a"_s);
     EXPECT_EQ(project(fixed, storedProject()), fixed);
-    EXPECT_FALSE(isFiltered(3, readTabState(3, k), {}, fixed, storedProject()));
+    EXPECT_FALSE(isFiltered(Tab::Agents, readTabState(Tab::Agents, k), {}, fixed, storedProject()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The chart cards of tabs 1, 3, 4 and 5 on the demo home, as the feed stacks
-// them at a narrow and a wide window, one card folded to show its bar.
+// The chart cards of the sent, agents, commits and projects tabs on the demo
+// home, as the feed stacks them at a narrow and a wide window, one card
+// folded to show its bar.
 #include "../projects/demo.h"
 #include "../team/gridhost_fake.h"
 #include "feed/docview.h"
@@ -30,7 +31,7 @@ TEST(ProjectsRenders, ChartTabs) {
         in.now = test::demoNow(snap);
         in.tz = QTimeZone::utc();
         in.english = english;
-        for (int tab : {1, 3, 4, 5}) {
+        for (const Tab tab : {Tab::Sent, Tab::Agents, Tab::Commits, Tab::Projects}) {
             const QList<PanelSource> panels = chartPanels(tab, snap, in, &teamHost);
             ASSERT_FALSE(panels.isEmpty()) << tab;
             for (double width : {360.0, 620.0}) {
@@ -38,10 +39,11 @@ TEST(ProjectsRenders, ChartTabs) {
                 doc.tab = tab;
                 doc.width = width;
                 doc.shown = doc.total = 1;
-                if (tab == 3 && width > 400) doc.folds = {panelFoldKey(tab, panels.last().title)};
+                if (tab == Tab::Agents && width > 400)
+                    doc.folds = {panelFoldKey(tab, panels.last().title)};
                 const Document d = buildDocument(doc, panels, 0, &feedHost);
                 std::unique_ptr<Flipped> owner(d.view);
-                const QString name = u"charts-tab"_s + QString::number(tab) +
+                const QString name = u"charts-tab"_s + QString::number(tabIndex(tab)) +
                                      (width > 400 ? u"-wide"_s : QString()) +
                                      (english ? u"-en"_s : u"-ko"_s);
                 for (bool dark : {false, true})

@@ -57,11 +57,11 @@ TEST(TeamTabRenders, DemoTeamTab) {
             charts.now = grid.now;
             charts.tz = QTimeZone::utc();
             charts.english = english;
-            const QList<PanelSource> panels = topPanels(2, snap, charts, grid, &teamHost);
+            const QList<PanelSource> panels = topPanels(Tab::Team, snap, charts, grid, &teamHost);
             ASSERT_EQ(panels.size(), 3);
             for (double width : {300.0, 420.0, 640.0}) {
                 DocInput doc;
-                doc.tab = 2;
+                doc.tab = Tab::Team;
                 doc.width = width;
                 doc.shown = doc.total = 1;
                 const Document d = buildDocument(doc, panels, 0, &feedHost);

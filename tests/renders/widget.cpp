@@ -35,7 +35,7 @@ protected:
         test::probe(w).ops() = *ops.value;
         test::probe(w).agents() = *agents.value;
     }
-    QList<RowRef> tabRows(int tab) {
+    QList<RowRef> tabRows(Tab tab) {
         OtherRows o;
         w->fillLocalRows(o);
         FeedView view;
@@ -52,10 +52,10 @@ TEST_F(WidgetRenders, LocalTabsAndTheirMenus) {
     for (const bool english : {false, true}) {
         I18n::reset(english, std::nullopt);
         const QString lang = english ? u"-en"_s : u"-ko"_s;
-        EXPECT_TRUE(test::saveCards(u"local-agents"_s + lang, tabRows(3)));
-        EXPECT_TRUE(test::saveCards(u"local-commits"_s + lang, tabRows(4).mid(0, 6)));
+        EXPECT_TRUE(test::saveCards(u"local-agents"_s + lang, tabRows(Tab::Agents)));
+        EXPECT_TRUE(test::saveCards(u"local-commits"_s + lang, tabRows(Tab::Commits).mid(0, 6)));
         test::probe(w).agents().reset();
-        EXPECT_TRUE(test::saveCards(u"local-sessions"_s + lang, tabRows(3)));
+        EXPECT_TRUE(test::saveCards(u"local-sessions"_s + lang, tabRows(Tab::Agents)));
         test::probe(w).agents() = saved;
 
         const LocalView view = localView(w->snapshots(), std::nullopt, std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/tab.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -92,3 +94,12 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
 }
 
 QT_END_NAMESPACE
+
+namespace quill {
+
+// A tab in a failure message or after a check's `<<`, by its position.
+inline std::ostream& operator<<(std::ostream& os, Tab tab) {
+    return os << "tab " << tabIndex(tab);
+}
+
+} // namespace quill

@@ -40,10 +40,10 @@ public:
     const Snapshots& snapshots() const override { return snap; }
     QString me() const override { return login; }
     Opt<QString> project() const override { return current; }
-    TabState state(int tab) const override { return states.value(tab); }
-    void setState(const TabState& s, int tab) override {
+    TabState state(Tab tab) const override { return states.value(tab); }
+    void setState(const TabState& s, Tab tab) override {
         states[tab] = s;
-        calls << QStringLiteral("setState %1").arg(tab);
+        calls << QStringLiteral("setState %1").arg(tabIndex(tab));
     }
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
@@ -70,7 +70,7 @@ public:
     Snapshots snap;
     QString login = QStringLiteral("mina");
     Opt<QString> current;
-    QMap<int, TabState> states;
+    QMap<Tab, TabState> states;
     QMap<QString, QJsonObject> cache;
     int shown = 0;
     QStringList flashes;

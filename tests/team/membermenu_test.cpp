@@ -52,10 +52,10 @@ TEST(MemberMenu, FilterToThePerson) {
     s.facets = {{u"who"_s, u"bo"_s}, {u"kind"_s, u"PR"_s}};
     s.flag = u"mine"_s;
     s.sort = 1;
-    host.states[2] = s;
+    host.states[Tab::Team] = s;
     EXPECT_TRUE(test::choose(memberMenu(u"jun"_s, &host), u"jun 활동만 보기"_s));
     s.facets[u"who"_s] = u"jun"_s;
-    EXPECT_EQ(host.states[2], s);
+    EXPECT_EQ(host.states[Tab::Team], s);
     EXPECT_EQ(host.calls, (QStringList{u"setState 2"_s, u"render top"_s}));
 }
 

@@ -753,7 +753,7 @@ TEST(Layout, PickerTitlesAndSearchFitInBothLanguages) {
     test::TempHome home;
     for (const bool english : {false, true}) {
         I18n::reset(english, std::nullopt);
-        for (int tab = 0; tab < 6; ++tab) {
+        for (const Tab tab : allTabs) {
             QStringList sorts, filters;
             for (const QString& s : sortDefs(tab))
                 sorts << T(s);

@@ -109,7 +109,7 @@ TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
 
 TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     Widget* w = start({item(u"a"_s), item(u"b"_s)});
-    w->switchTab(5);
+    w->switchTab(Tab::Projects);
     test::WidgetProbe::selectionHoldMs() = 300;
     w->handleNotification(u"a"_s, u"default"_s);
     EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);

@@ -65,8 +65,8 @@ TEST(Keys, Shortcuts) {
         {Qt::Key_F, true, true, true, {KeyAction::FocusSearch}},
         {Qt::Key_R, true, true, true, {KeyAction::Refresh}},
         {Qt::Key_Comma, true, true, true, {KeyAction::Settings}},
-        {Qt::Key_1, true, true, true, {KeyAction::Tab, 0}},
-        {Qt::Key_6, true, true, true, {KeyAction::Tab, 5}},
+        {Qt::Key_1, true, true, true, {KeyAction::SwitchTab, Tab::Inbox}},
+        {Qt::Key_6, true, true, true, {KeyAction::SwitchTab, Tab::Projects}},
         {Qt::Key_7, true, true, true, {}},
         {Qt::Key_0, true, true, true, {}},
         {Qt::Key_X, true, true, true, {}},
@@ -74,7 +74,7 @@ TEST(Keys, Shortcuts) {
         {Qt::Key_1, false, true, true, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keyAction(c.key, c.ctrl, c.searchEmpty, c.canHide, 6), c.want)
+        EXPECT_EQ(keyAction(c.key, c.ctrl, c.searchEmpty, c.canHide), c.want)
             << c.key << " " << c.ctrl << " " << c.canHide;
 }
 

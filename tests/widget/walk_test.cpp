@@ -422,11 +422,11 @@ void Walk::walkAll() {
     const QStringList tabs{u"inbox"_s,  u"sent"_s,    u"team"_s,
                            u"agents"_s, u"commits"_s, u"projects"_s};
     for (int i = 0; i < tabs.size(); ++i) {
-        w->switchTab(i);
+        w->switchTab(tabAt(i).value());
         tab(w, u"tab-"_s + tabs[i]);
     }
     // A search that finds nothing: the empty view and the reset button.
-    w->switchTab(0);
+    w->switchTab(Tab::Inbox);
     p.search()->setStringValue(u"zzz"_s);
     w->render(false);
     tab(w, u"tab-inbox-nothing-found"_s);

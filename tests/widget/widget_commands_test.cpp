@@ -57,7 +57,7 @@ protected:
 TEST_F(CommandsTest, TickRunsATrustedFileAndRemovesIt) {
     tickWith("bogus 1\nmode\ntab x\n\ntab 2\n");
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 2) << "bad lines do nothing, the rest still run";
+    EXPECT_EQ(w->currentTab(), Tab::Team) << "bad lines do nothing, the rest still run";
     EXPECT_EQ(defaults().integer(u"tab"_s), 2);
     EXPECT_EQ(w->mode(), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(CommandsTest, DisabledFileIsRemovedWithoutEffect) {
     defaults().set(u"devCommands"_s, false);
     tickWith("tab 3\n");
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
 }
 
 TEST_F(CommandsTest, LinkIsRemovedAndItsTargetKept) {
@@ -76,7 +76,7 @@ TEST_F(CommandsTest, LinkIsRemovedAndItsTargetKept) {
     w->tick();
     EXPECT_TRUE(gone());
     EXPECT_TRUE(QFileInfo::exists(target));
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
 }
 
 TEST_F(CommandsTest, UntrustedOrUnreadableFileIsRemovedUnread) {
@@ -92,14 +92,14 @@ TEST_F(CommandsTest, UntrustedOrUnreadableFileIsRemovedUnread) {
     for (const Case& c : cases) {
         tickWith(c.text, c.mode);
         EXPECT_TRUE(gone()) << std::oct << c.mode;
-        EXPECT_EQ(w->currentTab(), 0) << std::oct << c.mode;
+        EXPECT_EQ(w->currentTab(), Tab::Inbox) << std::oct << c.mode;
     }
 }
 
 TEST_F(CommandsTest, WindowsLineEndsRun) {
     tickWith("show\r\ntab 3\r\n");
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 3);
+    EXPECT_EQ(w->currentTab(), Tab::Agents);
 }
 
 TEST_F(CommandsTest, FileOver64KiBIsRemovedUnread) {
@@ -111,20 +111,20 @@ TEST_F(CommandsTest, FileOver64KiBIsRemovedUnread) {
     };
     tickWith(sized(65537));
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
     tickWith(sized(10 * 1024 * 1024));
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
     tickWith(sized(65536));
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 3);
+    EXPECT_EQ(w->currentTab(), Tab::Agents);
 }
 
 TEST_F(CommandsTest, TabIsZeroBased) {
     run("tab 3");
-    EXPECT_EQ(w->currentTab(), 3);
+    EXPECT_EQ(w->currentTab(), Tab::Agents);
     run("tab 0");
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
     EXPECT_EQ(defaults().integer(u"tab"_s), 0);
 }
 
@@ -324,13 +324,14 @@ TEST_F(CommandsTest, ProjectWindowsOpenAndClose) {
 
 TEST_F(CommandsTest, SortFlagAndProjectFilters) {
     run("tab 1\nsort 2");
-    EXPECT_EQ(w->state(1), (TabState{{}, std::nullopt, 2}));
+    EXPECT_EQ(w->state(Tab::Sent), (TabState{{}, std::nullopt, 2}));
     run("flag open");
-    EXPECT_EQ(w->state(1), (TabState{{}, u"open"_s, 2}));
+    EXPECT_EQ(w->state(Tab::Sent), (TabState{{}, u"open"_s, 2}));
     run("flag\nsort x");
-    EXPECT_EQ(w->state(1), (TabState{{}, std::nullopt, 2}));
+    EXPECT_EQ(w->state(Tab::Sent), (TabState{{}, std::nullopt, 2}));
     run("tab 0\nsort 1");
-    EXPECT_EQ(w->state(0), (TabState{{}, u"mine"_s, 1})) << "tab 0 starts with its quick filter";
+    EXPECT_EQ(w->state(Tab::Inbox), (TabState{{}, u"mine"_s, 1}))
+        << "the inbox starts with its quick filter";
     EXPECT_TRUE(defaults().has(u"tabstate0"_s));
 
     run("project a/b");
@@ -341,9 +342,9 @@ TEST_F(CommandsTest, SortFlagAndProjectFilters) {
 
 TEST_F(CommandsTest, UnreadableFilterStateReadsAsTheDefault) {
     defaults().setData(u"tabstate2"_s, "{\"flag\": \"x\", \"sort\": 1}");
-    EXPECT_EQ(w->state(2), TabState{});
+    EXPECT_EQ(w->state(Tab::Team), TabState{});
     defaults().setData(u"tabstate2"_s, "{\"facets\": {\"who\": \"jun\"}, \"sort\": 3}");
-    EXPECT_EQ(w->state(2), (TabState{{{u"who"_s, u"jun"_s}}, std::nullopt, 3}));
+    EXPECT_EQ(w->state(Tab::Team), (TabState{{{u"who"_s, u"jun"_s}}, std::nullopt, 3}));
 }
 
 } // namespace
@@ -353,10 +354,10 @@ namespace quill {
 namespace {
 
 TEST_F(CommandsTest, NotificationClickAndTaskSheet) {
-    w->switchTab(4);
+    w->switchTab(Tab::Commits);
     test::probe(w).panel()->hide();
     run("notifclick");
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
     EXPECT_TRUE(w->panelVisible());
     ASSERT_TRUE(test::probe(w).selectedKey().has_value());
     EXPECT_FALSE(test::probe(w).selectedKey()->isEmpty());
@@ -383,7 +384,7 @@ TEST_F(CommandsTest, FileOfAnotherUserIsRemovedUnread) {
     ASSERT_EQ(::chown(QFile::encodeName(cmdPath).constData(), 65534, 65534), 0);
     w->tick();
     EXPECT_TRUE(gone());
-    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_EQ(w->currentTab(), Tab::Inbox);
 }
 
 } // namespace

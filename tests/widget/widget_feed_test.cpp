@@ -63,8 +63,8 @@ protected:
     static QList<CardView*> cards(Widget* w) {
         return doc(w)->findChildren<CardView*>(Qt::FindDirectChildrenOnly);
     }
-    static void showTab(Widget* w, int tab) {
-        probe(w).tabBar()->setSelected(tab);
+    static void showTab(Widget* w, Tab tab) {
+        probe(w).tabBar()->setSelected(tabIndex(tab));
         w->render(false);
     }
 };
@@ -73,10 +73,10 @@ TEST_F(FeedRenderTest, FeedTabsShowCardsAndTheFooterCountsThem) {
     useFixtureFeed();
     auto* w = new Widget();
     struct Case {
-        int tab;
+        Tab tab;
         bool cards;
     };
-    for (const Case& c : {Case{0, true}, Case{1, true}}) {
+    for (const Case& c : {Case{Tab::Inbox, true}, Case{Tab::Sent, true}}) {
         SCOPED_TRACE(c.tab);
         showTab(w, c.tab);
         const QList<CardView*> made = cards(w);
@@ -93,7 +93,7 @@ TEST_F(FeedRenderTest, AnEmptyTabShowsOnlyTheEmptyView) {
     defaults().set(u"showCharts"_s, false);
     auto* w = new Widget();
     // No operations snapshot: the commits tab has no rows.
-    showTab(w, 4);
+    showTab(w, Tab::Commits);
     EXPECT_TRUE(cards(w).isEmpty());
     EXPECT_DOUBLE_EQ(probe(w).contentHeight(), 182);
     EXPECT_TRUE(probe(w).footer()->text().startsWith(u"0 / 0"_s));
@@ -102,10 +102,10 @@ TEST_F(FeedRenderTest, AnEmptyTabShowsOnlyTheEmptyView) {
 TEST_F(FeedRenderTest, TheTeamTabOpensWithItsMemberPanelAndFoldsIt) {
     useFixtureFeed();
     auto* w = new Widget();
-    showTab(w, 2);
+    showTab(w, Tab::Team);
     EXPECT_FALSE(doc(w)->findChildren<ProfileTile*>().isEmpty());
-    w->toggleFold(panelFoldKey(2, memberPanelTitle()), std::nullopt);
-    EXPECT_TRUE(readFolds().contains(panelFoldKey(2, memberPanelTitle())));
+    w->toggleFold(panelFoldKey(Tab::Team, memberPanelTitle()), std::nullopt);
+    EXPECT_TRUE(readFolds().contains(panelFoldKey(Tab::Team, memberPanelTitle())));
     // A folded member panel builds no tiles.
     EXPECT_TRUE(doc(w)->findChildren<ProfileTile*>().isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     setUrlOpener([&opened](const QUrl& url) { opened << url; });
     auto* w = new Widget();
     w->show();
-    showTab(w, 0);
+    showTab(w, Tab::Inbox);
     QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
     const double H = probe(w).scroll()->viewport()->height();
     ASSERT_EQ(probe(w).cards().cards().size(), 300);
@@ -168,14 +168,14 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
 TEST_F(FeedRenderTest, AFoldedSectionMakesNoCards) {
     useFixtureFeed();
     auto* w = new Widget();
-    showTab(w, 0);
+    showTab(w, Tab::Inbox);
     const qsizetype before = cards(w).size() + probe(w).pendingCards().size();
     ASSERT_GT(before, 0);
     // Fold every section with one Alt- or Shift-click's list.
     const QStringList keys = [] {
         QStringList out;
         for (const QString& title : {u"오늘"_s, u"어제"_s, u"이번 주"_s, u"이전"_s, u"날짜 없음"_s})
-            out << sectionFoldKey(0, title);
+            out << sectionFoldKey(Tab::Inbox, title);
         return out;
     }();
     w->toggleFold(keys.first(), keys);

@@ -43,7 +43,7 @@ protected:
         test::probe(w).ops() = *ops.value;
         test::probe(w).agents() = *agents.value;
     }
-    QList<RowRef> tabRows(int tab) {
+    QList<RowRef> tabRows(Tab tab) {
         OtherRows o;
         w->fillLocalRows(o);
         FeedView view;
@@ -59,7 +59,7 @@ protected:
 TEST_F(LocalWidgetTest, AgentsSessionsAndCommitsTabsHaveACardEach) {
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         bool agents;
         qsizetype want;
     };
@@ -67,9 +67,9 @@ TEST_F(LocalWidgetTest, AgentsSessionsAndCommitsTabsHaveACardEach) {
     const qsizetype sessions = w->snapshots().ops->sessions.size();
     const qsizetype commits = w->snapshots().ops->commits.size();
     const Case cases[] = {
-        {"agents", 3, true, agents},
-        {"sessions without agent data", 3, false, sessions},
-        {"commits", 4, true, commits},
+        {"agents", Tab::Agents, true, agents},
+        {"sessions without agent data", Tab::Agents, false, sessions},
+        {"commits", Tab::Commits, true, commits},
     };
     const Opt<AgentsFile> saved = test::probe(w).agents();
     for (const Case& c : cases) {

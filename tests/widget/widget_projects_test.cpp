@@ -38,7 +38,7 @@ protected:
         w->show();
         test::settle();
     }
-    void show(int tab) {
+    void show(Tab tab) {
         w->switchTab(tab);
         w->render(false);
     }
@@ -51,32 +51,32 @@ protected:
 TEST_F(ProjectsWidgetTest, ResetButtonAndFilterTitleFollowTheState) {
     struct Case {
         const char* name;
-        int tab;
+        Tab tab;
         std::function<void(Widget*)> change;
         bool reset;
         QString filterTitle;
     };
     const QList<Case> cases{
-        {"tab 0 as installed", 0, [](Widget*) {}, false, u"필터"_s},
-        {"tab 0 with every item", 0,
+        {"the inbox as installed", Tab::Inbox, [](Widget*) {}, false, u"필터"_s},
+        {"the inbox with every item", Tab::Inbox,
          [](Widget* x) {
-             TabState s = x->state(0);
+             TabState s = x->state(Tab::Inbox);
              s.flag.reset();
-             x->setState(s, 0);
+             x->setState(s, Tab::Inbox);
          },
          true, u"필터 1"_s},
-        {"blanks typed into the search", 1,
+        {"blanks typed into the search", Tab::Sent,
          [](Widget* x) { probe(x).search()->setStringValue(u"   "_s); }, true, u"필터"_s},
-        {"a facet on tab 1", 1,
+        {"a facet on the sent tab", Tab::Sent,
          [](Widget* x) {
-             TabState s = x->state(1);
+             TabState s = x->state(Tab::Sent);
              s.facets[u"kind"_s] = u"PR"_s;
-             x->setState(s, 1);
+             x->setState(s, Tab::Sent);
          },
          true, u"PR"_s},
-        {"a selected project counts on tab 2", 2,
+        {"a selected project counts on the team tab", Tab::Team,
          [](Widget*) { defaults().set(u"project"_s, u"team/app"_s); }, true, u"필터"_s},
-        {"but not on the projects tab", 5,
+        {"but not on the projects tab", Tab::Projects,
          [](Widget*) { defaults().set(u"project"_s, u"team/app"_s); }, false, u"필터"_s},
     };
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(ProjectsWidgetTest, ResetButtonShowsItsWholeTitle) {
             w->setPref(u"width"_s, width);
             w->applyFrame(false);
             probe(w).search()->setStringValue(u"zzz"_s);
-            show(0);
+            show(Tab::Inbox);
             TextButton* b = probe(w).resetBtn();
             ASSERT_TRUE(b->isVisible());
             EXPECT_EQ(b->label()->geometry(), b->rect()) << width;
@@ -115,10 +115,10 @@ TEST_F(ProjectsWidgetTest, ResetButtonShowsItsWholeTitle) {
 }
 
 TEST_F(ProjectsWidgetTest, ResetKeepsTheSortAndRestoresTheDefaultFlag) {
-    show(0);
-    w->setState(TabState{{{u"who"_s, u"jun"_s}}, std::nullopt, 2}, 0);
+    show(Tab::Inbox);
+    w->setState(TabState{{{u"who"_s, u"jun"_s}}, std::nullopt, 2}, Tab::Inbox);
     w->resetFilters();
-    EXPECT_EQ(w->state(0), (TabState{{}, u"mine"_s, 2}));
+    EXPECT_EQ(w->state(Tab::Inbox), (TabState{{}, u"mine"_s, 2}));
     EXPECT_EQ(probe(w).sortBtn()->title(), u"프로젝트별"_s);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ProjectsWidgetTest, AProjectWindowKeepsItsProject) {
     p->selectProject(u"team/app"_s);
     EXPECT_EQ(p->project(), u"team/web"_s);
     EXPECT_FALSE(defaults().has(u"project"_s));
-    EXPECT_FALSE(p->isFiltered(0));
+    EXPECT_FALSE(p->isFiltered(Tab::Inbox));
     p->resetFilters();
     EXPECT_EQ(p->project(), u"team/web"_s);
     // The project picker's menu of a project window ends with the projects.
@@ -157,8 +157,8 @@ TEST_F(ProjectsWidgetTest, CountsFollowTheProjectWhileTheTrayCountsEverything) {
     ASSERT_NE(all.counts, scoped.counts);
     EXPECT_EQ(probe(w).tabBar()->counts, scoped.counts);
     EXPECT_EQ(probe(w).tabBar()->alerts, scoped.alerts);
-    EXPECT_EQ(probe(w).summary()->text(),
-              summaryText(0, w->snapshots(), u"team/web"_s, QDateTime::currentDateTimeUtc()));
+    EXPECT_EQ(probe(w).summary()->text(), summaryText(Tab::Inbox, w->snapshots(), u"team/web"_s,
+                                                      QDateTime::currentDateTimeUtc()));
 }
 
 TEST_F(ProjectsWidgetTest, PinningSaysSoAndLeadsTheMenu) {
@@ -181,25 +181,25 @@ TEST_F(ProjectsWidgetTest, ProjectRowsAndTheirCount) {
     ASSERT_TRUE(o.projects);
     const QList<RowRef> rows = o.projects();
     EXPECT_FALSE(rows.isEmpty());
-    show(5);
+    show(Tab::Projects);
     const Menu m = *w->filterMenu();
     ASSERT_GE(m.size(), 2);
     EXPECT_EQ(m[1].title, u"전체  "_s + QString::number(rows.size()));
 }
 
 TEST_F(ProjectsWidgetTest, FilterAndSortChoicesAreStoredAndShown) {
-    show(1);
+    show(Tab::Sent);
     Menu m = *w->filterMenu();
     auto reply = std::find_if(m.begin(), m.end(),
                               [](const MenuEntry& e) { return e.title.startsWith(u"답 온 것"_s); });
     ASSERT_NE(reply, m.end());
     reply->action();
-    EXPECT_EQ(w->state(1).flag, u"reply"_s);
+    EXPECT_EQ(w->state(Tab::Sent).flag, u"reply"_s);
     EXPECT_EQ(probe(w).filterBtn()->title(), u"답 온 것"_s);
     m = *w->sortMenu();
     ASSERT_EQ(m.size(), 3);
     m[1].action();
-    EXPECT_EQ(w->state(1).sort, 1);
+    EXPECT_EQ(w->state(Tab::Sent).sort, 1);
     EXPECT_EQ(probe(w).sortBtn()->title(), u"오래된순"_s);
 }
 

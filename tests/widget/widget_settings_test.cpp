@@ -242,7 +242,7 @@ TEST_F(SettingsTest, ShapeClosesTheDialog) {
 }
 
 TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
-    w->switchTab(2);
+    w->switchTab(Tab::Team);
     w->showOnboarding();
     OnboardingSheet* g = guide();
     ASSERT_NE(g, nullptr);
@@ -258,7 +258,7 @@ TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
     g->submit();
     EXPECT_EQ(Sheet::current(), nullptr);
     EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
-    EXPECT_EQ(w->currentTab(), 0) << "Get started switches to the inbox";
+    EXPECT_EQ(w->currentTab(), Tab::Inbox) << "Get started switches to the inbox";
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
     EXPECT_TRUE(w->binds().isEmpty());
     test::flushDeletes();
@@ -266,12 +266,12 @@ TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
     // Escape keeps the tab.
     defaults().remove(u"onboarded"_s);
     QFile::remove(stateDir + u"/prefs.json"_s);
-    w->switchTab(2);
+    w->switchTab(Tab::Team);
     w->showOnboarding();
     test::key(guide()->panel(), Qt::Key_Escape);
     EXPECT_EQ(Sheet::current(), nullptr);
     EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
-    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(w->currentTab(), Tab::Team);
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
     test::flushDeletes();
 
@@ -283,7 +283,7 @@ TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
     ctrlComma();
     EXPECT_NE(settings(), nullptr);
     EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
-    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(w->currentTab(), Tab::Team);
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":true})");
     EXPECT_FALSE(w->binds().isEmpty()) << "the settings page keeps its own boxes";
 }

@@ -76,7 +76,7 @@ TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
 
     defaults().set(u"tab"_s, 9);
     auto* primary = new Widget();
-    EXPECT_EQ(primary->currentTab(), 5);
+    EXPECT_EQ(primary->currentTab(), Tab::Projects);
 }
 
 TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {

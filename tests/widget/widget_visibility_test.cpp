@@ -47,10 +47,10 @@ TEST_F(WidgetTest, ControlNumberSwitchesTabs) {
     auto* w = new Widget();
     w->show();
     press(w, Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(w->currentTab(), Tab::Team);
     EXPECT_EQ(defaults().integer(u"tab"_s), 2);
     press(w, Qt::Key_7, Qt::ControlModifier);
-    EXPECT_EQ(w->currentTab(), 2);
+    EXPECT_EQ(w->currentTab(), Tab::Team);
 }
 
 TEST_F(WidgetTest, AShowOvertakesARunningHide) {
