@@ -28,7 +28,7 @@ void send(FormSheet* form, const GhSend& cmd, const HostRef<FeedHost>& host, con
                    if (f) f->fail(out);
                    return;
                }
-               if (f) f->close(true);
+               if (f) f->close(CloseReason::Done);
                FeedHost* h = host.get();
                if (!h) return;
                h->flash(doneText);

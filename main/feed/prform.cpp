@@ -48,7 +48,7 @@ void sendPR(FormSheet* form, const FormSheet::Values& v, const HostRef<LocalHost
                 if (f) f->fail(output);
                 return;
             }
-            if (f) f->close(true);
+            if (f) f->close(CloseReason::Done);
             const QString address = createdAddress(output);
             if (LocalHost* h = ref.get()) h->flash(createdText(address));
             openWeb(address);

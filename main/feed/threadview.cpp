@@ -51,7 +51,7 @@ QList<InfoPart> partsOf(const QList<ThreadPart>& parts) {
 using SelfRef = std::shared_ptr<QPointer<Sheet>>;
 
 void closeSelf(const SelfRef& self) {
-    if (*self) (*self)->close(true);
+    if (*self) (*self)->close(CloseReason::Done);
 }
 
 } // namespace

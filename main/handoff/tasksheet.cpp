@@ -135,7 +135,7 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     keys->sizeToFit();
     setFrame(keys, QRectF(20, y + 8, keys->width(), keys->height()));
     auto* cancel = new FilledButton(u"취소"_s, false, [self] {
-        if (self) self->close(false);
+        if (self) self->close(CloseReason::Dismissed);
     });
     sendBtn_ = new FilledButton(u"맡기기"_s, true, [self] {
         if (self) self->submit();
@@ -225,7 +225,7 @@ bool TaskSheet::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Escape) {
-                close(false);
+                close(CloseReason::Dismissed);
                 return true;
             }
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
@@ -296,7 +296,7 @@ void TaskSheet::submit() {
                                             if (done) done(false);
                                             return;
                                         }
-                                        if (self && !self->closed_) self->close(true);
+                                        if (self && !self->closed_) self->close(CloseReason::Done);
                                         if (alive && host) host->flash(sent);
                                         run(python, {tools + u"/brindlet.py"_s, u"poll"_s});
                                         if (done) done(true);
@@ -307,11 +307,11 @@ void TaskSheet::submit() {
     }
 }
 
-void TaskSheet::close(bool sent) {
+void TaskSheet::close(CloseReason reason) {
     if (closed_) return;
     closed_ = true;
-    Sheet::close(sent);
-    if (!sent && done_) {
+    Sheet::close(reason);
+    if (reason != CloseReason::Done && done_) {
         const std::function<void(bool)> done = std::move(done_);
         done_ = nullptr;
         done(false);

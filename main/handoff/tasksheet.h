@@ -45,9 +45,9 @@ public:
 
     // Sends unless a send is under way.
     void submit() override;
-    // Reports false to the opener unless `sent`, or a send is under way (it
-    // reports when it ends).
-    void close(bool sent) override;
+    // Reports false to the opener unless the work was sent (Done), or a send
+    // is under way (it reports when it ends).
+    void close(CloseReason reason) override;
 
     Menu targetMenu();
     void refresh();

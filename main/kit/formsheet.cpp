@@ -294,7 +294,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
     keys->sizeToFit();
     setFrame(keys, QRectF(20, y + 8, keys->width(), keys->height()));
     auto* cancel = new FilledButton(u"취소"_s, false, false, [self] {
-        if (self) self->close(false);
+        if (self) self->close(CloseReason::Dismissed);
     });
     buttons({cancel, sendBtn_}, y, 440);
     finish(y + 20);
@@ -340,7 +340,7 @@ bool FormSheet::eventFilter(QObject* watched, QEvent* e) {
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Escape) {
-                close(false);
+                close(CloseReason::Dismissed);
                 return true;
             }
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&

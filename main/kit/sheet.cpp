@@ -214,7 +214,7 @@ Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
 
     QPointer<Sheet> self(this);
     panel_->onCancel = [self] {
-        if (self) self->close(false);
+        if (self) self->close(CloseReason::Dismissed);
     };
     panel_->onSubmit = [self] {
         if (self) self->submit();
@@ -386,7 +386,7 @@ void Sheet::finish(double h) {
         panel_->setMask(mask);
     }
 
-    if (Sheet* prev = currentSlot(); prev && prev != this) prev->close(false);
+    if (Sheet* prev = currentSlot(); prev && prev != this) prev->close(CloseReason::Dismissed);
     currentSlot() = this;
 
     if (host) {
@@ -411,7 +411,7 @@ void Sheet::finish(double h) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void Sheet::close(bool) {
+void Sheet::close(CloseReason) {
     if (dim_) delete dim_.data();
     SheetHost* host = widget();
     if (host)
@@ -447,7 +447,7 @@ ConfirmSheet::ConfirmSheet(SheetHost* widget, const QString& symbol, Tint color,
 
     QPointer<ConfirmSheet> self(this);
     auto* cancel = new FilledButton(u"취소"_s, false, [self] {
-        if (self) self->close(false);
+        if (self) self->close(CloseReason::Dismissed);
     });
     auto* confirm = new FilledButton(okTitle, true, destructive, [self] {
         if (self) self->submit();
@@ -459,7 +459,7 @@ ConfirmSheet::ConfirmSheet(SheetHost* widget, const QString& symbol, Tint color,
 void ConfirmSheet::submit() {
     // ok may open the next dialog, which would drop this one: keep a copy.
     const std::function<void()> ok = ok_;
-    close(false);
+    close(CloseReason::Done);
     if (ok) ok();
 }
 

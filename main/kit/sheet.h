@@ -33,6 +33,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// Why a dialog closes: Done when it finished through its own buttons (sent,
+// saved, a guide completed or skipped), Dismissed on Escape or Cancel, when
+// another dialog takes its place or when its window goes away.
+enum class CloseReason { Dismissed, Done };
+
 // The base of every dialog. A dialog is created with `new` and shows itself
 // from its constructor; while open it is owned by Sheet::current(), and it is
 // deleted (later, on the event loop) once it is closed. Keep a QPointer to
@@ -64,9 +69,9 @@ public:
 
     // What Ctrl+Return does; nothing here.
     virtual void submit();
-    // Hides and detaches the dialog. The flag means nothing here; Escape
-    // passes false.
-    virtual void close(bool flag);
+    // Hides and detaches the dialog; dialogs that report to their opener
+    // tell the reasons apart.
+    virtual void close(CloseReason reason);
 
     // The tallest a dialog gets on a visible frame (y-up).
     static double maxHeight(const QRectF& visible);

@@ -37,7 +37,7 @@ struct Reach {
 
     bool alive() const { return host && (!sheets || sheetsAlive); }
     void closeSheet() const {
-        if (*self) (*self)->close(true);
+        if (*self) (*self)->close(CloseReason::Done);
     }
 };
 
@@ -152,7 +152,7 @@ FormSheet* addHarness(SheetHost* sheets, AgentsHost* host) {
                 form->fail(*err);
                 return;
             }
-            form->close(true);
+            form->close(CloseReason::Done);
             if (r.alive())
                 r.host->flash(addedMessage(f.def->name, findBin(f.def->bin).has_value()));
         });

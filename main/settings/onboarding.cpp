@@ -51,7 +51,7 @@ OnboardingSheet::OnboardingSheet(SettingsHost* host) : Sheet(host->sheetHost(), 
     setFrame(skip, QRectF(QPointF(0, 0), frameOf(skip).size()));
     hit->setPointingHand(true);
     hit->onClick = [self](QMouseEvent*) {
-        if (self) self->close(true);
+        if (self) self->close(CloseReason::Done);
     };
     buttons({backBtn_, nextBtn_}, y, 520);
     finish(y + 18);
@@ -61,7 +61,7 @@ OnboardingSheet::OnboardingSheet(SettingsHost* host) : Sheet(host->sheetHost(), 
 void OnboardingSheet::go(int delta) {
     const int target = step + delta;
     if (target >= steps().size()) {
-        close(true);
+        close(CloseReason::Done);
         return;
     }
     if (target < 0) return;
@@ -109,13 +109,13 @@ void OnboardingSheet::drawDots() {
     }
 }
 
-void OnboardingSheet::close(bool flag) {
+void OnboardingSheet::close(CloseReason reason) {
     Prefs::set(u"onboarded"_s, true);
-    Sheet::close(flag);
+    Sheet::close(reason);
     if (!host_) return;
     clearBinds(host_->binds());
     host_->writeToolPrefs();
-    if (flag) host_->switchTab(Tab::Inbox);
+    if (reason == CloseReason::Done) host_->switchTab(Tab::Inbox);
 }
 
 } // namespace quill

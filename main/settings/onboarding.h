@@ -26,8 +26,8 @@ public:
     // Moves by `delta` pages; past the last one the guide finishes.
     void go(int delta);
     void submit() override;
-    // `flag`: switch the window to its first tab.
-    void close(bool flag) override;
+    // Finishing or skipping the guide shows the window's first tab.
+    void close(CloseReason reason) override;
     void drawDots();
 
     QScrollArea* sv() const { return sv_; }

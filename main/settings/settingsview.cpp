@@ -339,7 +339,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
     hint->sizeToFit();
     setFrame(hint, QRectF(QPointF(20, y + 8), frameOf(hint).size()));
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
-        if (self) self->close(true);
+        if (self) self->close(CloseReason::Done);
     });
     buttons({close}, y, 520);
     finish(y + 18);
@@ -361,11 +361,11 @@ void SettingsSheet::load() {
 }
 
 void SettingsSheet::submit() {
-    close(true);
+    close(CloseReason::Done);
 }
 
-void SettingsSheet::close(bool flag) {
-    Sheet::close(flag);
+void SettingsSheet::close(CloseReason reason) {
+    Sheet::close(reason);
     if (host_) clearBinds(host_->binds());
 }
 

@@ -52,7 +52,7 @@ public:
     // Stores the tab and shows its page from the top.
     void load();
     void submit() override;
-    void close(bool flag) override;
+    void close(CloseReason reason) override;
 
     QScrollArea* sv() const { return sv_; }
     SegmentedControl* seg() const { return seg_; }

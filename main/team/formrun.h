@@ -20,7 +20,7 @@ inline bool stillOpen(const QPointer<FormSheet>& form) {
 inline bool mayWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& form) {
     if (!stillOpen(form)) return false;
     if (ref) return true;
-    form->close(false);
+    form->close(CloseReason::Dismissed);
     return false;
 }
 
@@ -34,7 +34,7 @@ inline void finishWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>&
         if (stillOpen(form)) form->fail(failure);
         return;
     }
-    if (stillOpen(form)) form->close(true);
+    if (stillOpen(form)) form->close(CloseReason::Done);
     if (TeamHost* h = ref.get()) {
         h->flash(message(h));
         if (collectKind) h->collect(*collectKind);

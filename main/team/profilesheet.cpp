@@ -26,7 +26,7 @@ using SheetRef = std::shared_ptr<QPointer<Sheet>>;
 FilledButton* formButton(ProfileButton b, const QString& login, bool me,
                          const HostRef<TeamHost>& ref, const SheetRef& self) {
     auto tap = [b, login, me, ref, self] {
-        if (*self) (*self)->close(true);
+        if (*self) (*self)->close(CloseReason::Done);
         TeamHost* h = ref.get();
         if (!h) return;
         switch (b) {
@@ -93,7 +93,7 @@ InfoSheet* openProfile(TeamHost* host, const QString& login, const QJsonObject& 
     auto* web =
         new FilledButton(u"GitHub 프로필"_s, false, [login] { openWeb(profileAddress(login)); });
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
-        if (*self) (*self)->close(true);
+        if (*self) (*self)->close(CloseReason::Done);
     });
     auto* sheet = new InfoSheet(
         host->sheetHost(), v.head.symbol, Tint(v.head.color), v.head.title, v.head.subtitle,

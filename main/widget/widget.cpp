@@ -425,7 +425,7 @@ Widget* Widget::openProjectWindow(const QString& project, bool save) {
 }
 
 void Widget::closeWindow() {
-    if (Sheet* s = Sheet::current()) s->close(false);
+    if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
     panel_->hide();
     // Out of the list now, deleted once the events queued for it have run.
     if (std::unique_ptr<Widget> self = windows().take(this)) self.release()->deleteLater();

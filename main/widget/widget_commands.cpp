@@ -305,7 +305,7 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
         {u"confirm"_s, [](Widget& w, const Args&) { w.readAll(); }},
         {u"dismiss"_s,
          [](Widget&, const Args&) {
-             if (Sheet* s = Sheet::current()) s->close(false);
+             if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
          }},
         {u"focus"_s,
          [](Widget& w, const Args&) {

@@ -244,7 +244,7 @@ void Widget::resetPosition() {
 
 void Widget::setShape(int m) {
     setPref(u"mode"_s, m);
-    if (Sheet* s = Sheet::current()) s->close(false);
+    if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
     if (m == 0) render(true);
     applyFrame(true);
     if (pinned()) relayoutPinned();

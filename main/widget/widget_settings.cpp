@@ -56,7 +56,7 @@ QString buildDate() {
 // Closes the open dialog, then acts on the window while it exists.
 template <typename F> void closeThen(Widget* w, F f) {
     QPointer<Widget> self(w);
-    if (Sheet* s = Sheet::current()) s->close(false);
+    if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
     if (self) f(self.data());
 }
 
@@ -91,7 +91,7 @@ void openNotificationSettings() {
 
 void Widget::showSettings() {
     if (Sheet* s = Sheet::current(); s && SettingsSheet::isSettings(s)) {
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         return;
     }
     if (!panelVisible()) show();
@@ -129,7 +129,7 @@ void Widget::resumeAgent(const AgentInfo& agent) {
 void Widget::showOnboarding() {
     if (Sheet* s = Sheet::current()) {
         if (OnboardingSheet::isOnboarding(s)) return;
-        s->close(false);
+        s->close(CloseReason::Dismissed);
     }
     if (!panelVisible()) show();
     new OnboardingSheet(this);

@@ -35,7 +35,7 @@ class FormsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         I18n::reset(false, std::nullopt);
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 
@@ -167,7 +167,7 @@ TEST_F(FormsTest, EnglishTexts) {
     ASSERT_TRUE(f);
     send(f, u""_s);
     QStringList texts = test::labelTexts(f);
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     test::flushDeletes();
     f = composeReview(host.get(), it, u"me"_s);
     send(f, u""_s);

@@ -150,7 +150,7 @@ protected:
         env.me = u"acme"_s;
     }
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setUrlOpener({});
     }
@@ -220,7 +220,7 @@ TEST_F(PRFormTest, LookUpsFillTheForm) {
     EXPECT_TRUE(labels.contains(u"tool · feat → main"_s)) << labels.join(u" | ").toStdString();
 
     // A remote default branch names the base.
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main:develop"_s});
     git(work, {u"remote"_s, u"set-head"_s, u"origin"_s, u"develop"_s});
     f = compose();
@@ -241,13 +241,13 @@ TEST_F(PRFormTest, WithoutARemoteHeadTheBaseIsTheBranchOriginHas) {
     ASSERT_TRUE(f);
     EXPECT_EQ(field(f, u"base"_s), u"master"_s);
     EXPECT_EQ(field(f, u"title"_s), u"one"_s);
-    f->close(false);
+    f->close(CloseReason::Dismissed);
 
     git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main"_s});
     f = compose();
     ASSERT_TRUE(f);
     EXPECT_EQ(field(f, u"base"_s), u"main"_s) << "both: main";
-    f->close(false);
+    f->close(CloseReason::Dismissed);
 
     git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s, u"master"_s});
     f = compose();

@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         setUrlOpener({});
         I18n::reset(false, std::nullopt);
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 
@@ -169,7 +169,7 @@ TEST_F(ThreadViewTest, ReviewButtonOnlyForOpenPullRequests) {
         Sheet* s = waitSheet();
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(buttonTitles(s).contains(u"리뷰"_s), c.review) << c.name;
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
     EXPECT_FALSE(host->calls.join(u' ').contains(u"markRead"_s)) << "no item, nothing marked";

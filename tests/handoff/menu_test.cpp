@@ -56,7 +56,7 @@ HandoffContext context(const Snapshots& snap, QStringList installed = {u"claude"
 class HandoffMenuTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     test::TempHome home;

@@ -40,7 +40,7 @@ QJsonObject itemPayload() {
 class TaskSheetTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         // The poll started after a send may still run.
         test::waitFor([&] { return tools.polls().size() >= sends(); }, 10000);
         tools.waitChildren();
@@ -178,7 +178,7 @@ TEST_F(TaskSheetTest, PresetsAppendTranslatedLines) {
     EXPECT_FALSE(s->placeholder()->isVisibleTo(s->box()));
     test::click(s->presetPills()[3]);
     EXPECT_EQ(s->text()->toPlainText(), u"답글 초안 써서 보여 줘\n안 올린 커밋 push 해 줘"_s);
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     flush();
 
     test::English en(R"({"안 올린 커밋 push 해 줘":"Push the unpushed commits"})");
@@ -297,7 +297,7 @@ TEST_F(TaskSheetTest, AScriptPastTheTimeLimitKeepsTheDialog) {
     EXPECT_TRUE(test::waitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }));
 
     // Closing now reports that nothing was sent, once.
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     EXPECT_EQ(reports, QList<bool>{false});
 }
 
@@ -338,7 +338,7 @@ TEST_F(TaskSheetTest, FailuresBeforeTheScriptRunsKeepTheDialog) {
         EXPECT_TRUE(s->sendButton()->isEnabled()) << c.what;
         EXPECT_TRUE(reports.isEmpty()) << c.what;
         EXPECT_TRUE(QDir(tools.payloads()).isEmpty()) << c.what << ": no payload file is left";
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         EXPECT_EQ(reports, QList<bool>{false}) << c.what;
         flush();
     }
@@ -362,7 +362,7 @@ TEST_F(TaskSheetTest, ASendOutlivesItsDialog) {
         ASSERT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(reports, QList<bool>{true});
         EXPECT_EQ(host.log->flashes, QStringList{u"터미널에 새 세션을 열었음"_s});
-        if (Sheet* open = Sheet::current()) open->close(false);
+        if (Sheet* open = Sheet::current()) open->close(CloseReason::Dismissed);
         flush();
     }
     ASSERT_TRUE(test::waitFor([&] { return tools.polls().size() == 2; }));

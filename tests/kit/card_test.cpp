@@ -561,7 +561,7 @@ TEST_F(CardTest, HeldWhileInUse) {
     ASSERT_TRUE(Sheet::current());
     EXPECT_TRUE(card.held());
     EXPECT_FALSE(other.held());
-    Sheet::current()->close(false);
+    Sheet::current()->close(CloseReason::Dismissed);
     test::flushDeletes();
     EXPECT_FALSE(card.held());
 }

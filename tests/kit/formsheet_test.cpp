@@ -184,7 +184,7 @@ TEST_F(FormTest, Focus) {
                          f->panel()->focusWidget() == f->area())
                 << c.name;
         EXPECT_EQ(f->areaStyledFocused(), c.styled) << c.name;
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -231,7 +231,7 @@ TEST_F(FormTest, PlaceholderFollowsTheText) {
     EXPECT_TRUE(placeholder(f)->isHidden());
     test::backspace(f->area());
     EXPECT_FALSE(placeholder(f)->isHidden());
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     flushDeletes();
 
     s.areaValue = u"초안"_s;
@@ -294,7 +294,7 @@ TEST_F(FormTest, SubmittedValues) {
         if (QString::fromLatin1(c.name) == u"later key wins"_s) {
             EXPECT_EQ(f->body()->findChildren<QLineEdit*>().size(), 2);
         }
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -374,7 +374,7 @@ TEST_F(FormTest, BusyThenFail) {
 }
 
 TEST_F(FormTest, CallerClosesOnSuccess) {
-    onSubmit = [](FormSheet* f, const Values&) { f->close(false); };
+    onSubmit = [](FormSheet* f, const Values&) { f->close(CloseReason::Dismissed); };
     FormSetup s;
     s.fields = {text(u"t"_s, u"x"_s)};
     QPointer<FormSheet> f = open(s);

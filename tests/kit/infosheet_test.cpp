@@ -90,7 +90,7 @@ TEST_F(InfoTest, PairsColumns) {
         EXPECT_EQ(frameOf(dots[0]).x(), c.valueX);
         EXPECT_EQ(dots[0]->width(), 7);
         EXPECT_EQ(bx[0]->height(), second + 16 + 8 + 1);
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -196,7 +196,7 @@ TEST_F(InfoTest, EmptyListsLeaveNoTrace) {
     EXPECT_EQ(doc(s)->height(), 2);
     EXPECT_EQ(frameOf(scrollOf(s->body())), QRectF(0, 68, 460, 2));
     EXPECT_EQ(s->panel()->height(), 2 + 130);
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     flushDeletes();
     s = open({});
     EXPECT_EQ(doc(s)->height(), 2);
@@ -249,7 +249,7 @@ TEST_F(InfoTest, ScrollingAreaFollowsTheScreen) {
         if (frameOf(f) == QRectF(0, 68 + cap, 460, 1)) ++lines;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(s->panel()->height(), cap + 130);
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     flushDeletes();
 
     // A document of exactly 300 points takes exactly 300 and gets no line.
@@ -267,7 +267,7 @@ TEST_F(InfoTest, ScrollingAreaFollowsTheScreen) {
 TEST_F(InfoTest, FooterAndKeys) {
     QPointer<InfoSheet> s;
     auto* close = new FilledButton(u"닫기"_s, true, [&] {
-        if (s) s->close(false);
+        if (s) s->close(CloseReason::Dismissed);
     });
     auto* other = new FilledButton(u"열기"_s, false, [] {});
     s = open({InfoNote{u"메모"_s}}, false, {other, close});
@@ -285,7 +285,7 @@ TEST_F(InfoTest, FooterAndKeys) {
     EXPECT_TRUE(s.isNull());
 
     s = open({InfoNote{u"메모"_s}}, false, {new FilledButton(u"닫기"_s, true, [&] {
-                 if (s) s->close(false);
+                 if (s) s->close(CloseReason::Dismissed);
              })});
     test::click(s->body()->findChild<FilledButton*>());
     EXPECT_EQ(Sheet::current(), nullptr);

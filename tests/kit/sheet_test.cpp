@@ -183,7 +183,7 @@ TEST_F(SheetTest, OverAShownWidgetDimsAndHoldsIt) {
     EXPECT_EQ(g.center().x(), host.panel->geometry().center().x());
     EXPECT_EQ(g.top(), host.panel->geometry().top() + 110);
 
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     EXPECT_FALSE(host.holdOpen);
     EXPECT_EQ(host.arms, QList<bool>{false});
     EXPECT_EQ(s->panel()->windowHandle()->transientParent(), nullptr);
@@ -226,13 +226,13 @@ TEST_F(SheetTest, LateCloseOfAReplacedDialogKeepsTheWidgetHeld) {
     auto* second = new BlockSheet(&host, 240, true);
     const qsizetype arms = host.arms.size();
     // Before its deletion runs, something still closes the first again.
-    first->close(false);
+    first->close(CloseReason::Dismissed);
     EXPECT_TRUE(host.holdOpen);
     EXPECT_EQ(host.arms.size(), arms);
     EXPECT_EQ(Sheet::current(), second);
     EXPECT_NE(second->dim(), nullptr);
 
-    second->close(false);
+    second->close(CloseReason::Dismissed);
     EXPECT_FALSE(host.holdOpen);
     EXPECT_EQ(host.arms.size(), arms + 1);
 }
@@ -241,9 +241,9 @@ TEST_F(SheetTest, ClosingTwiceIsHarmless) {
     FakeSheetHost host;
     host.panel->show();
     QPointer<BlockSheet> s = new BlockSheet(&host, 200, true);
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     host.holdOpen = true; // as if something else held it meanwhile
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     EXPECT_FALSE(host.holdOpen);
     EXPECT_EQ(host.arms, (QList<bool>{false, false}));
     EXPECT_EQ(Sheet::current(), nullptr);
@@ -258,7 +258,7 @@ TEST_F(SheetTest, GoneWidgetIsNoWidget) {
     host.reset();
     EXPECT_EQ(s->widget(), nullptr);
     EXPECT_EQ(s->dim(), nullptr);
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     EXPECT_EQ(Sheet::current(), nullptr);
 }
 
@@ -311,7 +311,7 @@ TEST_F(SheetTest, HeaderRowAndCaption) {
         auto* badge = s->body()->findChildren<Flipped*>(QString(), Qt::FindDirectChildrenOnly)[0];
         EXPECT_EQ(frameOf(badge), QRectF(20, 20, 34, 34));
         EXPECT_EQ(badge->cornerRadius(), 17);
-        s->close(false);
+        s->close(CloseReason::Dismissed);
     }
     {
         auto* s = new Probe(QString());
@@ -347,7 +347,7 @@ TEST_F(SheetTest, ButtonsEndTwentyFromTheRightEightApart) {
         EXPECT_EQ(frameOf(btn).y(), 100);
         EXPECT_EQ(btn->parentWidget(), s->body());
     }
-    s->close(false);
+    s->close(CloseReason::Dismissed);
     auto* empty = new Probe({});
     EXPECT_EQ(empty->after, 130);
     EXPECT_EQ(empty->footerTop(), 94);
@@ -379,7 +379,7 @@ TEST_F(ConfirmTest, HeightFollowsTheMessage) {
             if (l->lines() == 4) body = l;
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(frameOf(body), QRectF(64, 60, 256, std::min(m, 200.0) + 2));
-        s->close(false);
+        s->close(CloseReason::Dismissed);
     }
 }
 

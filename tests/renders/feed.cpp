@@ -99,7 +99,7 @@ protected:
         setClipboardWriter([](const QString&) {});
     }
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         flushDeletes();
         setUrlOpener({});
         setClipboardWriter({});
@@ -129,7 +129,7 @@ TEST_F(FeedRenders, ReplyAndReviewForms) {
         f->submit();
         EXPECT_TRUE(QFile::exists(
             test::saveRender(f->panel(), u"reply-refused-"_s + lang(english), false)));
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
         f = composeReview(host.get(), prItem(), u"me"_s);
         ASSERT_TRUE(f);
@@ -137,7 +137,7 @@ TEST_F(FeedRenders, ReplyAndReviewForms) {
         for (bool dark : {false, true})
             EXPECT_TRUE(
                 QFile::exists(test::saveRender(f->panel(), u"review-"_s + lang(english), dark)));
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -184,7 +184,7 @@ TEST_F(FeedRenders, ThreadAndOpenThreads) {
             EXPECT_TRUE(QFile::exists(
                 test::saveRender(s->panel(), u"thread-end-"_s + lang(english), false)));
         }
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flushDeletes();
         showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
         s = waitSheet();
@@ -192,7 +192,7 @@ TEST_F(FeedRenders, ThreadAndOpenThreads) {
         for (bool dark : {false, true})
             EXPECT_TRUE(QFile::exists(
                 test::saveRender(s->panel(), u"open-threads-"_s + lang(english), dark)));
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -293,7 +293,7 @@ TEST_F(PRFormRenders, FilledAndFailed) {
         EXPECT_TRUE(QFile::exists(
             test::saveRender(f->panel(), u"pr-form-failed-"_s + lang(english), false)));
         git(work, {u"remote"_s, u"set-url"_s, u"origin"_s, origin});
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }

@@ -105,7 +105,7 @@ protected:
         setClipboardWriter([](const QString&) {});
     }
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setClipboardWriter({});
         I18n::reset(false, std::nullopt);
@@ -237,7 +237,7 @@ TEST_F(HandoffRenders, TaskDialog) {
             EXPECT_TRUE(
                 QFile::exists(test::saveRender(s->panel(), u"task-new-"_s + lang(english), dark)));
         saveMenu(s->targetMenu(), u"task-targets-"_s + lang(english), false);
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flush();
 
         const QJsonObject work{{u"kind"_s, u"작업"_s},
@@ -250,7 +250,7 @@ TEST_F(HandoffRenders, TaskDialog) {
         for (bool dark : {false, true})
             EXPECT_TRUE(QFile::exists(
                 test::saveRender(s->panel(), u"task-session-"_s + lang(english), dark)));
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flush();
 
         // A send that failed: the instruction stays, the note in red.
@@ -262,7 +262,7 @@ TEST_F(HandoffRenders, TaskDialog) {
         s->submit();
         EXPECT_TRUE(
             QFile::exists(test::saveRender(s->panel(), u"task-failed-"_s + lang(english), false)));
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flush();
     }
 }

@@ -491,7 +491,7 @@ TEST_F(Kit, Form) {
             const QString name = english ? u"form-typed-en"_s : u"form-typed-ko"_s;
             EXPECT_TRUE(QFile::exists(test::saveRender(f->areaBox(), name, dark)));
         }
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -549,7 +549,7 @@ TEST_F(Kit, Info) {
             // The whole document, past the scrolling area's cap.
             EXPECT_TRUE(QFile::exists(test::saveRender(doc(s), name + u"-doc"_s, dark)));
         }
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }
@@ -569,7 +569,7 @@ TEST_F(Kit, Confirm) {
             const QString name = english ? u"confirm-en"_s : u"confirm-ko"_s;
             EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name, dark)));
         }
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         flushDeletes();
     }
 }

@@ -82,7 +82,7 @@ protected:
                     QFile::exists(test::saveRender(area->widget(), full + u"-doc"_s, dark)));
             }
         }
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 

@@ -118,7 +118,7 @@ TEST_F(TeamRenders, AccessForms) {
         save(permForm(&host, u"jun"_s), u"team-perm"_s);
         save(removeForm(&host, u"jun"_s), u"team-remove"_s);
         save(cancelInviteForm(&host, u"guest"_s), u"team-cancel"_s);
-        Sheet::current()->close(false);
+        Sheet::current()->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }
@@ -141,7 +141,7 @@ TEST_F(TeamRenders, AssignForm) {
             assignMenu(&host, u"https://github.com/team/web/issues/7"_s, u"Flaky test"_s)->submenu,
             english ? u"mina (me)"_s : u"mina (나)"_s);
         save(Sheet::current(), u"team-assign-confirm"_s);
-        Sheet::current()->close(false);
+        Sheet::current()->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }
@@ -158,7 +158,7 @@ TEST_F(TeamRenders, BranchForm) {
         for (bool dark : {false, true})
             EXPECT_TRUE(
                 QFile::exists(test::saveRender(f->panel(), u"team-branch-fail"_s + lang, dark)));
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }
@@ -194,7 +194,7 @@ TEST_F(TeamRenders, Profiles) {
         save(openProfile(&host, u"guest"_s, QJsonObject()), u"team-profile-guest"_s);
         save(openProfile(&host, u"zed"_s, QJsonObject{{u"login"_s, u"zed"_s}}),
              u"team-profile-stranger"_s);
-        Sheet::current()->close(false);
+        Sheet::current()->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }

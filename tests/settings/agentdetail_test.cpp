@@ -202,7 +202,7 @@ TEST_F(AgentTest, Buttons) {
         EXPECT_EQ(test::footerTitles(s), c.titles) << c.what;
         for (const QString& t : c.titles)
             EXPECT_EQ(test::buttonTitled(s, t)->primary(), c.primary.contains(t)) << c.what;
-        s->close(false);
+        s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }

@@ -162,7 +162,7 @@ TEST_F(English, DialogChrome) {
     test::writeFile(harnessFile, "{", 0600);
     f->submit();
     shown << f->note()->text();
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     const std::function<Sheet*()> dialogs[] = {
         [&] { return showEnv(&sheets, &host, Snapshots()); },
         [&] { return showAgent(&sheets, &host, Snapshots(), AgentInfo(), QString()); },
@@ -171,7 +171,7 @@ TEST_F(English, DialogChrome) {
         Sheet* s = open();
         for (Label* l : s->body()->findChildren<Label*>())
             shown << l->text();
-        s->close(false);
+        s->close(CloseReason::Dismissed);
     }
     for (const QString& s : shown)
         EXPECT_FALSE(I18n::hasHangul(s)) << s.toStdString();

@@ -287,7 +287,7 @@ TEST_F(HarnessFileTest, FormStaysOpenOnFailure) {
         EXPECT_TRUE(f->sendBtn()->isEnabled()) << c.what;
         EXPECT_TRUE(host.flashes.isEmpty()) << c.what;
         EXPECT_EQ(readAll(harnessFile), before) << c.what;
-        f->close(false);
+        f->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }

@@ -48,7 +48,7 @@ inline void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) 
 class SheetFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         flushDeletes();
     }
     TempHome home;

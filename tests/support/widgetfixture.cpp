@@ -47,7 +47,7 @@ void WidgetFixture::SetUp() {
 }
 
 void WidgetFixture::TearDown() {
-    if (Sheet* s = Sheet::current()) s->close(false);
+    if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
     quieten();
     windows().clear();
     // Whatever else the test started ends too, and its runner with it.
@@ -64,7 +64,7 @@ void WidgetFixture::TearDown() {
 }
 
 void WidgetFixture::dispose(Widget* w) {
-    if (Sheet* s = Sheet::current()) s->close(false);
+    if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
     quieten();
     windows().take(w);
     flushDeletions();

@@ -173,7 +173,7 @@ TEST_F(AccessForms, ClosedWhileCheckingSendsNothing) {
         f->submit();
         if (how == 0) test::key(f->panel(), Qt::Key_Escape);
         if (how == 1) inviteForm(&host, std::nullopt, std::nullopt); // replaced
-        if (how == 2) f->close(false);
+        if (how == 2) f->close(CloseReason::Dismissed);
         ASSERT_TRUE(gh.waitCalls(how + 1));
         test::settle();
     }
@@ -193,14 +193,14 @@ TEST_F(AccessForms, ClosedWhileWriting) {
     QPointer<FormSheet> f = open();
     f->submit();
     ASSERT_TRUE(test::waitFor([&] { return note(f) == u"초대 보내는 중…"_s; }));
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     ASSERT_TRUE(test::waitFor([&] { return !host.collects.isEmpty(); }));
     EXPECT_EQ(host.flashes.size(), 1);
 
     f = permForm(&host, u"jun"_s);
     f->pops().value(u"repo"_s)->setCurrentIndex(1);
     f->submit();
-    f->close(false);
+    f->close(CloseReason::Dismissed);
     ASSERT_TRUE(gh.waitCalls(3));
     test::settle();
     EXPECT_EQ(host.flashes.size(), 1);

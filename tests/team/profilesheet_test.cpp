@@ -45,7 +45,7 @@ TEST_F(ProfileSheet, ReadOnceThenFromTheCache) {
     EXPECT_EQ(host.cache.value(u"jun"_s).value(u"name"_s).toString(), u"Jun Park"_s);
     EXPECT_TRUE(test::showsText(open(), u"Jun Park"_s));
 
-    open()->close(false);
+    open()->close(CloseReason::Dismissed);
     test::flushDeletes();
     showProfile(&host, u"jun"_s);
     // At once, without a second read.

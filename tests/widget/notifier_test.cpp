@@ -200,7 +200,7 @@ TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
         auto* sheet = qobject_cast<TaskSheet*>(Sheet::current());
         ASSERT_NE(sheet, nullptr);
         if (!send) {
-            sheet->close(false);
+            sheet->close(CloseReason::Dismissed);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_FALSE(sharedRead().contains(u"a"_s));
             EXPECT_TRUE(tools.calls(u"hollisk.py"_s).isEmpty());

@@ -335,7 +335,7 @@ protected:
                 save(name + u"-all"_s, a->widget());
     }
     void closeSheet() {
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -212,7 +212,7 @@ TEST_F(TeamWidgetTest, TheProfileReadsOnceAndThenFromTheCache) {
     ASSERT_TRUE(test::waitFor([] { return qobject_cast<InfoSheet*>(Sheet::current()); }));
     EXPECT_EQ(tools.argLines(u"gh"_s), QStringList{u"api users/jun"_s});
     EXPECT_TRUE(w->profiles().contains(u"jun"_s));
-    Sheet::current()->close(false);
+    Sheet::current()->close(CloseReason::Dismissed);
     test::flushDeletes();
     w->showProfile(u"jun"_s);
     EXPECT_TRUE(qobject_cast<InfoSheet*>(Sheet::current()));
@@ -241,7 +241,7 @@ TEST_F(TeamWidgetTest, FormsOpenOverTheWindow) {
         SCOPED_TRACE(c.name);
         c.open(w);
         EXPECT_EQ(qobject_cast<FormSheet*>(Sheet::current()) != nullptr, c.opens);
-        if (Sheet* s = Sheet::current()) s->close(false);
+        if (Sheet* s = Sheet::current()) s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
 }

@@ -86,7 +86,7 @@ TEST_F(SettingsTest, OpensOnTheLastTabClampedAndToggles) {
     w->showSettings();
     emit settings()->seg()->picked(4);
     EXPECT_EQ(defaults().integer(u"settingsSection"_s), 4);
-    settings()->close(false);
+    settings()->close(CloseReason::Dismissed);
     test::flushDeletes();
     w->showSettings();
     EXPECT_EQ(settings()->section, 4) << "reopens on the tab shown last";
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, PageLayoutAndBinds) {
     // Tab 1: five segmented rows, the accent pop-up, two sliders, three
     // boxes and the reset button.
     EXPECT_EQ(w->binds().size(), 5 + 1 + 2 + 3 + 1);
-    settings()->close(true);
+    settings()->close(CloseReason::Done);
     EXPECT_TRUE(w->binds().isEmpty());
 }
 
@@ -331,7 +331,7 @@ TEST_F(SettingsTest, NoScopeButtonsForATokenWithoutScopes) {
         ASSERT_TRUE(test::waitFor([&] { return labelShows(g, u"mona 로 연결됨"_s); }));
         EXPECT_EQ(refresh->isVisibleTo(g), readable);
         EXPECT_EQ(labelShows(g, u"토큰 권한을 읽을 수 없음"_s), !readable);
-        guide()->close(false);
+        guide()->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
     ghPath = savedGh;

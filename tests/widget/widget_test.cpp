@@ -91,9 +91,9 @@ TEST_F(WidgetTest, OneDialogAtATimeAndTheWidgetStaysHeld) {
     EXPECT_EQ(Sheet::current(), second.data());
     EXPECT_TRUE(test::probe(w).holdOpen())
         << "the replaced dialog's close must not release the widget";
-    if (first) first->close(false); // a late second close of the replaced one
+    if (first) first->close(CloseReason::Dismissed); // a late second close of the replaced one
     EXPECT_TRUE(test::probe(w).holdOpen());
-    second->close(false);
+    second->close(CloseReason::Dismissed);
     EXPECT_FALSE(test::probe(w).holdOpen());
     EXPECT_EQ(Sheet::current(), nullptr);
 }
