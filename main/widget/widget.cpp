@@ -70,7 +70,7 @@ Widget::~Widget() {
     delete panel_;
 }
 
-double Widget::W() const {
+double Widget::panelWidth() const {
     return root_ ? root_->width() : 0;
 }
 Tab Widget::currentTab() const {

@@ -121,7 +121,7 @@ public:
 
     // ---- Construction, the window list, per-window preferences: widget.cpp
     bool isPrimary() const { return wid.isEmpty(); }
-    double W() const;
+    double panelWidth() const;
     Tab currentTab() const override;
     bool panelVisible() const;
     // The primary's bell is in a tray now; without it only the primary's

@@ -106,7 +106,7 @@ void Widget::updateStatusTint() {
 }
 
 void Widget::updateBadge() {
-    const BadgePlace b = badgeFor(mode(), unreadAll_, W());
+    const BadgePlace b = badgeFor(mode(), unreadAll_, panelWidth());
     badge_->setVisible(b.visible);
     if (!b.visible) return;
     badge_->setText(b.text);
