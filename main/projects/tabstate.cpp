@@ -105,14 +105,14 @@ QString tabStateKey(Tab tab) {
     return u"tabstate"_s + QString::number(tabIndex(tab));
 }
 
-TabState readTabState(Tab tab, const KeyFn& k) {
-    if (const auto bytes = defaults().data(k(tabStateKey(tab))))
+TabState readTabState(Tab tab, const KeyFn& windowKey) {
+    if (const auto bytes = defaults().data(windowKey(tabStateKey(tab))))
         if (auto s = decodeTabState(*bytes)) return *s;
     return defaultState(tab);
 }
 
-void writeTabState(const TabState& state, Tab tab, const KeyFn& k) {
-    defaults().setData(k(tabStateKey(tab)), encodeTabState(state));
+void writeTabState(const TabState& state, Tab tab, const KeyFn& windowKey) {
+    defaults().setData(windowKey(tabStateKey(tab)), encodeTabState(state));
 }
 
 Opt<QString> storedProject() {
@@ -147,8 +147,8 @@ TabState resetState(Tab tab, const TabState& current) {
     return s;
 }
 
-void resetFilters(Tab tab, const KeyFn& k, const Opt<QString>& fixedProject) {
-    writeTabState(resetState(tab, readTabState(tab, k)), tab, k);
+void resetFilters(Tab tab, const KeyFn& windowKey, const Opt<QString>& fixedProject) {
+    writeTabState(resetState(tab, readTabState(tab, windowKey)), tab, windowKey);
     setProject(fixedProject, std::nullopt);
 }
 

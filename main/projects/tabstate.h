@@ -55,8 +55,8 @@ using KeyFn = std::function<QString(const QString&)>;
 QString tabStateKey(Tab tab);
 // The stored state of the tab, or its default when none is stored or it
 // cannot be read.
-TabState readTabState(Tab tab, const KeyFn& k);
-void writeTabState(const TabState& state, Tab tab, const KeyFn& k);
+TabState readTabState(Tab tab, const KeyFn& windowKey);
+void writeTabState(const TabState& state, Tab tab, const KeyFn& windowKey);
 
 // The global project selection ("project"), a text or none.
 Opt<QString> storedProject();
@@ -75,6 +75,6 @@ bool isFiltered(Tab tab, const TabState& state, const QString& search,
 TabState resetState(Tab tab, const TabState& current);
 // Stores the reset state and, outside a project window, clears the global
 // selection. The caller empties the search box and redraws.
-void resetFilters(Tab tab, const KeyFn& k, const Opt<QString>& fixedProject);
+void resetFilters(Tab tab, const KeyFn& windowKey, const Opt<QString>& fixedProject);
 
 } // namespace quill

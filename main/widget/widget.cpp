@@ -81,8 +81,8 @@ WindowPrefs Widget::prefs() const {
     return readWindowPrefs(wid);
 }
 
-QString Widget::k(const QString& name) const {
-    return windowKey(wid, name);
+QString Widget::windowKey(const QString& name) const {
+    return quill::windowKey(wid, name);
 }
 
 void Widget::setPref(const QString& name, const QJsonValue& value) {
@@ -238,7 +238,7 @@ void Widget::arrangeHeader() {
 }
 
 void Widget::wireTabsSearchAndPickers() {
-    const qint64 storedTab = defaults().integer(k(u"tab"_s)).value_or(0);
+    const qint64 storedTab = defaults().integer(windowKey(u"tab"_s)).value_or(0);
     tabBar_->setSelected(int(std::clamp<qint64>(storedTab, 0, tabCount - 1)));
     tabBar_->update();
     tabBar_->onSelect = [w = QPointer(this)](int) {
@@ -417,7 +417,8 @@ Widget* Widget::openProjectWindow(const QString& project, bool save) {
         QJsonArray list = defaults().object(u"projectWindows"_s).toArray();
         if (!list.contains(project)) list.append(project);
         defaults().set(u"projectWindows"_s, list);
-        if (!defaults().has(w->k(u"pinned"_s))) defaults().set(w->k(u"pinned"_s), true);
+        if (!defaults().has(w->windowKey(u"pinned"_s)))
+            defaults().set(w->windowKey(u"pinned"_s), true);
         w->updatePin();
     }
     if (w->pinned() || save) w->show();

@@ -130,7 +130,7 @@ public:
     // The tray came or went.
     void trayChanged();
     // The window's key for a per-window name (see geometry.h).
-    QString k(const QString& name) const;
+    QString windowKey(const QString& name) const;
     // Per window for the window's own names, else the plain name.
     void setPref(const QString& name, const QJsonValue& value);
     bool pinned() const;

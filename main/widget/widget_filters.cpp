@@ -13,11 +13,11 @@ using namespace Qt::StringLiterals;
 namespace quill {
 
 TabState Widget::state(Tab tab) const {
-    return readTabState(tab, [this](const QString& name) { return k(name); });
+    return readTabState(tab, [this](const QString& name) { return windowKey(name); });
 }
 
 void Widget::setState(const TabState& s, Tab tab) {
-    writeTabState(s, tab, [this](const QString& name) { return k(name); });
+    writeTabState(s, tab, [this](const QString& name) { return windowKey(name); });
 }
 
 void Widget::selectProject(const Opt<QString>& project) {
@@ -67,7 +67,7 @@ bool Widget::isFiltered(Tab tab) const {
 
 void Widget::resetFilters() {
     quill::resetFilters(
-        currentTab(), [this](const QString& name) { return k(name); }, fixedProject);
+        currentTab(), [this](const QString& name) { return windowKey(name); }, fixedProject);
     search_->setStringValue(QString());
     render(false);
     if (!pinned()) fitToTarget();

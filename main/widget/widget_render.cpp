@@ -75,8 +75,8 @@ void Widget::render(bool keepScroll) {
 void Widget::renderNow(bool keepScroll) {
     const Tab tab = currentTab();
     // Every preference write rewrites the file; the tab rarely changes.
-    if (defaults().integer(k(u"tab"_s)) != tabIndex(tab))
-        defaults().set(k(u"tab"_s), tabIndex(tab));
+    if (defaults().integer(windowKey(u"tab"_s)) != tabIndex(tab))
+        defaults().set(windowKey(u"tab"_s), tabIndex(tab));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const TabState st = state(tab);
     const Opt<QString> stored = storedProject();

@@ -43,7 +43,7 @@ protected:
         send(to, QEvent::MouseButtonPress);
         send(to, QEvent::MouseButtonRelease);
     }
-    bool hasPos() const { return defaults().has(w->k(u"posX"_s)); }
+    bool hasPos() const { return defaults().has(w->windowKey(u"posX"_s)); }
 
     Widget* w = nullptr;
 };
@@ -195,12 +195,12 @@ TEST_F(DragTest, ResizeGestureEndsInTheRightShape) {
         EXPECT_EQ(w->mode(), c.modeAfter);
         const QPoint t = c.travel(f);
         if (c.widthStored) {
-            EXPECT_EQ(defaults().number(w->k(u"width"_s)),
+            EXPECT_EQ(defaults().number(w->windowKey(u"width"_s)),
                       std::clamp(f.width() + (c.handle == 0 ? -t.x() : t.x()), minW, maxW));
         }
-        EXPECT_EQ(defaults().has(w->k(u"height"_s)), c.heightStored);
+        EXPECT_EQ(defaults().has(w->windowKey(u"height"_s)), c.heightStored);
         if (c.heightStored) {
-            EXPECT_EQ(defaults().number(w->k(u"height"_s)), f.height() + t.y());
+            EXPECT_EQ(defaults().number(w->windowKey(u"height"_s)), f.height() + t.y());
         }
     }
 }
@@ -220,7 +220,7 @@ TEST_F(DragTest, OnlyTheLeftButtonResizes) {
             EXPECT_EQ(w->panelFrame(), before);
             EXPECT_EQ(w->mode(), 0);
             for (const char16_t* key : {u"width", u"height", u"autoHeight", u"posX"})
-                EXPECT_FALSE(defaults().has(w->k(QString::fromUtf16(key))))
+                EXPECT_FALSE(defaults().has(w->windowKey(QString::fromUtf16(key))))
                     << QString::fromUtf16(key).toStdString();
         }
     }

@@ -65,7 +65,7 @@ TEST_F(WidgetTest, ConstructionOrderOfViews) {
 
 TEST_F(WidgetTest, PerWindowKeysAndStoredTab) {
     auto* w = new Widget(u"a/b"_s);
-    EXPECT_EQ(w->k(u"mode"_s), u"p:a/b.mode"_s);
+    EXPECT_EQ(w->windowKey(u"mode"_s), u"p:a/b.mode"_s);
     w->setPref(u"mode"_s, 2);
     w->setPref(u"bgOpacity"_s, 0.6);
     EXPECT_TRUE(defaults().has(u"p:a/b.mode"_s));
