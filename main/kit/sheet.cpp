@@ -199,11 +199,11 @@ Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
     panel_ = new SheetPanel(QRectF(0, 0, 400, 300));
     setFrame(panel_, QRectF(0, 0, width, 300));
 
-    fx_ = new Flipped(QRectF(0, 0, width, 300), panel_);
-    fx_->setCornerRadius(14);
+    backdrop_ = new Flipped(QRectF(0, 0, width, 300), panel_);
+    backdrop_->setCornerRadius(14);
     // The material stands in for the blur: nearly opaque, so text stays
     // readable over anything.
-    fx_->setBackground(Tint(SysColor::WindowBackground).alpha(0.9));
+    backdrop_->setBackground(Tint(SysColor::WindowBackground).alpha(0.9));
 
     content_ = new Flipped(QRectF(0, 0, width, 300), panel_);
     content_->setCornerRadius(14);
@@ -234,7 +234,7 @@ SheetHost* Sheet::widget() const {
 bool Sheet::eventFilter(QObject* watched, QEvent* e) {
     if (watched == panel_ && e->type() == QEvent::Resize) {
         const QRectF r(panel_->rect());
-        setFrame(fx_, r);
+        setFrame(backdrop_, r);
         setFrame(content_, r);
         setFrame(body_, r);
     }
@@ -359,7 +359,7 @@ void Sheet::finish(double h) {
 
     content_->setBackground(Tint(SysColor::WindowBackground).alpha(0.55));
     content_->setBorder(0.5, Tint(SysColor::Separator));
-    if (!translucent) fx_->setBackground(Tint(SysColor::WindowBackground));
+    if (!translucent) backdrop_->setBackground(Tint(SysColor::WindowBackground));
 
     Opt<QRectF> widgetFrame;
     QWidget* hostPanel = host ? qobject_cast<QWidget*>(host->hostPanel()) : nullptr;

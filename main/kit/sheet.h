@@ -58,7 +58,7 @@ public:
     // The window's content view: rounded, bordered, tinted.
     Flipped* content() const { return content_; }
     // The material under the content.
-    Flipped* fx() const { return fx_; }
+    Flipped* backdrop() const { return backdrop_; }
     // Where a dialog lays out its content, y growing downwards.
     Flipped* body() const { return body_; }
     // The owning widget while it exists.
@@ -106,7 +106,7 @@ private:
     SheetPanel* panel_ = nullptr;
     Flipped* content_ = nullptr;
     Flipped* body_ = nullptr;
-    Flipped* fx_ = nullptr;
+    Flipped* backdrop_ = nullptr;
     HostRef<SheetHost> host_;
     QPointer<Flipped> dim_;
     double sheetW_ = 0;

@@ -35,8 +35,8 @@ KeyAction keyAction(int key, bool ctrl, bool searchEmpty, bool canHide);
 
 // The panel background for a material and an opacity.
 struct Background {
-    bool fxHidden = false;
-    double fxAlpha = 1;
+    bool backdropHidden = false;
+    double backdropAlpha = 1;
     double tintAlpha = 0; // window background colour at this alpha; 0 = clear
     bool operator==(const Background&) const = default;
 };

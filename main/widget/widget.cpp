@@ -162,7 +162,7 @@ void Widget::build() {
 void Widget::makeViews() {
     panel_ = new WidgetPanel(QRectF(0, 0, 448, 600));
     container_ = new Flipped(QRectF(0, 0, 448, 600), panel_);
-    fx_ = new Flipped({}, container_);
+    backdrop_ = new Flipped({}, container_);
     tint_ = new Flipped({}, container_);
     root_ = new Flipped({}, container_);
     header_ = new DragArea({}, root_);

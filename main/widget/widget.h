@@ -355,7 +355,7 @@ private:
     // The views.
     WidgetPanel* panel_ = nullptr;
     Flipped* container_ = nullptr;
-    Flipped* fx_ = nullptr;
+    Flipped* backdrop_ = nullptr;
     Flipped* tint_ = nullptr;
     Flipped* root_ = nullptr;
     DragArea* header_ = nullptr;

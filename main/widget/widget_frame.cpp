@@ -64,8 +64,8 @@ void Widget::setPanelFrame(const QRectF& yUp) {
     platform::setWindowFrame(panel_, yUp);
     const QRect inner(0, 0, panel_->width(), panel_->height());
     container_->setGeometry(inner);
-    for (QWidget* v :
-         {static_cast<QWidget*>(fx_), static_cast<QWidget*>(tint_), static_cast<QWidget*>(root_)})
+    for (QWidget* v : {static_cast<QWidget*>(backdrop_), static_cast<QWidget*>(tint_),
+                       static_cast<QWidget*>(root_)})
         v->setGeometry(inner);
 }
 

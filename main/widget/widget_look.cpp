@@ -59,9 +59,10 @@ void Widget::applyBackground() {
     // Without a compositor nothing shows through: the window is filled.
     container_->setBackground(
         platform::compositorRunning() ? std::nullopt : Opt<Tint>(Tint(SysColor::WindowBackground)));
-    fx_->setVisible(!b.fxHidden);
-    fx_->setBackground(Tint(SysColor::WindowBackground).alpha(Prefs::material() == 0 ? 0.9 : 0.78));
-    fx_->setAlpha(b.fxAlpha);
+    backdrop_->setVisible(!b.backdropHidden);
+    backdrop_->setBackground(
+        Tint(SysColor::WindowBackground).alpha(Prefs::material() == 0 ? 0.9 : 0.78));
+    backdrop_->setAlpha(b.backdropAlpha);
     if (b.tintAlpha > 0)
         tint_->setBackground(Tint(SysColor::WindowBackground).alpha(b.tintAlpha));
     else

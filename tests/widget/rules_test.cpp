@@ -89,8 +89,8 @@ TEST(Look, Background) {
     };
     for (const auto& c : cases) {
         const Background b = backgroundFor(c.material, c.opacity);
-        EXPECT_EQ(b.fxHidden, c.want.fxHidden);
-        EXPECT_NEAR(b.fxAlpha, c.want.fxAlpha, 1e-9) << c.material << " " << c.opacity;
+        EXPECT_EQ(b.backdropHidden, c.want.backdropHidden);
+        EXPECT_NEAR(b.backdropAlpha, c.want.backdropAlpha, 1e-9) << c.material << " " << c.opacity;
         EXPECT_NEAR(b.tintAlpha, c.want.tintAlpha, 1e-9) << c.material << " " << c.opacity;
     }
 }
