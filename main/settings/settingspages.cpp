@@ -254,7 +254,7 @@ void notifications(QList<SettingItem>& p, const SettingsInput& in) {
               u"처리"_s)
       << status(u"알림 권한"_s, {checking, SysColor::SecondaryLabel}, 12.5,
                 SettingQuery::Permission, 24)
-      << btns({{u"시스템 알림 설정 열기"_s, false, SettingAction::OpenNotificationSettings}});
+      << btns({{u"시스템 알림 설정 열기"_s, false, SettingAction::OpenBannerSettings}});
 }
 
 void ai(QList<SettingItem>& p, const SettingsInput& in) {

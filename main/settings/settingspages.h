@@ -43,7 +43,7 @@ enum class SettingAction {
     OpenDataFolder,   // shows the state folder
     RefetchAvatars,   // deletes the avatars, collects again
     ReplayOnboarding, // closes the dialog, opens the guide
-    OpenNotificationSettings,
+    OpenBannerSettings,
     InstallGh, // types the install line into a terminal
     LoginGh,   // types the login line
     RefreshGh, // types the scope refresh line

@@ -12,8 +12,8 @@
 #include "platform/colorscheme.h"
 #include "platform/desktop.h"
 #include "platform/screens.h"
+#include "widget/banners.h"
 #include "widget/chrome.h"
-#include "widget/notifier.h"
 #include "widget/rules.h"
 
 #include <QApplication>
@@ -152,7 +152,7 @@ void Widget::build() {
     if (!isPrimary()) return;
     // The flag of a relaunch is for the first window only.
     if (showAtStart(pinned(), trayAvailable(), std::exchange(relaunched, false))) show();
-    startNotifier();
+    startBanners();
     startTimers();
     reopenProjectWindows();
     // What reading the state files and the first render left behind.
@@ -320,9 +320,9 @@ void Widget::takeFirstSnapshots() {
         loadAccount();
     }
 }
-void Widget::startNotifier() {
-    notifier_ = new Notifier(this);
-    notifier_->check(snap_.feed);
+void Widget::startBanners() {
+    banners_ = new Banners(this);
+    banners_->check(snap_.feed);
 }
 
 void Widget::reopenProjectWindows() {

@@ -46,7 +46,7 @@ class Flipped;
 class IconButton;
 class ImageView;
 class Label;
-class Notifier;
+class Banners;
 class PickerButton;
 class ResizeHandle;
 class SearchBox;
@@ -273,8 +273,8 @@ public:
     bool runInTerminal(const QString& command) override;
     void popUpAt(const Menu& menu, const QPoint& global) override;
 
-    // ---- Answers to desktop banners: widget_notifications.cpp
-    void handleNotification(const QString& key, const QString& action);
+    // ---- Answers to desktop banners: widget_banners.cpp
+    void answerBanner(const QString& key, const QString& action);
 
     // ---- Team: widget_team.cpp
     QMap<QString, QJsonObject>& profiles() override { return profileCache_; }
@@ -337,7 +337,7 @@ private:
     void makeTray();
     void installObservers();
     void takeFirstSnapshots();
-    void startNotifier();
+    void startBanners();
     void startTimers();
     void reopenProjectWindows();
     WindowPrefs prefs() const;
@@ -403,7 +403,7 @@ private:
     Opt<QString> selectedKey_;
     // How long a banner click keeps its row selected; tests shorten it.
     static inline int selectionHoldMs_ = 12000;
-    Notifier* notifier_ = nullptr;
+    Banners* banners_ = nullptr;
     QPointer<QTimer> hideTimer_;
     QDateTime flashUntil_ = distantPast();
     bool holdOpen_ = false;

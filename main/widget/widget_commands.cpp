@@ -240,7 +240,7 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
          }},
         {u"notifclick"_s,
          [](Widget& w, const Args&) {
-             if (const Item* item = firstUnreadLoud(w)) w.handleNotification(item->key, QString());
+             if (const Item* item = firstUnreadLoud(w)) w.answerBanner(item->key, QString());
          }},
         {u"search"_s,
          [](Widget& w, const Args& a) {

@@ -7,9 +7,9 @@
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "platform/desktop.h"
+#include "widget/banners.h"
 #include "widget/chrome.h"
 #include "widget/collectors.h"
-#include "widget/notifier.h"
 #include "widget/widget.h"
 
 #include <QFileInfo>
@@ -146,7 +146,7 @@ void Widget::tick() {
         }
     }
     if (any) {
-        if (notifier_) notifier_->check(snap_.feed);
+        if (banners_) banners_->check(snap_.feed);
         for (Widget* w : windows().list()) {
             // The others share this window's snapshots (the account is the
             // same everywhere already); the times stay each window's own.
@@ -163,7 +163,7 @@ void Widget::tick() {
     const Opt<QDateTime> sig = mtime(signalPath);
     if (changed(sig, signalTime_)) {
         signalTime_ = sig;
-        if (Prefs::sound() && (!notifier_ || !notifier_->authorized())) platform::playAlertSound();
+        if (Prefs::sound() && (!banners_ || !banners_->authorized())) platform::playAlertSound();
         show();
     }
     // A link counts even when it dangles, so that it is removed too.

@@ -78,7 +78,7 @@ void askPermission(QPointer<Label> label) {
                      });
 }
 
-void openNotificationSettings() {
+void openBannerSettings() {
     if (const QString g = QStandardPaths::findExecutable(u"gnome-control-center"_s); !g.isEmpty()) {
         run(g, {u"notifications"_s});
         return;
@@ -293,8 +293,8 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
     case SettingAction::ReplayOnboarding:
         closeThen(this, [](Widget* w) { w->showOnboarding(); });
         break;
-    case SettingAction::OpenNotificationSettings:
-        openNotificationSettings();
+    case SettingAction::OpenBannerSettings:
+        openBannerSettings();
         break;
     case SettingAction::InstallGh:
         runInTerminal(installLine(githubHost()));

@@ -38,7 +38,7 @@ public:
     IconButton* shapeBtn() const { return w_->shapeBtn_; }
     const QList<ResizeHandle*>& handles() const { return w_->handles_; }
     Label* badge() const { return w_->badge_; }
-    Notifier* notifier() const { return w_->notifier_; }
+    Banners* banners() const { return w_->banners_; }
     QTimer* hideTimer() const { return w_->hideTimer_; }
     // A fade of the window's opacity is running.
     bool fading() const { return w_->fade_ && w_->fade_->state() == QAbstractAnimation::Running; }

@@ -40,7 +40,7 @@ TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
     EXPECT_EQ(test::probe(proj).feed(), test::probe(primary).feed());
     EXPECT_FALSE(test::probe(proj).feedTime().has_value());
     EXPECT_EQ(test::probe(proj).status(), nullptr);
-    EXPECT_EQ(test::probe(proj).notifier(), nullptr);
+    EXPECT_EQ(test::probe(proj).banners(), nullptr);
     EXPECT_EQ(windows().size(), 2);
 }
 

@@ -11,22 +11,22 @@
 namespace quill {
 
 namespace platform {
-class Notifications;
+class BannerService;
 }
 
 class Widget;
 
 // Desktop banners for new unread items, and the answers to them.
-class Notifier final : public QObject {
+class Banners final : public QObject {
     Q_OBJECT
 public:
-    explicit Notifier(Widget* widget);
+    explicit Banners(Widget* widget);
 
     bool authorized() const;
     void check(const Opt<Feed>& feed);
     void post(const Item& item);
 
-    platform::Notifications* client() const { return client_; }
+    platform::BannerService* client() const { return client_; }
     // The id of the banner now shown for a key, if any.
     Opt<uint> idOf(const QString& key) const;
 
@@ -34,7 +34,7 @@ private:
     void respond(uint id, const QString& action);
 
     QPointer<Widget> widget_;
-    platform::Notifications* client_ = nullptr;
+    platform::BannerService* client_ = nullptr;
     QHash<QString, uint> idOfKey_;
     QHash<uint, QString> keyOfId_;
 };

@@ -1,4 +1,4 @@
-#include "notifyplan.h"
+#include "bannerplan.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -20,10 +20,10 @@ QStringList storedKeys(const Opt<QJsonValue>& stored) {
 
 } // namespace
 
-Opt<NotifyPlan> notifyPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff) {
+Opt<BannerPlan> bannerPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff) {
     if (!feed) return std::nullopt;
     const bool seeded = stored.has_value();
-    NotifyPlan p;
+    BannerPlan p;
     p.keys = storedKeys(stored);
     const QSet<QString> known(p.keys.begin(), p.keys.end());
     QList<Item> fresh;
@@ -37,7 +37,7 @@ Opt<NotifyPlan> notifyPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored,
         for (const Item& i : feed->unread)
             p.keys.append(i.key);
     }
-    if (p.keys.size() > notifiedKeyCap) p.keys = p.keys.mid(p.keys.size() - notifiedKeyCap);
+    if (p.keys.size() > bannerKeyCap) p.keys = p.keys.mid(p.keys.size() - bannerKeyCap);
     // The very first check only records what is there.
     if (seeded && !bannersOff) p.post = fresh.mid(0, maxBanners);
     return p;

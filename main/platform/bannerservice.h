@@ -19,7 +19,7 @@ class BusSignal;
 // is asynchronous: a blocking call stalls the whole interface when the service
 // is slow, and deadlocks until the timeout when the service answers from this
 // very thread.
-class Notifications final : public QObject {
+class BannerService final : public QObject {
     Q_OBJECT
 public:
     // One Notify request; the application name is always ours.
@@ -34,9 +34,9 @@ public:
     };
 
     // On the session bus.
-    explicit Notifications(QObject* parent = nullptr);
-    Notifications(const QDBusConnection& bus, QObject* parent);
-    ~Notifications() override;
+    explicit BannerService(QObject* parent = nullptr);
+    BannerService(const QDBusConnection& bus, QObject* parent);
+    ~BannerService() override;
 
     static QString serviceName();
     static QString objectPath();

@@ -10,19 +10,19 @@
 namespace quill {
 
 // The most keys kept under "notifiedKeys", the newest.
-inline constexpr int notifiedKeyCap = 800;
+inline constexpr int bannerKeyCap = 800;
 // The most banners one check posts.
 inline constexpr int maxBanners = 5;
 
 // What one check does: the key list to store and the items to announce.
-struct NotifyPlan {
+struct BannerPlan {
     QStringList keys{};
     QList<Item> post{};
-    bool operator==(const NotifyPlan&) const = default;
+    bool operator==(const BannerPlan&) const = default;
 };
 
 // `stored`: the "notifiedKeys" value when there is one; `bannersOff`:
 // "banners" is stored as false. None without a feed.
-Opt<NotifyPlan> notifyPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff);
+Opt<BannerPlan> bannerPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff);
 
 } // namespace quill

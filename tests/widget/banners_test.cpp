@@ -9,10 +9,10 @@
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/tabbar.h"
-#include "platform/notifications.h"
+#include "platform/bannerservice.h"
 #include "privatebus.h"
+#include "widget/banners.h"
 #include "widget/chrome.h"
-#include "widget/notifier.h"
 #include "widget/widget.h"
 #include "widgetfixture.h"
 
@@ -76,21 +76,21 @@ protected:
 
 TEST_F(NotifierTest, CheckStoresKeysEvenWithoutBanners) {
     Widget* w = start({item(u"a"_s), item(u"b"_s, false)});
-    ASSERT_NE(test::probe(w).notifier(), nullptr);
+    ASSERT_NE(test::probe(w).banners(), nullptr);
     EXPECT_FALSE(defaults().has(u"notifiedKeys"_s));
-    test::probe(w).notifier()->check(test::probe(w).feed());
+    test::probe(w).banners()->check(test::probe(w).feed());
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s}));
 
     defaults().set(u"banners"_s, false);
     test::probe(w).feed()->unread << item(u"c"_s);
-    test::probe(w).notifier()->check(test::probe(w).feed());
+    test::probe(w).banners()->check(test::probe(w).feed());
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s, u"c"_s}));
-    EXPECT_FALSE(test::probe(w).notifier()->idOf(u"c"_s).has_value());
+    EXPECT_FALSE(test::probe(w).banners()->idOf(u"c"_s).has_value());
 }
 
 TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
     Widget* w = start({item(u"a"_s)});
-    w->handleNotification(u"a"_s, u"open"_s);
+    w->answerBanner(u"a"_s, u"open"_s);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/a"_s)});
     EXPECT_TRUE(sharedRead().contains(u"a"_s));
     EXPECT_FALSE(w->panelVisible());
@@ -99,7 +99,7 @@ TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
 TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
     for (const QString& action : {u"open"_s, u"continue"_s, u"default"_s}) {
         Widget* w = start({item(u"a"_s)});
-        w->handleNotification(u"gone"_s, action);
+        w->answerBanner(u"gone"_s, action);
         EXPECT_TRUE(w->panelVisible()) << qPrintable(action);
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_FALSE(test::probe(w).selectedKey().has_value());
@@ -111,7 +111,7 @@ TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     Widget* w = start({item(u"a"_s), item(u"b"_s)});
     w->switchTab(Tab::Projects);
     test::WidgetProbe::selectionHoldMs() = 300;
-    w->handleNotification(u"a"_s, u"default"_s);
+    w->answerBanner(u"a"_s, u"default"_s);
     EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);
     EXPECT_EQ(test::probe(w).selectedKey(), u"a"_s);
     EXPECT_TRUE(w->panelVisible());
@@ -122,7 +122,7 @@ TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     test::WidgetProbe::selectionHoldMs() = 600;
     QElapsedTimer clock;
     clock.start();
-    w->handleNotification(u"b"_s, QString());
+    w->answerBanner(u"b"_s, QString());
     QStringList held;
     ASSERT_TRUE(test::waitFor([&] {
         const Opt<QString> key = test::probe(w).selectedKey();
@@ -139,7 +139,7 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     it.dir = u"/w/app"_s;
     it.session = u"s-42"_s;
     Widget* w = start({it});
-    w->handleNotification(u"a"_s, u"continue"_s);
+    w->answerBanner(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
     EXPECT_TRUE(sharedRead().contains(u"a"_s));
     // A comment's first request is to apply what it asks.
@@ -173,7 +173,7 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
     Item it = item(u"a"_s);
     it.title = u"로그인 화면 수정"_s;
     Widget* w = start({it});
-    w->handleNotification(u"a"_s, u"continue"_s);
+    w->answerBanner(u"a"_s, u"continue"_s);
     const QString footer = test::probe(w).footer()->text();
     const QJsonObject p = scriptPayload();
     I18n::reset(false, std::nullopt);
@@ -195,7 +195,7 @@ TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
         SCOPED_TRACE(send);
         setSharedRead({});
         Widget* w = start({it});
-        w->handleNotification(u"a"_s, u"ai"_s);
+        w->answerBanner(u"a"_s, u"ai"_s);
         EXPECT_TRUE(w->panelVisible());
         auto* sheet = qobject_cast<TaskSheet*>(Sheet::current());
         ASSERT_NE(sheet, nullptr);
@@ -290,9 +290,9 @@ protected:
         NotifierTest::SetUp();
         ASSERT_TRUE(privateBus.ok()) << "dbus-daemon did not start";
         bus = std::make_unique<QDBusConnection>(privateBus.connect(u"fake"_s));
-        ASSERT_TRUE(bus->registerObject(platform::Notifications::objectPath(), &fake,
+        ASSERT_TRUE(bus->registerObject(platform::BannerService::objectPath(), &fake,
                                         QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus->registerService(platform::Notifications::serviceName()));
+        ASSERT_TRUE(bus->registerService(platform::BannerService::serviceName()));
     }
     void TearDown() override {
         NotifierTest::TearDown();
@@ -302,24 +302,24 @@ protected:
     Widget* ready(const QList<Item>& unread) {
         Widget* w = start(unread);
         const bool ok = test::waitFor([&] {
-            return test::probe(w).notifier()->authorized() &&
-                   test::probe(w).notifier()->client()->owner() == bus->baseService();
+            return test::probe(w).banners()->authorized() &&
+                   test::probe(w).banners()->client()->owner() == bus->baseService();
         });
         EXPECT_TRUE(ok);
         return w;
     }
     uint postAndWait(Widget* w, const Item& it) {
         const qsizetype before = fake.posted.size();
-        test::probe(w).notifier()->post(it);
+        test::probe(w).banners()->post(it);
         test::waitFor([&] {
             return fake.posted.size() > before &&
-                   test::probe(w).notifier()->idOf(it.key) == fake.posted.last().id;
+                   test::probe(w).banners()->idOf(it.key) == fake.posted.last().id;
         });
-        return test::probe(w).notifier()->idOf(it.key).value_or(0);
+        return test::probe(w).banners()->idOf(it.key).value_or(0);
     }
     void emitFrom(QDBusConnection& c, const QString& member, uint id, const QVariant& arg) {
         QDBusMessage sig = QDBusMessage::createSignal(
-            platform::Notifications::objectPath(), platform::Notifications::serviceName(), member);
+            platform::BannerService::objectPath(), platform::BannerService::serviceName(), member);
         sig << id << arg;
         c.send(sig);
     }
@@ -333,7 +333,7 @@ protected:
 TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
     QList<Item> unread{item(u"old"_s)};
     Widget* w = ready(unread);
-    test::probe(w).notifier()->check(test::probe(w).feed());
+    test::probe(w).banners()->check(test::probe(w).feed());
     // Calls reach the service in order: the marker coming first proves that
     // the check posted nothing.
     postAndWait(w, item(u"marker"_s));
@@ -347,7 +347,7 @@ TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
     }
     unread << item(u"q"_s, true, true);
     test::probe(w).feed() = feedOf(unread);
-    test::probe(w).notifier()->check(test::probe(w).feed());
+    test::probe(w).banners()->check(test::probe(w).feed());
     ASSERT_TRUE(test::waitFor([&] { return fake.posted.size() == 6; }));
     QStringList bodies;
     for (const FakeService::Posted& p : fake.posted.mid(1))
@@ -370,7 +370,7 @@ TEST_F(NotifierBusTest, FirstCheckIsSilentThenFiveBannersInFeedOrder) {
     want << numbered(u"n"_s, 7);
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored(want));
     // Nothing new: nothing more.
-    test::probe(w).notifier()->check(test::probe(w).feed());
+    test::probe(w).banners()->check(test::probe(w).feed());
     postAndWait(w, item(u"marker2"_s));
     EXPECT_EQ(fake.posted.size(), 7);
 }
@@ -379,7 +379,7 @@ TEST_F(NotifierBusTest, SoundOffAndMarkupBodies) {
     fake.caps << u"body-markup"_s;
     defaults().set(u"sound"_s, false);
     Widget* w = ready({});
-    test::waitFor([&] { return test::probe(w).notifier()->client()->bodyText(u"<"_s) != u"<"_s; });
+    test::waitFor([&] { return test::probe(w).banners()->client()->bodyText(u"<"_s) != u"<"_s; });
     Item it = item(u"a"_s);
     it.title = u"Vec<T> & co"_s;
     postAndWait(w, it);
@@ -398,7 +398,7 @@ TEST_F(NotifierBusTest, ARepostReplacesTheShownBannerUntilItCloses) {
     EXPECT_EQ(fake.posted[1].replaces, first);
 
     emitFrom(*bus, u"NotificationClosed"_s, first, 2u);
-    ASSERT_TRUE(test::waitFor([&] { return !test::probe(w).notifier()->idOf(u"a"_s); }));
+    ASSERT_TRUE(test::waitFor([&] { return !test::probe(w).banners()->idOf(u"a"_s); }));
     const uint third = postAndWait(w, item(u"a"_s));
     EXPECT_EQ(fake.posted[2].replaces, 0u);
     EXPECT_NE(third, first);
@@ -426,7 +426,7 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/b"_s)});
     EXPECT_EQ(sharedRead(), QSet<QString>{u"b"_s});
-    EXPECT_EQ(test::probe(w).notifier()->idOf(u"a"_s), a);
+    EXPECT_EQ(test::probe(w).banners()->idOf(u"a"_s), a);
     EXPECT_FALSE(w->panelVisible());
 
     emitFrom(*bus, u"ActionInvoked"_s, c, u"default"_s);
@@ -439,4 +439,4 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
 } // namespace
 } // namespace quill
 
-#include "notifier_test.moc"
+#include "banners_test.moc"

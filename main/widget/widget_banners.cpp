@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-void Widget::handleNotification(const QString& key, const QString& action) {
+void Widget::answerBanner(const QString& key, const QString& action) {
     Opt<Item> found;
     if (snap_.feed) {
         for (const Item& i : snap_.feed->unread) {
@@ -42,7 +42,7 @@ void Widget::handleNotification(const QString& key, const QString& action) {
         markRead(item);
         return;
     }
-    // The banner itself: show the row selected on the notifications tab.
+    // The banner itself: show the row selected on the inbox.
     selectedKey_ = key;
     if (currentTab() != Tab::Inbox) {
         tabBar_->setSelected(tabIndex(Tab::Inbox));

@@ -1,11 +1,11 @@
-#include "notifier.h"
+#include "banners.h"
 
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
-#include "platform/notifications.h"
-#include "widget/notifyplan.h"
+#include "platform/bannerservice.h"
+#include "widget/bannerplan.h"
 #include "widget/widget.h"
 
 #include <QJsonArray>
@@ -20,8 +20,8 @@ const QString keysPref = u"notifiedKeys"_s;
 
 } // namespace
 
-Notifier::Notifier(Widget* widget)
-    : QObject(widget), widget_(widget), client_(new platform::Notifications(this)) {
+Banners::Banners(Widget* widget)
+    : QObject(widget), widget_(widget), client_(new platform::BannerService(this)) {
     client_->onAction = [this](uint id, const QString& action) { respond(id, action); };
     client_->onClosed = [this](uint id, uint) {
         // A closed banner can no longer be replaced; the next one for its key is new.
@@ -30,29 +30,29 @@ Notifier::Notifier(Widget* widget)
     };
 }
 
-bool Notifier::authorized() const {
+bool Banners::authorized() const {
     return client_->authorized();
 }
 
-Opt<uint> Notifier::idOf(const QString& key) const {
+Opt<uint> Banners::idOf(const QString& key) const {
     const auto it = idOfKey_.constFind(key);
     if (it == idOfKey_.constEnd()) return std::nullopt;
     return *it;
 }
 
-void Notifier::check(const Opt<Feed>& feed) {
+void Banners::check(const Opt<Feed>& feed) {
     Defaults& d = defaults();
     const Opt<QJsonValue> stored =
         d.has(keysPref) ? Opt<QJsonValue>(d.object(keysPref)) : std::nullopt;
-    const Opt<NotifyPlan> p = notifyPlan(feed, stored, d.boolean(u"banners"_s) == false);
+    const Opt<BannerPlan> p = bannerPlan(feed, stored, d.boolean(u"banners"_s) == false);
     if (!p) return;
     d.set(keysPref, QJsonArray::fromStringList(p->keys));
     for (const Item& i : p->post)
         post(i);
 }
 
-void Notifier::post(const Item& item) {
-    platform::Notifications::Note note;
+void Banners::post(const Item& item) {
+    platform::BannerService::Note note;
     note.replaces = idOfKey_.value(item.key, 0);
     note.summary = T(item.who ? *item.who + u" · "_s + item.kind : item.kind);
     // No subtitle here: the repository leads the body.
@@ -75,13 +75,13 @@ void Notifier::post(const Item& item) {
     });
 }
 
-void Notifier::respond(uint id, const QString& action) {
+void Banners::respond(uint id, const QString& action) {
     const QString key = keyOfId_.value(id);
     // Like the system's own callback: the work runs later on the main loop.
     QMetaObject::invokeMethod(
         this,
         [this, key, action] {
-            if (widget_) widget_->handleNotification(key, action);
+            if (widget_) widget_->answerBanner(key, action);
         },
         Qt::QueuedConnection);
 }

@@ -1,4 +1,4 @@
-#include "notifications.h"
+#include "bannerservice.h"
 #include "bus.h"
 
 #include <QDBusMessage>
@@ -56,21 +56,21 @@ const QString busPath = u"/org/freedesktop/DBus"_s;
 
 } // namespace
 
-QString Notifications::serviceName() {
+QString BannerService::serviceName() {
     return u"org.freedesktop.Notifications"_s;
 }
 
-QString Notifications::objectPath() {
+QString BannerService::objectPath() {
     return u"/org/freedesktop/Notifications"_s;
 }
 
-QString Notifications::appName() {
+QString BannerService::appName() {
     return u"quillmere"_s;
 }
 
-Notifications::Notifications(QObject* parent) : Notifications(sessionBus(), parent) {}
+BannerService::BannerService(QObject* parent) : BannerService(sessionBus(), parent) {}
 
-Notifications::Notifications(const QDBusConnection& bus, QObject* parent)
+BannerService::BannerService(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {
     if (!bus_.isConnected()) return;
     listener_ = new BusSignal(
@@ -84,9 +84,9 @@ Notifications::Notifications(const QDBusConnection& bus, QObject* parent)
     askServer();
 }
 
-Notifications::~Notifications() = default;
+BannerService::~BannerService() = default;
 
-void Notifications::asyncCall(const QDBusMessage& call,
+void BannerService::asyncCall(const QDBusMessage& call,
                               std::function<void(const QDBusMessage&)> reply) {
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -96,7 +96,7 @@ void Notifications::asyncCall(const QDBusMessage& call,
             });
 }
 
-void Notifications::askOwner() {
+void BannerService::askOwner() {
     QDBusMessage call =
         QDBusMessage::createMethodCall(busService, busPath, busService, u"GetNameOwner"_s);
     call << serviceName();
@@ -108,7 +108,7 @@ void Notifications::askOwner() {
     });
 }
 
-void Notifications::askServer() {
+void BannerService::askServer() {
     const QDBusMessage info = QDBusMessage::createMethodCall(
         serviceName(), objectPath(), serviceName(), u"GetServerInformation"_s);
     asyncCall(info, [this](const QDBusMessage& r) {
@@ -122,11 +122,11 @@ void Notifications::askServer() {
     });
 }
 
-QString Notifications::bodyText(const QString& plain) const {
+QString BannerService::bodyText(const QString& plain) const {
     return markup_ ? plain.toHtmlEscaped() : plain;
 }
 
-void Notifications::notify(const Note& note, std::function<void(uint)> done) {
+void BannerService::notify(const Note& note, std::function<void(uint)> done) {
     if (!bus_.isConnected()) {
         if (done) done(0);
         return;
@@ -144,7 +144,7 @@ void Notifications::notify(const Note& note, std::function<void(uint)> done) {
     });
 }
 
-void Notifications::receive(const QDBusMessage& m) {
+void BannerService::receive(const QDBusMessage& m) {
     const QList<QVariant> args = m.arguments();
     if (m.member() == u"NameOwnerChanged"_s) {
         if (m.service() != busService || m.signature() != u"sss"_s) return;
@@ -154,7 +154,7 @@ void Notifications::receive(const QDBusMessage& m) {
         return;
     }
     // Anyone on the bus can emit these; only the service's owner is believed,
-    // and only about notifications it created for us.
+    // and only about banners it created for us.
     if (owner_.isEmpty() || m.service() != owner_) return;
     if (m.member() == u"ActionInvoked"_s && m.signature() == u"us"_s) {
         const uint id = args[0].toUInt();
@@ -167,4 +167,4 @@ void Notifications::receive(const QDBusMessage& m) {
 
 } // namespace quill::platform
 
-#include "notifications.moc"
+#include "bannerservice.moc"

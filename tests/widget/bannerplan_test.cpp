@@ -1,5 +1,5 @@
 #include "banneritems.h"
-#include "widget/notifyplan.h"
+#include "widget/bannerplan.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -74,11 +74,11 @@ TEST(NotifierPlan, DecidesWhatToStoreAndAnnounce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Opt<NotifyPlan> p = notifyPlan(c.feed, c.stored, c.bannersOff);
+        const Opt<BannerPlan> p = bannerPlan(c.feed, c.stored, c.bannersOff);
         ASSERT_EQ(p.has_value(), c.keys.has_value());
         if (!p) continue;
         EXPECT_EQ(p->keys, *c.keys);
-        EXPECT_LE(p->keys.size(), notifiedKeyCap);
+        EXPECT_LE(p->keys.size(), bannerKeyCap);
         EXPECT_EQ(keysOf(p->post), c.posted);
     }
 }
