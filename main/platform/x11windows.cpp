@@ -203,12 +203,19 @@ TrayManagerWatch::~TrayManagerWatch() {
 }
 
 void TrayManagerWatch::follow() {
-    Reply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
-    owner_ = r ? r->owner : quint32(XCB_NONE);
-    if (owner_ != XCB_NONE) {
+    // The mask is checked with a round trip, so once this returns the
+    // server sends the owner's end; an owner gone before the mask took
+    // fails it, and the owner is asked for again.
+    for (int tries = 0; tries < 4; ++tries) {
+        Reply<xcb_get_selection_owner_reply_t> r(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
+        owner_ = r ? r->owner : quint32(XCB_NONE);
+        if (owner_ == XCB_NONE) break;
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, owner_, XCB_CW_EVENT_MASK, &mask);
+        const Reply<xcb_generic_error_t> error(xcb_request_check(
+            c_, xcb_change_window_attributes_checked(c_, owner_, XCB_CW_EVENT_MASK, &mask)));
+        if (!error) break;
+        owner_ = XCB_NONE;
     }
     xcb_flush(c_);
 }
