@@ -36,7 +36,7 @@ public:
     void composeReview(const QString&, const QString&, const Opt<QString>&,
                        const Opt<Item>&) override {}
     SheetHost* sheetHost() override { return nullptr; }
-    void showIfHidden() override {}
+    void ensureShown() override {}
     void flash(const QString&) override {}
     void collect(const QString&) override {}
     void openFolder(const QString&) override {}

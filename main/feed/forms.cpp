@@ -48,7 +48,7 @@ FormSheet* composeComment(FeedHost* host, const QString& url, const QString& rep
                           const Opt<Item>& item, const QString& me) {
     const Opt<ThreadRef> ref = threadRef(url);
     if (!ref || !host) return nullptr;
-    host->showIfHidden();
+    host->ensureShown();
     const HostRef h(host);
     return new FormSheet(
         host->sheetHost(), u"arrowshape.turn.up.left.fill"_s, Tint(SysColor::Blue), u"답글 달기"_s,
@@ -67,7 +67,7 @@ FormSheet* composeReview(FeedHost* host, const QString& url, const QString& repo
                          const Opt<QString>& title, const Opt<Item>& item, const QString& me) {
     const Opt<ThreadRef> ref = threadRef(url);
     if (!ref || !ref->isPR || !host) return nullptr;
-    host->showIfHidden();
+    host->ensureShown();
     const HostRef h(host);
     return new FormSheet(
         host->sheetHost(), u"checkmark.bubble.fill"_s, Tint(SysColor::Green), u"리뷰 남기기"_s,

@@ -41,7 +41,7 @@ public:
                                const Opt<Item>& item) = 0;
 
     // Shows the window when its panel is not visible.
-    virtual void showIfHidden() = 0;
+    virtual void ensureShown() = 0;
     // Only ever called with an existing folder.
     virtual void openFolder(const QString& dir) = 0;
 

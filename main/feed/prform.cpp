@@ -144,7 +144,7 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
                const QString& name, LocalHost* host, const Opt<PREnv>& env) {
     const HostRef ref(host);
     if (!ref.get()) return;
-    host->showIfHidden();
+    host->ensureShown();
     // A name that cannot be passed to gh is refused before anything runs.
     if (!threadRefRepoOK(repo)) {
         host->flash(*prRefusal(repo, QString(), QString()));

@@ -81,7 +81,7 @@ void showThread(FeedHost* host, const QString& url, const Opt<Item>& item, const
         return;
     }
     if (!host) return;
-    host->showIfHidden();
+    host->ensureShown();
     host->flash(threadLoadingText(*ref, me));
     readThread(*ref, [h = HostRef(host), url, ref = *ref, item, me](const ThreadReads& reads) {
         FeedHost* host = h.get();
@@ -123,7 +123,7 @@ void showOpenThreads(FeedHost* host, const QString& repo, const QString& me) {
     // A name that could lead gh to another endpoint is never read.
     const Opt<QString> path = openThreadsPath(repo);
     if (!host || !path) return;
-    host->showIfHidden();
+    host->ensureShown();
     host->flash(openThreadsLoadingText(repo, me));
     ghJSON({*path}, [h = HostRef(host), repo, me](Opt<QJsonDocument> value, QString output) {
         FeedHost* host = h.get();

@@ -13,11 +13,6 @@ QString& login() {
     return value;
 }
 
-QSet<QString>& readKeys() {
-    static QSet<QString> value;
-    return value;
-}
-
 } // namespace
 
 const QString& meLogin() {
@@ -26,14 +21,6 @@ const QString& meLogin() {
 
 void setMeLogin(const QString& value) {
     login() = value;
-}
-
-const QSet<QString>& sharedRead() {
-    return readKeys();
-}
-
-void setSharedRead(const QSet<QString>& keys) {
-    readKeys() = keys;
 }
 
 const QStringList& tabNames() {

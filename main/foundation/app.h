@@ -28,10 +28,6 @@ inline QString ghPath;
 // The signed-in login, from the last feed that named one.
 const QString& meLogin();
 void setMeLogin(const QString& login);
-// Keys of the items read during this run, shared by every window: marking
-// an item read adds its key, a feed load cuts the set to its unread keys.
-const QSet<QString>& sharedRead();
-void setSharedRead(const QSet<QString>& keys);
 
 inline constexpr double headerH = 122;
 inline constexpr double footerH = 30;

@@ -20,7 +20,7 @@ namespace quill {
 class LocalHost : public virtual WindowHost {
 public:
     // Shows the window when its panel is not visible.
-    virtual void showIfHidden() = 0;
+    virtual void ensureShown() = 0;
 
     // The window's live sessions as they are now.
     virtual QList<Session> liveSessions() const = 0;

@@ -1,6 +1,7 @@
 #include "tasksheet.h"
 
 #include "foundation/app.h"
+#include "foundation/collectorlines.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -298,7 +299,9 @@ void TaskSheet::submit() {
                                         }
                                         if (self && !self->closed_) self->close(CloseReason::Done);
                                         if (alive && host) host->flash(sent);
-                                        run(python, {tools + u"/brindlet.py"_s, u"poll"_s});
+                                        QStringList poll = collectorCommand(u"gh"_s, tools, python);
+                                        const QString exe = poll.takeFirst();
+                                        run(exe, poll);
                                         if (done) done(true);
                                     });
     if (!started) {
@@ -321,7 +324,7 @@ void TaskSheet::close(CloseReason reason) {
 TaskSheet* sendTask(HandoffHost* host, const QJsonObject& payload, const Opt<Session>& session,
                     const QString& heading, const QString& prefill, std::function<void(bool)> done,
                     const Opt<TaskSheet::Env>& env) {
-    if (host) host->showIfHidden();
+    if (host) host->ensureShown();
     return new TaskSheet(host, payload, session, heading, prefill, std::move(done), env);
 }
 

@@ -68,6 +68,19 @@ QString BannerService::appName() {
     return u"quillmere"_s;
 }
 
+void BannerService::askAnswers(QObject* context, int waitMs, std::function<void(bool)> answered) {
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        serviceName(), objectPath(), serviceName(), u"GetServerInformation"_s);
+    // Owned by the context: one that goes takes its question with it.
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, waitMs), context);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+            [answered = std::move(answered)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                answered(!w->isError());
+            });
+}
+
 BannerService::BannerService(QObject* parent) : BannerService(sessionBus(), parent) {}
 
 BannerService::BannerService(const QDBusConnection& bus, QObject* parent)

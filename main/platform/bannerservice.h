@@ -41,6 +41,9 @@ public:
     static QString serviceName();
     static QString objectPath();
     static QString appName();
+    // Asks the process's session bus whether the service answers at all,
+    // waiting at most `waitMs`; `answered` runs while `context` exists.
+    static void askAnswers(QObject* context, int waitMs, std::function<void(bool)> answered);
 
     // The service answered GetServerInformation.
     bool authorized() const { return authorized_; }

@@ -14,23 +14,6 @@ QString failureText(const QString& title, const QString& output) {
     return title + u": "_s + graphemeLeft(first, 80);
 }
 
-QStringList collectorCommand(const QString& kind, const QString& tools) {
-    const QString py = u"/usr/bin/python3"_s;
-    if (kind == u"gh"_s) return {py, tools + u"/brindlet.py"_s, u"poll"_s};
-    if (kind == u"team"_s) return {py, tools + u"/brindlet.py"_s, u"team"_s};
-    if (kind == u"work"_s) return {py, tools + u"/brindlet.py"_s, u"work"_s};
-    if (kind == u"account"_s) return {py, tools + u"/varrowin.py"_s};
-    if (kind == u"agents"_s)
-        return {u"/usr/bin/nice"_s, u"-n"_s, u"10"_s, py, tools + u"/tarrimoc.py"_s};
-    return {py, tools + u"/quenfold.py"_s, u"scan"_s};
-}
-
-QString collectorScript(const QStringList& command) {
-    for (auto it = command.crbegin(); it != command.crend(); ++it)
-        if (it->endsWith(u".py"_s)) return *it;
-    return {};
-}
-
 QString missingScriptText(const QString& script) {
     return script + u": no such collector script; not run until it is there"_s;
 }
@@ -45,6 +28,10 @@ bool threadIdOK(const QString& id) {
     for (QChar c : id)
         if (c < u'0' || c > u'9') return false;
     return true;
+}
+
+QStringList readAllArgs() {
+    return {u"api"_s, u"-X"_s, u"PUT"_s, u"notifications"_s, u"--silent"_s};
 }
 
 QStringList markReadArgs(const QString& thread) {

@@ -6,15 +6,12 @@
 // Command lines and texts of the refresh loop.
 namespace quill {
 
-// The program and arguments that run the collector of `kind` from the tools
-// folder; an unknown kind runs the operations scan.
-QStringList collectorCommand(const QString& kind, const QString& tools);
-// The script of that command line: its last argument that names a .py file.
-QString collectorScript(const QStringList& command);
 // The line logged, once, for a collector script that is not there.
 QString missingScriptText(const QString& script);
 // Seconds between GitHub polls for the stored index (clamped to 0..3).
 int pollPeriod(qint64 pollIdx);
+// gh's arguments that mark every notification read.
+QStringList readAllArgs();
 // gh's arguments that mark one notification thread read.
 QStringList markReadArgs(const QString& thread);
 // Only a numeric thread id names a thread.

@@ -17,7 +17,6 @@
 #include "widget/rules.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -25,7 +24,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +40,9 @@ void WindowList::adopt(Widget* w) {
 }
 
 std::unique_ptr<Widget> WindowList::take(Widget* w) {
-    return std::unique_ptr<Widget>(list_.removeAll(w) ? w : nullptr);
+    std::unique_ptr<Widget> taken(list_.removeAll(w) ? w : nullptr);
+    if (list_.isEmpty()) store_.reset();
+    return taken;
 }
 
 void WindowList::clear() {
@@ -50,10 +50,16 @@ void WindowList::clear() {
     // others half deleted.
     for (Widget* w : std::exchange(list_, {}))
         delete w;
+    store_.reset();
 }
 
-QDateTime distantPast() {
-    return QDateTime::fromMSecsSinceEpoch(-62135596800000LL, Qt::UTC);
+Store& WindowList::store() {
+    if (!store_) store_ = std::make_unique<Store>();
+    return *store_;
+}
+
+Store& store() {
+    return windows().store();
 }
 
 Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowId(project)) {
@@ -64,8 +70,8 @@ Widget::~Widget() {
     // Deleting the panel sends events that must not reach a half-destroyed
     // controller.
     qApp->removeEventFilter(this);
-    for (QTimer* t : timers_)
-        t->stop();
+    if (tickTimer_) tickTimer_->stop();
+    if (isPrimary() && windows().hasStore()) store().stop();
     windows().list_.removeAll(this);
     delete panel_;
 }
@@ -308,21 +314,17 @@ void Widget::makeTray() {
     closeBtn_->setHidden(!trayAvailable());
 }
 
-// The primary reads the state files; a project window takes the primary's.
+// The primary reads the state files; a project window shows what the
+// store holds already.
 void Widget::takeFirstSnapshots() {
-    if (!isPrimary() && !windows().isEmpty() && windows().first() != this) {
-        snap_ = windows().first()->snap_;
-        updateStatusTint();
-    } else {
-        loadFeed();
-        loadOps();
-        loadAgents();
-        loadAccount();
-    }
+    if (isPrimary() || windows().first() == this) store().loadAll();
+    updateStatusTint();
+    connect(&store(), &Store::snapshotsChanged, this, &Widget::snapshotsChanged);
+    connect(&store(), &Store::accountChanged, this, &Widget::updateStatusTint);
 }
 void Widget::startBanners() {
     banners_ = new Banners(this);
-    banners_->check(snap_.feed);
+    banners_->check(snapshots().feed);
 }
 
 void Widget::reopenProjectWindows() {
@@ -341,32 +343,11 @@ void Widget::installObservers() {
 }
 
 void Widget::startTimers() {
-    auto every = [this](int ms, std::function<void()> fn) {
-        auto* t = new QTimer(this);
-        t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, fn);
-        t->start();
-        timers_.append(t);
-    };
-    every(2000, [this] { tick(); });
-    every(30000, [this] { pollCheck(); });
-    every(30000, [this] { collect(u"ops"_s); });
-    every(120000, [this] { collect(u"agents"_s); });
-    every(300000, [this] { collect(u"account"_s); });
-
-    // Touch the user's folders once off the main thread (the first listing
-    // can be slow), then start every collector a second after start-up.
-    const QString h = home;
-    QThreadPool::globalInstance()->start([h] {
-        QDir(h + u"/Desktop"_s).entryList();
-        QDir(h + u"/Documents"_s).entryList();
-    });
-    QTimer::singleShot(1000, this, [this] {
-        collect(u"ops"_s);
-        collect(u"gh"_s);
-        collect(u"agents"_s);
-        collect(u"account"_s);
-    });
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setInterval(2000);
+    connect(tickTimer_, &QTimer::timeout, this, &Widget::tick);
+    tickTimer_->start();
+    store().start();
 }
 
 bool Widget::eventFilter(QObject* watched, QEvent* e) {

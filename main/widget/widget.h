@@ -20,6 +20,7 @@
 #include "team/gridhost.h"
 #include "team/host.h"
 #include "widget/geometry.h"
+#include "widget/store.h"
 
 #include <QAbstractAnimation>
 #include <QDateTime>
@@ -28,7 +29,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -85,16 +85,22 @@ public:
     void adopt(Widget* w);
     // Takes a window out; the caller owns it then. Null when it is not here.
     std::unique_ptr<Widget> take(Widget* w);
-    // Deletes every window, the primary first.
+    // Deletes every window, the primary first, then the store.
     void clear();
+
+    // What the windows share; made with the first of them, gone when the
+    // last one leaves.
+    Store& store();
+    bool hasStore() const { return store_ != nullptr; }
 
 private:
     friend class Widget; // a window deleted otherwise leaves the list
     QList<Widget*> list_;
+    std::unique_ptr<Store> store_;
 };
 WindowList& windows();
-
-QDateTime distantPast();
+// The windows' store.
+Store& store();
 
 // The controller of one widget window: one class over the widget*.cpp
 // files, each section below naming its file. A member gathers its inputs,
@@ -173,6 +179,8 @@ public:
     void show();
     void hide();
     void toggleShown();
+    // Shows the window when its panel is not visible.
+    void ensureShown() override;
     void armHide() override;
     void mouseInside(bool inside);
     void flash(const QString& message) override;
@@ -190,21 +198,16 @@ public:
     void updateBadge();
 
     // ---- State files and collectors: widget_refresh.cpp
-    void loadFeed();
-    void loadOps();
-    void loadAgents();
-    void loadAccount();
     QList<Session> liveSessions() const override;
+    // The two-second step: the changed state files, the signal file, the
+    // command file and the flash messages that ran out.
     void tick();
     void collect(const QString& kind) override;
-    // The 30-second check: starts the GitHub poll when its period is due.
-    void pollCheck();
     void refresh();
     void readAll();
     void readAllNow();
     void markRead(const Item& item) override;
-    // The state files as this window read or was handed them last.
-    const Snapshots& snapshots() const override { return snap_; }
+    const Snapshots& snapshots() const override { return quill::store().snapshots(); }
 
     // ---- The feed: widget_render.cpp
     void render(bool keepScroll) override;
@@ -260,7 +263,6 @@ public:
     Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
                   const QString& prefill, std::function<void(bool)> done) override;
-    void showIfHidden() override;
     void focusSession(const Session& session) override;
     Menu handoffMenu(const Item& item) override;
 
@@ -277,7 +279,7 @@ public:
     void answerBanner(const QString& key, const QString& action);
 
     // ---- Team: widget_team.cpp
-    QMap<QString, QJsonObject>& profiles() override { return profileCache_; }
+    QMap<QString, QJsonObject>& profiles() override { return quill::store().profiles(); }
     void showProfile(const QString& login) override;
     void inviteForm(const Opt<QString>& login, const Opt<QString>& repo) override;
     void assignForm(const Opt<QString>& login, const Opt<QString>& repo) override;
@@ -298,7 +300,6 @@ public:
     void showAgent(const AgentInfo& agent) override;
     void addHarness();
     void showOnboarding();
-    void ensureShown() override;
     void assignToSession(const Session& session) override;
     void resumeAgent(const AgentInfo& agent) override;
     SheetHost* sheetHost() override { return this; }
@@ -337,6 +338,8 @@ private:
     void makeTray();
     void installObservers();
     void takeFirstSnapshots();
+    // Counts and shows the store's new snapshots (widget_refresh.cpp).
+    void snapshotsChanged();
     void startBanners();
     void startTimers();
     void reopenProjectWindows();
@@ -385,20 +388,12 @@ private:
     QList<ResizeHandle*> handles_;
     Label* badge_ = nullptr;
 
-    // The state files and their modification times at the last read.
-    Snapshots snap_;
-    Opt<QDateTime> feedTime_;
-    Opt<QDateTime> opsTime_;
-    Opt<QDateTime> agentsTime_;
-    Opt<QDateTime> accountTime_;
+    // The signal file's time at the last look.
     Opt<QDateTime> signalTime_;
-    QDateTime lastGhPoll_ = distantPast();
-    QSet<QString> collecting_;
     // A failed read-all run, handed to the refresh that follows it so the
     // footer reports it instead of the success message.
     Opt<QString> refreshFailure_;
 
-    QMap<QString, QJsonObject> profileCache_;
     QList<Bind*> binds_;
     Opt<QString> selectedKey_;
     // How long a banner click keeps its row selected; tests shorten it.
@@ -418,7 +413,8 @@ private:
     QTimer* trimTimer_ = nullptr;
     int unreadAll_ = 0;
 
-    QList<QTimer*> timers_;
+    // The primary's two-second tick.
+    QTimer* tickTimer_ = nullptr;
     // The running fade; a new fade (or a show during a fade-out) replaces it.
     QPointer<QAbstractAnimation> fade_;
     // A hide's fade-out is running; only a show takes it back.

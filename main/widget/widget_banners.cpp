@@ -10,8 +10,8 @@ namespace quill {
 
 void Widget::answerBanner(const QString& key, const QString& action) {
     Opt<Item> found;
-    if (snap_.feed) {
-        for (const Item& i : snap_.feed->unread) {
+    if (snapshots().feed) {
+        for (const Item& i : snapshots().feed->unread) {
             if (i.key == key) {
                 found = i;
                 break;

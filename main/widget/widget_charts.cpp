@@ -24,7 +24,7 @@ QList<PanelSource> Widget::topPanels(Tab tab) {
     grid.me = meLogin();
     grid.now = now;
     grid.accent = accentColor();
-    return quill::topPanels(tab, snap_, charts, grid, this);
+    return quill::topPanels(tab, snapshots(), charts, grid, this);
 }
 
 Menu Widget::memberMenu(const QString& login) {

@@ -8,19 +8,19 @@
 namespace quill {
 
 void Widget::composeComment(const Item& item) {
-    if (!panelVisible()) show();
+    ensureShown();
     quill::composeComment(this, item, meLogin());
 }
 
 void Widget::composeComment(const QString& url, const QString& repo, const Opt<QString>& title,
                             const Opt<QString>& quote, const Opt<Item>& item) {
-    if (!panelVisible()) show();
+    ensureShown();
     quill::composeComment(this, url, repo, title, quote, item, meLogin());
 }
 
 void Widget::composeReview(const QString& url, const QString& repo, const Opt<QString>& title,
                            const Opt<Item>& item) {
-    if (!panelVisible()) show();
+    ensureShown();
     quill::composeReview(this, url, repo, title, item, meLogin());
 }
 
@@ -30,12 +30,12 @@ void Widget::composePR(const QString& dir, const QString& repo, const Opt<QStrin
 }
 
 void Widget::showThread(const QString& url, const Opt<Item>& item) {
-    if (!panelVisible()) show();
+    ensureShown();
     quill::showThread(this, url, item, meLogin());
 }
 
 void Widget::showOpenThreads(const QString& repo) {
-    if (!panelVisible()) show();
+    ensureShown();
     quill::showOpenThreads(this, repo, meLogin());
 }
 

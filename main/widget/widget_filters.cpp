@@ -27,8 +27,8 @@ void Widget::selectProject(const Opt<QString>& project) {
 }
 
 Opt<Menu> Widget::projectMenu() {
-    return quill::projectMenu(projectStats(snap_, QDateTime::currentDateTimeUtc()), projectScope(),
-                              this);
+    return quill::projectMenu(projectStats(snapshots(), QDateTime::currentDateTimeUtc()),
+                              projectScope(), this);
 }
 
 Opt<Menu> Widget::filterMenu() {
@@ -38,7 +38,7 @@ Opt<Menu> Widget::filterMenu() {
     OtherRows others;
     fillLocalRows(others);
     fillProjectRows(others);
-    const FeedView view{&snap_, me()};
+    const FeedView view{&snapshots(), me()};
     const FilterCounts counts =
         filterCounts(tab, quill::rows(tab, view, nullptr, others), project());
     return quill::filterMenu(tab, state(tab), counts, this);

@@ -12,7 +12,7 @@ QList<Scenario> Widget::scenarios(const Item& item) const {
 }
 
 QList<HandoffTarget> Widget::handoffTargets(const Item& item) const {
-    return quill::handoffTargets(item, handoffContext(snap_, item.repo));
+    return quill::handoffTargets(item, handoffContext(snapshots(), item.repo));
 }
 
 QJsonObject Widget::payload(const Item& item) const {
@@ -24,7 +24,7 @@ void Widget::handoff(const Item& item, const Scenario& entry, const HandoffTarge
 }
 
 Opt<Session> Widget::relatedSession(const QString& repo, const Opt<QString>& dir) const {
-    return quill::relatedSession(repo, dir, handoffContext(snap_, repo));
+    return quill::relatedSession(repo, dir, handoffContext(snapshots(), repo));
 }
 
 void Widget::sendTask(const QJsonObject& payload, const Opt<Session>& session,
@@ -33,16 +33,12 @@ void Widget::sendTask(const QJsonObject& payload, const Opt<Session>& session,
     quill::sendTask(this, payload, session, heading, prefill, std::move(done));
 }
 
-void Widget::showIfHidden() {
-    if (!panelVisible()) show();
-}
-
 void Widget::focusSession(const Session& session) {
     quill::focusSession(session, this);
 }
 
 Menu Widget::handoffMenu(const Item& item) {
-    return quill::handoffMenu(item, handoffContext(snap_, item.repo), this);
+    return quill::handoffMenu(item, handoffContext(snapshots(), item.repo), this);
 }
 
 } // namespace quill

@@ -15,7 +15,7 @@ namespace quill {
 
 void Widget::fillLocalRows(OtherRows& rows) {
     // One view for the whole render; menus read the sessions again when opened.
-    const LocalView view = localView(snap_, project(), fixedProject);
+    const LocalView view = localView(snapshots(), project(), fixedProject);
     LocalHost* host = this;
     rows.agent = [view, host](const AgentInfo& a) { return agentRow(a, view, host); };
     rows.session = [view, host](const Session& s) { return sessionRow(s, view, host); };
@@ -25,7 +25,7 @@ void Widget::fillLocalRows(OtherRows& rows) {
 Menu Widget::sessionMenu(const Opt<QString>& dir, const QString& project,
                          const QJsonObject& payload, const QString& heading,
                          std::function<void()> after) {
-    const LocalView view = localView(snap_, this->project(), fixedProject);
+    const LocalView view = localView(snapshots(), this->project(), fixedProject);
     return quill::sessionMenu(dir, project, payload, heading, std::move(after), view.sessions(),
                               this);
 }

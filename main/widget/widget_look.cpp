@@ -102,7 +102,7 @@ void Widget::updatePin() {
 
 void Widget::updateStatusTint() {
     if (!statusBtn_) return;
-    statusBtn_->setTint(Tint(statusTintFor(snap_.account)));
+    statusBtn_->setTint(Tint(statusTintFor(snapshots().account)));
     statusBtn_->update();
 }
 

@@ -21,7 +21,8 @@ Opt<QString> Widget::project() const {
 }
 
 QString Widget::me() const {
-    return snap_.feed && snap_.feed->me ? *snap_.feed->me : QString();
+    const Opt<Feed>& feed = snapshots().feed;
+    return feed && feed->me ? *feed->me : QString();
 }
 
 ProjectScope Widget::projectScope() const {
@@ -42,7 +43,7 @@ void Widget::openProjectWindow(const QString& project) {
 void Widget::fillProjectRows(OtherRows& o) {
     o.projects = [w = QPointer(this)]() -> QList<RowRef> {
         if (!w) return {};
-        return projectRows(projectStats(w->snap_, QDateTime::currentDateTimeUtc()),
+        return projectRows(projectStats(w->snapshots(), QDateTime::currentDateTimeUtc()),
                            w->projectScope(), w.data());
     };
 }
@@ -52,11 +53,11 @@ void Widget::addProjectItems(Menu& menu, const QString& project, const Opt<QStri
 }
 
 QString Widget::summaryText(Tab tab) const {
-    return quill::summaryText(tab, snap_, project(), QDateTime::currentDateTimeUtc());
+    return quill::summaryText(tab, snapshots(), project(), QDateTime::currentDateTimeUtc());
 }
 
 void Widget::updateCounts() {
-    const TabCounts c = tabCounts(snap_, project());
+    const TabCounts c = tabCounts(snapshots(), project());
     tabBar_->counts = c.counts;
     tabBar_->alerts = c.alerts;
     tabBar_->update();

@@ -60,9 +60,9 @@ double feedWidth(QScrollArea* scroll) {
 
 FeedView Widget::feedView() const {
     FeedView v;
-    v.snap = &snap_;
+    v.snap = &snapshots();
     v.me = meLogin();
-    v.read = sharedRead();
+    v.read = store().read();
     v.pins = PinStore::items();
     v.selected = selectedKey_;
     return v;
@@ -136,8 +136,8 @@ void Widget::renderNow(bool keepScroll) {
     updatePickers(tab);
     if (footerFree(now, flashUntil_)) {
         footer_->setColor(Tint(SysColor::TertiaryLabel));
-        footer_->setText(
-            footerText(shown.size(), footerTotal(all, fixedProject), ageText(tab, snap_, now)));
+        footer_->setText(footerText(shown.size(), footerTotal(all, fixedProject),
+                                    ageText(tab, snapshots(), now)));
     }
     layout();
 }

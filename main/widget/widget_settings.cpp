@@ -8,6 +8,7 @@
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "kit/view.h"
+#include "platform/bannerservice.h"
 #include "settings/account.h"
 #include "settings/agentdialogs.h"
 #include "settings/loginitem.h"
@@ -20,9 +21,6 @@
 #include "widget/widget.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -61,21 +59,14 @@ template <typename F> void closeThen(Widget* w, F f) {
 }
 
 void askPermission(QPointer<Label> label) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
-        u"org.freedesktop.Notifications"_s, u"GetServerInformation"_s);
-    // Owned by the label: a page that goes takes its question with it.
-    auto* watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, permissionWaitMs), label);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [label](QDBusPendingCallWatcher* w) {
-                         w->deleteLater();
-                         if (!label) return;
-                         if (w->isError())
-                             applyLabelText(label, {u"아직 묻지 않음"_s, SysColor::SecondaryLabel});
-                         else
-                             applyLabelText(label, {u"허용됨"_s, SysColor::Green});
-                     });
+    // A page that goes takes its question with it.
+    platform::BannerService::askAnswers(label, permissionWaitMs, [label](bool answered) {
+        if (!label) return;
+        if (answered)
+            applyLabelText(label, {u"허용됨"_s, SysColor::Green});
+        else
+            applyLabelText(label, {u"아직 묻지 않음"_s, SysColor::SecondaryLabel});
+    });
 }
 
 void openBannerSettings() {
@@ -94,28 +85,24 @@ void Widget::showSettings() {
         s->close(CloseReason::Dismissed);
         return;
     }
-    if (!panelVisible()) show();
+    ensureShown();
     new SettingsSheet(this, clampSection(Prefs::integer(u"settingsSection"_s, 0)));
 }
 
 void Widget::showEnv() {
-    quill::showEnv(this, this, snap_);
+    quill::showEnv(this, this, snapshots());
 }
 
 void Widget::showAccount() {
-    quill::showAccount(this, this, snap_.account, me());
+    quill::showAccount(this, this, snapshots().account, me());
 }
 
 void Widget::showAgent(const AgentInfo& agent) {
-    quill::showAgent(this, this, snap_, agent, me());
+    quill::showAgent(this, this, snapshots(), agent, me());
 }
 
 void Widget::addHarness() {
     quill::addHarness(this, this);
-}
-
-void Widget::ensureShown() {
-    if (!panelVisible()) show();
 }
 
 void Widget::assignToSession(const Session& session) {
@@ -131,7 +118,7 @@ void Widget::showOnboarding() {
         if (OnboardingSheet::isOnboarding(s)) return;
         s->close(CloseReason::Dismissed);
     }
-    if (!panelVisible()) show();
+    ensureShown();
     new OnboardingSheet(this);
 }
 
@@ -147,13 +134,13 @@ SettingsInput Widget::settingsInput() const {
     in.minW = minW;
     in.maxW = maxW;
     in.loginItem = loginItemEnabled(autostartFile());
-    if (const Opt<Feed>& f = snap_.feed) {
+    if (const Opt<Feed>& f = snapshots().feed) {
         if (f->members) in.members = int(f->members->size());
         if (f->admin_repos) in.adminRepos = int(f->admin_repos->size());
         if (f->invites) in.pendingInvites = pendingInviteCount(*f->invites);
     }
     in.me = me();
-    if (snap_.account) in.rate = coreRate(*snap_.account);
+    if (snapshots().account) in.rate = coreRate(*snapshots().account);
     in.dataFolder = tilde(stateDir);
     in.version = QCoreApplication::applicationVersion();
     in.buildDate = buildDate();

@@ -87,6 +87,10 @@ void Widget::toggleShown() {
         show();
 }
 
+void Widget::ensureShown() {
+    if (!panelVisible()) show();
+}
+
 void Widget::armHide() {
     if (hideTimer_) {
         hideTimer_->stop();

@@ -75,7 +75,7 @@ public:
                      (item ? QStringLiteral(" item ") + item->key : QString());
     }
     SheetHost* sheetHost() override { return nullptr; }
-    void showIfHidden() override { calls << QStringLiteral("show"); }
+    void ensureShown() override { calls << QStringLiteral("show"); }
     void flash(const QString& text) override { flashes << text; }
     void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
     void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }

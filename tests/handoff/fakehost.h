@@ -52,7 +52,7 @@ public:
 
     QObject* hostObject() override { return this; }
     SheetHost* sheetHost() override { return this; }
-    void showIfHidden() override { ++log->shows; }
+    void ensureShown() override { ++log->shows; }
     QList<Session> liveSessions() const override { return live; }
     void flash(const QString& text) override { log->flashes.append(text); }
     void collect(const QString& kind) override { log->collects.append(kind); }

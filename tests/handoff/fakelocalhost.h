@@ -28,7 +28,7 @@ public:
     // A test can end the window's life without ending the record.
     QObject* hostObject() override { return guard ? guard.data() : nullptr; }
     SheetHost* sheetHost() override { return sheets; }
-    void showIfHidden() override { calls << QStringLiteral("show"); }
+    void ensureShown() override { calls << QStringLiteral("show"); }
     QList<Session> liveSessions() const override { return live; }
     Opt<QString> project() const override { return current; }
     void flash(const QString& text) override { flashes << text; }

@@ -43,16 +43,17 @@ public:
     // A fade of the window's opacity is running.
     bool fading() const { return w_->fade_ && w_->fade_->state() == QAbstractAnimation::Running; }
 
-    // Writable, so a test can plant a snapshot or a marker and see whether
-    // the window replaced it.
-    Opt<Feed>& feed() const { return w_->snap_.feed; }
-    Opt<Ops>& ops() const { return w_->snap_.ops; }
-    Opt<AgentsFile>& agents() const { return w_->snap_.agents; }
-    Opt<QJsonObject>& account() const { return w_->snap_.account; }
-    const Opt<QDateTime>& feedTime() const { return w_->feedTime_; }
-    const Opt<QDateTime>& agentsTime() const { return w_->agentsTime_; }
-    QDateTime& lastGhPoll() const { return w_->lastGhPoll_; }
-    QSet<QString>& collecting() const { return w_->collecting_; }
+    // The store's, writable, so a test can plant a snapshot or a marker and
+    // see whether it was replaced.
+    Opt<Feed>& feed() const { return store().snap_.feed; }
+    Opt<Ops>& ops() const { return store().snap_.ops; }
+    Opt<AgentsFile>& agents() const { return store().snap_.agents; }
+    Opt<QJsonObject>& account() const { return store().snap_.account; }
+    const Opt<QDateTime>& feedTime() const { return store().feedTime_; }
+    const Opt<QDateTime>& agentsTime() const { return store().agentsTime_; }
+    QDateTime& lastGhPoll() const { return store().lastGhPoll_; }
+    QSet<QString>& collecting() const { return store().collecting_; }
+    QSet<QString>& read() const { return store().read_; }
     Opt<QString>& selectedKey() const { return w_->selectedKey_; }
     QDateTime& flashUntil() const { return w_->flashUntil_; }
     bool holdOpen() const { return w_->holdOpen_; }

@@ -24,13 +24,8 @@ namespace {
 void quieten() {
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(nullptr);
-    waitFor(
-        [] {
-            for (Widget* w : windows())
-                if (!probe(w).collecting().isEmpty()) return false;
-            return true;
-        },
-        15000);
+    waitFor([] { return windows().isEmpty() || probe(windows().first()).collecting().isEmpty(); },
+            15000);
 }
 
 // The events a window's deletion queued, and those of the deletions they
@@ -56,7 +51,6 @@ void WidgetFixture::TearDown() {
 
     platform::StatusItem::setAvailability({});
     setUrlOpener({});
-    setSharedRead({});
     setMeLogin(QString());
     updateMetrics();
     platform::setDarkAppearance(false);

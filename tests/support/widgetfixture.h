@@ -15,9 +15,9 @@ class WidgetFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     // Closes the open dialog, lets the collectors end, deletes every window
-    // with the events queued for it, and puts back what a test may change
-    // of the process: the tray, the URL opener, the read keys, the login,
-    // the metrics, the appearance and the selection time.
+    // (their store with them) with the events queued for it, and puts back
+    // what a test may change of the process: the tray, the URL opener, the
+    // login, the metrics, the appearance and the selection time.
     void TearDown() override;
 
     // Deletes one window now, as the teardown deletes them all.

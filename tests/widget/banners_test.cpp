@@ -92,7 +92,7 @@ TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
     Widget* w = start({item(u"a"_s)});
     w->answerBanner(u"a"_s, u"open"_s);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/a"_s)});
-    EXPECT_TRUE(sharedRead().contains(u"a"_s));
+    EXPECT_TRUE(store().read().contains(u"a"_s));
     EXPECT_FALSE(w->panelVisible());
 }
 
@@ -115,7 +115,7 @@ TEST_F(NotifierTest, BannerClickSelectsTheRowOnTheNotificationsTab) {
     EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);
     EXPECT_EQ(test::probe(w).selectedKey(), u"a"_s);
     EXPECT_TRUE(w->panelVisible());
-    EXPECT_TRUE(sharedRead().isEmpty());
+    EXPECT_TRUE(store().read().isEmpty());
 
     // A second click moves the highlight; the first one's timer, due
     // sooner, leaves it be: it goes when the second one's hold ends.
@@ -141,7 +141,7 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     Widget* w = start({it});
     w->answerBanner(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
-    EXPECT_TRUE(sharedRead().contains(u"a"_s));
+    EXPECT_TRUE(store().read().contains(u"a"_s));
     // A comment's first request is to apply what it asks.
     EXPECT_EQ(test::probe(w).footer()->text(),
               u"새 Claude Code 세션을 열어 넘김 · 요청 반영해 고치기"_s);
@@ -193,7 +193,6 @@ TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
     it.session = u"s-1"_s;
     for (const bool send : {false, true}) {
         SCOPED_TRACE(send);
-        setSharedRead({});
         Widget* w = start({it});
         w->answerBanner(u"a"_s, u"ai"_s);
         EXPECT_TRUE(w->panelVisible());
@@ -202,7 +201,7 @@ TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
         if (!send) {
             sheet->close(CloseReason::Dismissed);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_FALSE(sharedRead().contains(u"a"_s));
+            EXPECT_FALSE(store().read().contains(u"a"_s));
             EXPECT_TRUE(tools.calls(u"hollisk.py"_s).isEmpty());
             dispose(w);
             continue;
@@ -214,7 +213,7 @@ TEST_F(NotifierTest, AiOpensTheTaskDialogAndMarksReadOnlyWhenSent) {
         EXPECT_EQ(p.value(u"instruction"_s), u"빌드를 고쳐 줘"_s);
         EXPECT_EQ(p.value(u"harness"_s), u"claude"_s);
         EXPECT_FALSE(p.contains(u"session"_s)) << "a new session, not the item's";
-        EXPECT_TRUE(test::waitFor([] { return sharedRead().contains(u"a"_s); }));
+        EXPECT_TRUE(test::waitFor([] { return store().read().contains(u"a"_s); }));
         EXPECT_EQ(Sheet::current(), nullptr);
         QFile::remove(scriptArgs.at(0).toString());
         dispose(w);
@@ -425,7 +424,7 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     emitFrom(*bus, u"ActionInvoked"_s, b, u"open"_s);
     ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/b"_s)});
-    EXPECT_EQ(sharedRead(), QSet<QString>{u"b"_s});
+    EXPECT_EQ(store().read(), QSet<QString>{u"b"_s});
     EXPECT_EQ(test::probe(w).banners()->idOf(u"a"_s), a);
     EXPECT_FALSE(w->panelVisible());
 

@@ -281,7 +281,6 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
         EXPECT_EQ(test::probe(w).agents()->at, 999);
         EXPECT_GE(test::probe(w).unreadAll(), 0) << "counts updated";
     }
-    EXPECT_FALSE(test::probe(hiddenWin).agentsTime().has_value()) << "times are not copied";
     EXPECT_GE(test::probe(primary).contentHeight(), 0);
     EXPECT_GE(test::probe(pinnedWin).contentHeight(), 0);
     EXPECT_EQ(test::probe(hiddenWin).contentHeight(), -1);
@@ -309,7 +308,7 @@ TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
         const QDateTime last =
             c.agoMs ? QDateTime::currentDateTimeUtc().addMSecs(-*c.agoMs) : distantPast();
         test::probe(w).lastGhPoll() = last;
-        w->pollCheck();
+        store().pollCheck();
         if (c.polls) {
             ++runs;
             EXPECT_LE(test::probe(w).lastGhPoll().msecsTo(QDateTime::currentDateTimeUtc()), 1000);
@@ -323,7 +322,7 @@ TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
     // A run still going refuses the new one, but the check counts as done.
     test::probe(w).collecting().insert(u"gh"_s);
     test::probe(w).lastGhPoll() = distantPast();
-    w->pollCheck();
+    store().pollCheck();
     EXPECT_NE(test::probe(w).lastGhPoll(), distantPast());
     test::probe(w).collecting().clear();
     EXPECT_EQ(count(u"brindlet.py poll"_s), runs);
@@ -352,7 +351,7 @@ TEST_F(RefreshTest, MarkReadPatchesOnlyNumericThreads) {
         item.key = u"k"_s + QString::number(++n);
         item.thread = thread;
         w->markRead(item);
-        EXPECT_TRUE(sharedRead().contains(item.key)) << "always faded locally";
+        EXPECT_TRUE(store().read().contains(item.key)) << "always faded locally";
     }
     ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_EQ(ghCalls(), QStringList{u"api -X PATCH notifications/threads/123 --silent"_s});
@@ -364,9 +363,9 @@ TEST_F(RefreshTest, FeedLoadForgetsReadKeysNoLongerUnread) {
     Widget* w = quietWindow();
     ASSERT_FALSE(test::probe(w).feed()->unread.isEmpty());
     const QString kept = test::probe(w).feed()->unread.first().key;
-    setSharedRead({kept, u"gone"_s});
-    w->loadFeed();
-    EXPECT_EQ(sharedRead(), QSet<QString>{kept});
+    test::probe(w).read() = {kept, u"gone"_s};
+    store().loadFeed();
+    EXPECT_EQ(store().read(), QSet<QString>{kept});
 }
 
 TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {

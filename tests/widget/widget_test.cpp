@@ -27,7 +27,7 @@ namespace {
 
 using test::WidgetTest;
 
-TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
+TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowShares) {
     auto* primary = new Widget();
     ASSERT_TRUE(test::probe(primary).feed().has_value());
     EXPECT_TRUE(test::probe(primary).feedTime().has_value());
@@ -35,10 +35,11 @@ TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowCopies) {
     EXPECT_EQ(primary->wid, u""_s);
     EXPECT_NE(test::probe(primary).status(), nullptr);
 
+    test::probe(primary).feed()->at = -1;
     auto* proj = new Widget(u"a/b"_s);
     EXPECT_EQ(proj->wid, u"p:a/b"_s);
     EXPECT_EQ(test::probe(proj).feed(), test::probe(primary).feed());
-    EXPECT_FALSE(test::probe(proj).feedTime().has_value());
+    EXPECT_EQ(test::probe(proj).feed()->at, -1) << "a project window reads nothing itself";
     EXPECT_EQ(test::probe(proj).status(), nullptr);
     EXPECT_EQ(test::probe(proj).banners(), nullptr);
     EXPECT_EQ(windows().size(), 2);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "foundation/snapshots.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+namespace quill {
+
+namespace test {
+class WidgetProbe;
+}
+
+// Earlier than any time a file or a run can have.
+QDateTime distantPast();
+
+// What every window shows, held once: the state files and their times at
+// the last read, the collector runs and the GitHub poll, the profiles
+// fetched, and the keys of the items read during this run. Windows connect
+// to its signals; none copies another's state.
+class Store final : public QObject {
+    Q_OBJECT
+public:
+    explicit Store(QObject* parent = nullptr);
+    ~Store() override;
+
+    const Snapshots& snapshots() const { return snap_; }
+
+    // Reads every state file, changed or not.
+    void loadAll();
+    void loadFeed();
+    void loadOps();
+    void loadAgents();
+    void loadAccount();
+    // Reads the files that changed since the last read and says so with the
+    // signals; true when the feed, the operations or the agents changed.
+    bool reload();
+
+    // Runs the collector of the kind unless one of that kind still runs.
+    void collect(const QString& kind);
+    // Runs the refresh's collectors side by side; `done` gets the output of
+    // the first that failed, or none, once all have ended.
+    void refresh(std::function<void(const Opt<QString>& failed)> done);
+    // The 30-second check: starts the GitHub poll when its period is due.
+    void pollCheck();
+    // Runs every collector a second from now, then each on its period.
+    void start();
+    // No collector is started any more.
+    void stop();
+
+    // Keys of the items read during this run: marking an item read adds
+    // its key, a feed load cuts the set to its unread keys.
+    const QSet<QString>& read() const { return read_; }
+    void markRead(const QString& key) { read_.insert(key); }
+
+    // GitHub profiles fetched during this run, by login.
+    QMap<QString, QJsonObject>& profiles() { return profiles_; }
+
+Q_SIGNALS:
+    // The feed, the operations or the agents were read again.
+    void snapshotsChanged();
+    void accountChanged();
+
+private:
+    friend class test::WidgetProbe;
+
+    Snapshots snap_;
+    Opt<QDateTime> feedTime_;
+    Opt<QDateTime> opsTime_;
+    Opt<QDateTime> agentsTime_;
+    Opt<QDateTime> accountTime_;
+    QDateTime lastGhPoll_ = distantPast();
+    QSet<QString> collecting_;
+    QSet<QString> read_;
+    QMap<QString, QJsonObject> profiles_;
+    QList<QTimer*> timers_;
+};
+
+} // namespace quill
