@@ -10,6 +10,7 @@
 #include "platform/screens.h"
 #include "widget/chrome.h"
 #include "widget/geometry.h"
+#include "widget/shapemenu.h"
 #include "widget/widget.h"
 
 #include <QFileInfo>
@@ -317,57 +318,26 @@ Menu Widget::shapeMenu() {
             if (w) fn(w);
         };
     };
-    const int m = mode();
-    const bool pin = pinned();
-    Menu menu;
-    menu << menuItem(u"펼치기"_s, u"rectangle"_s, m == 0, true,
-                     act([](Widget* x) { x->setShape(0); }));
-    menu << menuItem(u"막대로 접기"_s, u"minus"_s, m == 1, true,
-                     act([](Widget* x) { x->setShape(1); }));
-    menu << menuItem(u"아이콘만 남기기"_s, u"circle.fill"_s, m == 2, true,
-                     act([](Widget* x) { x->setShape(2); }));
-    menu << separatorItem();
-    menu << menuItem(u"이 자리에 고정"_s, u"lock"_s, locked(), !pin,
-                     act([](Widget* x) { x->setLocked(!x->locked()); }));
-    MenuEntry corners = menuItem(u"모서리에 붙이기"_s, u"arrow.up.left.and.arrow.down.right"_s);
-    static const char16_t* cornerTitles[] = {u"왼쪽 위", u"오른쪽 위", u"왼쪽 아래",
-                                             u"오른쪽 아래"};
-    const int a = anchor();
-    for (int i = 1; i <= 4; ++i)
-        corners.submenu << menuItem(QString::fromUtf16(cornerTitles[i - 1]), std::nullopt,
-                                    !pin && a == i, true, act([i](Widget* x) { x->setAnchor(i); }));
-    corners.submenu << separatorItem();
-    corners.submenu << menuItem(u"붙이지 않음"_s, std::nullopt, a == 0, true,
-                                act([](Widget* x) { x->setAnchor(0); }));
-    menu << corners;
-    menu << menuItem(pin ? u"옆 고정 해제"_s : u"화면 옆에 길게 고정"_s, u"pin"_s, pin, true,
-                     act([](Widget* x) { x->togglePin(); }));
-    menu << separatorItem();
-    menu << menuItem(u"새로 고침"_s, u"arrow.clockwise"_s, false, true,
-                     act([](Widget* x) { x->refresh(); }));
-    menu << menuItem(u"알림 모두 읽음"_s, u"checkmark.circle"_s, false, true,
-                     act([](Widget* x) { x->readAll(); }));
-    menu << menuItem(u"에이전트 환경"_s, u"puzzlepiece.extension"_s, false, true,
-                     act([](Widget* x) {
-                         x->setShape(0);
-                         x->showEnv();
-                     }));
-    menu << separatorItem();
-    menu << menuItem(u"설정…  Ctrl+,"_s, u"gearshape"_s, false, true, act([](Widget* x) {
-                         x->setShape(0);
-                         x->showSettings();
-                     }));
-    menu << menuItem(u"처음 설정 다시 보기"_s, u"sparkles"_s, false, true, act([](Widget* x) {
-                         x->setShape(0);
-                         x->showOnboarding();
-                     }));
-    if (!Prefs::folded().isEmpty())
-        menu << menuItem(u"접은 구역 모두 펼치기"_s, u"chevron.down"_s, false, true,
-                         act([](Widget* x) {
-                             defaults().remove(u"foldedSections"_s);
-                             x->render(true);
-                         }));
-    return menu;
+    ShapeMenuActions a;
+    a.setShape = [w](int m) {
+        if (w) w->setShape(m);
+    };
+    a.setAnchor = [w](int i) {
+        if (w) w->setAnchor(i);
+    };
+    a.toggleLock = act([](Widget* x) { x->setLocked(!x->locked()); });
+    a.togglePin = act([](Widget* x) { x->togglePin(); });
+    a.refresh = act([](Widget* x) { x->refresh(); });
+    a.readAll = act([](Widget* x) { x->readAll(); });
+    a.showEnv = act([](Widget* x) { x->showEnv(); });
+    a.showSettings = act([](Widget* x) { x->showSettings(); });
+    a.showOnboarding = act([](Widget* x) { x->showOnboarding(); });
+    a.unfoldAll = act([](Widget* x) {
+        defaults().remove(u"foldedSections"_s);
+        x->render(true);
+    });
+    const WindowPrefs p = prefs();
+    return quill::shapeMenu({p.mode, p.pinned, p.locked, p.anchor, !Prefs::folded().isEmpty()}, a);
 }
 
 void Widget::writeWins() {
