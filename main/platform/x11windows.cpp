@@ -20,6 +20,32 @@ QString shortName(const QString& host) {
     return host.section(QLatin1Char('.'), 0, 0);
 }
 
+struct Connection {
+    xcb_connection_t* c = nullptr;
+    quint32 root = 0;
+    int screen = 0;
+};
+
+// A connection to `display` (the environment's when empty) with its default
+// screen's root window; no connection when the server cannot be reached.
+Connection connectTo(const QString& display) {
+    const QByteArray name = display.toLocal8Bit();
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screen);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return {};
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        return {};
+    }
+    return {c, it.data->root, screen};
+}
+
 } // namespace
 
 bool sameHost(const QString& a, const QString& b) {
@@ -39,22 +65,10 @@ QHash<qint64, quint32> windowsByPid(const QList<ClientWindow>& windows, const QS
 }
 
 XDisplay::XDisplay(const QString& display) {
-    const QByteArray name = display.toLocal8Bit();
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        xcb_disconnect(c);
-        return;
-    }
-    c_ = c;
-    root_ = it.data->root;
+    const Connection x = connectTo(display);
+    if (!x.c) return;
+    c_ = x.c;
+    root_ = x.root;
 }
 
 XDisplay::~XDisplay() {
@@ -163,22 +177,11 @@ bool activateTopLevel(quint32 window) {
 TrayManagerWatch::TrayManagerWatch(std::function<void()> changed, QObject* parent,
                                    const QString& display)
     : QObject(parent), changed_(std::move(changed)) {
-    const QByteArray name = display.toLocal8Bit();
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        xcb_disconnect(c);
-        return;
-    }
-    c_ = c;
-    root_ = it.data->root;
+    const Connection x = connectTo(display);
+    if (!x.c) return;
+    c_ = x.c;
+    root_ = x.root;
+    const int screen = x.screen;
     auto intern = [this](const QByteArray& atom) {
         Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, uint16_t(atom.size()), atom.constData()), nullptr));
