@@ -211,13 +211,7 @@ void TaskSheet::usePreset(const QString& text) {
 
 void TaskSheet::restyleBox(bool focused) {
     boxFocused_ = focused;
-    if (focused) {
-        box_->setBackground(Tint(SysColor::ControlBackground));
-        box_->setBorder(1, accentColor().alpha(0.7));
-    } else {
-        box_->setBackground(Tint(SysColor::Label, 0.05));
-        box_->setBorder(1, Tint(SysColor::Separator));
-    }
+    styleTextBox(box_, focused);
 }
 
 bool TaskSheet::eventFilter(QObject* watched, QEvent* e) {

@@ -122,6 +122,16 @@ void PickerButton::mousePressEvent(QMouseEvent* e) {
     menu->popup(mapToGlobal(menuPoint()));
 }
 
+void styleTextBox(Flipped* box, bool editing) {
+    if (editing) {
+        box->setBackground(Tint(SysColor::ControlBackground));
+        box->setBorder(1, accentColor().alpha(0.7));
+    } else {
+        box->setBackground(Tint(SysColor::Label, 0.05));
+        box->setBorder(1, Tint(SysColor::Separator));
+    }
+}
+
 void syncPalette(QWidget* w) {
     QPalette pal = w->palette();
     const QColor text = Tint(SysColor::Label).resolve();

@@ -65,6 +65,10 @@ private:
 // the palette changes only when they did, so painting does not loop.
 void syncPalette(QWidget* w);
 
+// The box around a text being written: the accent ring while it is edited,
+// a faint fill otherwise.
+void styleTextBox(Flipped* box, bool editing);
+
 // A multi-line plain text box on its container's own background; `margins`
 // put the text where the box's placeholder starts.
 class AreaEdit final : public QPlainTextEdit {

@@ -308,13 +308,7 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
 
 void FormSheet::restyleArea(bool focused) {
     areaFocused_ = focused;
-    if (focused) {
-        areaBox_->setBackground(Tint(SysColor::ControlBackground));
-        areaBox_->setBorder(1, accentColor().alpha(0.7));
-    } else {
-        areaBox_->setBackground(Tint(SysColor::Label, 0.05));
-        areaBox_->setBorder(1, Tint(SysColor::Separator));
-    }
+    styleTextBox(areaBox_, focused);
 }
 
 void FormSheet::areaChanged() {
