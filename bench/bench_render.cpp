@@ -38,7 +38,7 @@ public:
     SheetHost* sheetHost() override { return nullptr; }
     void ensureShown() override {}
     void flash(const QString&) override {}
-    void collect(const QString&) override {}
+    void collect(Collector) override {}
     void openFolder(const QString&) override {}
     Opt<MenuEntry> assignMenu(const QString&, const Opt<QString>&) override { return {}; }
     void addProjectItems(Menu&, const QString&, const Opt<QString>&) override {}

@@ -33,7 +33,7 @@ void send(FormSheet* form, const GhSend& cmd, const HostRef<FeedHost>& host, con
                if (!h) return;
                h->flash(doneText);
                if (item) h->markRead(*item);
-               h->collect(u"gh"_s);
+               h->collect(Collector::Gh);
            });
 }
 

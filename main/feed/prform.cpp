@@ -52,7 +52,7 @@ void sendPR(FormSheet* form, const FormSheet::Values& v, const HostRef<LocalHost
             const QString address = createdAddress(output);
             if (LocalHost* h = ref.get()) h->flash(createdText(address));
             openWeb(address);
-            if (LocalHost* h = ref.get()) h->collect(u"gh"_s);
+            if (LocalHost* h = ref.get()) h->collect(Collector::Gh);
         });
     });
 }

@@ -4,20 +4,46 @@ using namespace Qt::StringLiterals;
 
 namespace quill {
 
-QStringList collectorCommand(const QString& kind, const QString& tools, const QString& python) {
+QString collectorName(Collector kind) {
+    switch (kind) {
+    case Collector::Gh:
+        return u"gh"_s;
+    case Collector::Team:
+        return u"team"_s;
+    case Collector::Work:
+        return u"work"_s;
+    case Collector::Account:
+        return u"account"_s;
+    case Collector::Agents:
+        return u"agents"_s;
+    case Collector::Ops:
+        break;
+    }
+    return u"ops"_s;
+}
+
+QStringList collectorCommand(Collector kind, const QString& tools, const QString& python) {
     const QString& py = python;
-    if (kind == u"gh"_s) return {py, tools + u"/brindlet.py"_s, u"poll"_s};
-    if (kind == u"team"_s) return {py, tools + u"/brindlet.py"_s, u"team"_s};
-    if (kind == u"work"_s) return {py, tools + u"/brindlet.py"_s, u"work"_s};
-    if (kind == u"account"_s) return {py, tools + u"/varrowin.py"_s};
-    if (kind == u"agents"_s)
+    switch (kind) {
+    case Collector::Gh:
+        return {py, tools + u"/brindlet.py"_s, u"poll"_s};
+    case Collector::Team:
+        return {py, tools + u"/brindlet.py"_s, u"team"_s};
+    case Collector::Work:
+        return {py, tools + u"/brindlet.py"_s, u"work"_s};
+    case Collector::Account:
+        return {py, tools + u"/varrowin.py"_s};
+    case Collector::Agents:
         return {u"/usr/bin/nice"_s, u"-n"_s, u"10"_s, py, tools + u"/tarrimoc.py"_s};
+    case Collector::Ops:
+        break;
+    }
     return {py, tools + u"/quenfold.py"_s, u"scan"_s};
 }
 
 QList<QStringList> refreshCommands(const QString& tools) {
     return {{collectorPython, tools + u"/brindlet.py"_s, u"refresh"_s},
-            collectorCommand(u"ops"_s, tools)};
+            collectorCommand(Collector::Ops, tools)};
 }
 
 QString collectorScript(const QStringList& command) {

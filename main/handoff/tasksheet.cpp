@@ -293,7 +293,8 @@ void TaskSheet::submit() {
                                         }
                                         if (self && !self->closed_) self->close(CloseReason::Done);
                                         if (alive && host) host->flash(sent);
-                                        QStringList poll = collectorCommand(u"gh"_s, tools, python);
+                                        QStringList poll =
+                                            collectorCommand(Collector::Gh, tools, python);
                                         const QString exe = poll.takeFirst();
                                         run(exe, poll);
                                         if (done) done(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/collectorlines.h"
 #include "foundation/records.h"
 
 #include <QObject>
@@ -41,7 +42,7 @@ public:
     virtual void flash(const QString& text) = 0;
     virtual void render(bool keepScroll) = 0;
     // Starts a collector run of that kind unless one is running.
-    virtual void collect(const QString& kind) = 0;
+    virtual void collect(Collector kind) = 0;
     // The window's project scope: its own project, else the global selection.
     virtual Opt<QString> project() const = 0;
 };

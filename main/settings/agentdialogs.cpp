@@ -177,7 +177,7 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
     auto* reread = new FilledButton(u"새로 읽기"_s, false, [r] {
         r.closeSheet();
         if (!r.alive()) return;
-        r.host->collect(u"account"_s);
+        r.host->collect(Collector::Account);
         r.host->flash(u"GitHub 현황 다시 읽는 중"_s);
     });
     auto* close = new FilledButton(u"닫기"_s, true, [r] { r.closeSheet(); });

@@ -17,7 +17,7 @@ Opt<QStringList> adminReposOrWarn(TeamHost* host) {
     const QStringList repos = adminRepos(host->snapshots().feed);
     if (!repos.isEmpty()) return repos;
     host->flash(u"내가 관리자인 저장소 목록을 아직 못 받음 · 잠시 뒤 다시"_s);
-    host->collect(u"team"_s);
+    host->collect(Collector::Team);
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ void runWrite(FormSheet* form, const HostRef<TeamHost>& ref, const QStringList& 
     form->busy(true, u"보내는 중…"_s);
     runOut(ghPath, args, std::nullopt,
            [ref, f = QPointer<FormSheet>(form), message](bool ok, const QString& out) {
-               finishWrite(ref, f, ok, out, message, u"team"_s);
+               finishWrite(ref, f, ok, out, message, Collector::Team);
            });
 }
 
@@ -74,7 +74,7 @@ FormSheet* inviteForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
                            [L, R, P, out](TeamHost* h) {
                                return invitedMessage(L, R, P, out, h->me());
                            },
-                           u"team"_s);
+                           Collector::Team);
                    });
         });
     };

@@ -35,7 +35,7 @@ void confirmAssign(const HostRef<TeamHost>& ref, const ThreadRef& thread, const 
                                     }
                                     h->flash(
                                         assignedMessage(who, thread.repo, thread.number, h->me()));
-                                    h->collect(u"work"_s);
+                                    h->collect(Collector::Work);
                                 });
                      });
 }
@@ -81,7 +81,7 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
                        [W, R, out](TeamHost* h) {
                            return assignedMessage(W, R, issueNumber(out), h->me());
                        },
-                       u"work"_s);
+                       Collector::Work);
                });
     };
     return new FormSheet(

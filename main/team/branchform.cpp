@@ -38,7 +38,7 @@ FormSheet* branchForm(TeamHost* host, const QString& login) {
     const QStringList repos = branchRepos(host->snapshots().feed, login);
     if (repos.isEmpty()) {
         host->flash(u"고를 저장소가 없음 · 팀원 목록을 새로 받는 중"_s);
-        host->collect(u"team"_s);
+        host->collect(Collector::Team);
         return nullptr;
     }
     host->ensureShown();

@@ -29,7 +29,7 @@ inline bool mayWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& fo
 // shows in the form only while it is open.
 inline void finishWrite(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& form, bool ok,
                         const QString& failure, const std::function<QString(TeamHost*)>& message,
-                        const Opt<QString>& collectKind) {
+                        const Opt<Collector>& collectKind) {
     if (!ok) {
         if (stillOpen(form)) form->fail(failure);
         return;

@@ -122,7 +122,7 @@ bool Store::reload() {
     return any;
 }
 
-void Store::collect(const QString& kind) {
+void Store::collect(Collector kind) {
     if (collecting_.contains(kind)) return;
     QStringList cmd = collectorCommand(kind, toolsDir);
     if (!scriptThere(collectorScript(cmd))) return;
@@ -166,7 +166,7 @@ void Store::pollCheck() {
     if (lastGhPoll_.msecsTo(now) < (p - 1) * 1000LL) return;
     // Set even when a run is still going and this one is refused.
     lastGhPoll_ = now;
-    collect(u"gh"_s);
+    collect(Collector::Gh);
 }
 
 void Store::start() {
@@ -178,9 +178,9 @@ void Store::start() {
         timers_.append(t);
     };
     every(30000, [this] { pollCheck(); });
-    every(30000, [this] { collect(u"ops"_s); });
-    every(120000, [this] { collect(u"agents"_s); });
-    every(300000, [this] { collect(u"account"_s); });
+    every(30000, [this] { collect(Collector::Ops); });
+    every(120000, [this] { collect(Collector::Agents); });
+    every(300000, [this] { collect(Collector::Account); });
 
     // Touch the user's folders once off the main thread (the first listing
     // can be slow), then start every collector a second after start-up.
@@ -192,10 +192,10 @@ void Store::start() {
     auto* first = new QTimer(this);
     first->setSingleShot(true);
     connect(first, &QTimer::timeout, this, [this] {
-        collect(u"ops"_s);
-        collect(u"gh"_s);
-        collect(u"agents"_s);
-        collect(u"account"_s);
+        collect(Collector::Ops);
+        collect(Collector::Gh);
+        collect(Collector::Agents);
+        collect(Collector::Account);
     });
     first->start(1000);
     timers_.append(first);

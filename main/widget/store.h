@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/collectorlines.h"
 #include "foundation/snapshots.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ public:
     bool reload();
 
     // Runs the collector of the kind unless one of that kind still runs.
-    void collect(const QString& kind);
+    void collect(Collector kind);
     // Runs the refresh's collectors side by side; `done` gets the output of
     // the first that failed, or none, once all have ended.
     void refresh(std::function<void(const Opt<QString>& failed)> done);
@@ -78,7 +79,7 @@ private:
     Opt<QDateTime> agentsTime_;
     Opt<QDateTime> accountTime_;
     QDateTime lastGhPoll_ = distantPast();
-    QSet<QString> collecting_;
+    QSet<Collector> collecting_;
     QSet<QString> read_;
     QMap<QString, QJsonObject> profiles_;
     QList<QTimer*> timers_;

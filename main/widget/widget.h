@@ -202,7 +202,7 @@ public:
     // The two-second step: the changed state files, the signal file, the
     // command file and the flash messages that ran out.
     void tick();
-    void collect(const QString& kind) override;
+    void collect(Collector kind) override;
     void refresh();
     void readAll();
     void readAllNow();

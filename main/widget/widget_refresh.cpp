@@ -21,7 +21,7 @@ QList<Session> Widget::liveSessions() const {
     return quill::liveSessions(&snapshots());
 }
 
-void Widget::collect(const QString& kind) {
+void Widget::collect(Collector kind) {
     store().collect(kind);
 }
 

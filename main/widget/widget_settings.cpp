@@ -259,7 +259,7 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         runInTerminal(billingLine(githubHost()));
         break;
     case SettingAction::RefetchTeam:
-        collect(u"team"_s);
+        collect(Collector::Team);
         flash(u"구성원·초대 목록 다시 받는 중 (1~2분)"_s);
         break;
     case SettingAction::ShowAccount:
@@ -273,7 +273,7 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         const QFileInfo info(dir);
         // Never through a link: only a real folder is removed.
         if (info.isDir() && !info.isSymLink()) QDir(dir).removeRecursively();
-        collect(u"gh"_s);
+        collect(Collector::Gh);
         flash(u"프로필 사진을 다시 받는 중"_s);
         break;
     }

@@ -77,7 +77,9 @@ public:
     SheetHost* sheetHost() override { return nullptr; }
     void ensureShown() override { calls << QStringLiteral("show"); }
     void flash(const QString& text) override { flashes << text; }
-    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void collect(Collector kind) override {
+        calls << QStringLiteral("collect ") + collectorName(kind);
+    }
     void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
     Opt<MenuEntry> assignMenu(const QString& url, const Opt<QString>&) override {
         calls << QStringLiteral("assignMenu ") + url;

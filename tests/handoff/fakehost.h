@@ -55,7 +55,7 @@ public:
     void ensureShown() override { ++log->shows; }
     QList<Session> liveSessions() const override { return live; }
     void flash(const QString& text) override { log->flashes.append(text); }
-    void collect(const QString& kind) override { log->collects.append(kind); }
+    void collect(Collector kind) override { log->collects.append(collectorName(kind)); }
     Opt<QString> project() const override { return std::nullopt; }
     void markRead(const Item& item) override { log->reads.append(item); }
     void render(bool keepScroll) override { log->renders.append(keepScroll); }

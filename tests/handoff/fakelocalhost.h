@@ -35,7 +35,9 @@ public:
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
     }
-    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void collect(Collector kind) override {
+        calls << QStringLiteral("collect ") + collectorName(kind);
+    }
     void showAgent(const AgentInfo& a) override { calls << QStringLiteral("showAgent ") + a.id; }
     void focusSession(const Session& s) override {
         calls << QStringLiteral("focus ") + s.id.value_or(QStringLiteral("-"));

@@ -23,7 +23,9 @@ public:
     QObject* hostObject() override { return window.get(); }
     SheetHost* sheetHost() override { return nullptr; }
     void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
-    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void collect(Collector kind) override {
+        calls << QStringLiteral("collect ") + collectorName(kind);
+    }
 
     QMap<Tab, TabState> states;
     TabState state(Tab tab) const override { return states.value(tab, defaultState(tab)); }

@@ -18,7 +18,7 @@ public:
     Opt<QString> project() const override { return std::nullopt; }
     void ensureShown() override { ++shown; }
     void flash(const QString& message) override { flashes << message; }
-    void collect(const QString& kind) override { collects << kind; }
+    void collect(Collector kind) override { collects << collectorName(kind); }
     void focusSession(const Session& s) override {
         calls << QStringLiteral("focus:") + s.id.value_or(QString());
     }

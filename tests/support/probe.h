@@ -52,7 +52,7 @@ public:
     const Opt<QDateTime>& feedTime() const { return store().feedTime_; }
     const Opt<QDateTime>& agentsTime() const { return store().agentsTime_; }
     QDateTime& lastGhPoll() const { return store().lastGhPoll_; }
-    QSet<QString>& collecting() const { return store().collecting_; }
+    QSet<Collector>& collecting() const { return store().collecting_; }
     QSet<QString>& read() const { return store().read_; }
     Opt<QString>& selectedKey() const { return w_->selectedKey_; }
     QDateTime& flashUntil() const { return w_->flashUntil_; }

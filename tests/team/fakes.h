@@ -36,7 +36,7 @@ public:
     SheetHost* sheetHost() override { return sheets; }
     void ensureShown() override { ++shown; }
     void flash(const QString& message) override { flashes << message; }
-    void collect(const QString& kind) override { collects << kind; }
+    void collect(Collector kind) override { collects << collectorName(kind); }
     const Snapshots& snapshots() const override { return snap; }
     QString me() const override { return login; }
     Opt<QString> project() const override { return current; }

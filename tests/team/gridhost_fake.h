@@ -21,7 +21,9 @@ public:
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
     }
-    void collect(const QString& kind) override { calls << QStringLiteral("collect ") + kind; }
+    void collect(Collector kind) override {
+        calls << QStringLiteral("collect ") + collectorName(kind);
+    }
     QString me() const override { return login; }
     Opt<QString> project() const override { return scope; }
     void showProfile(const QString& l) override { calls << QStringLiteral("showProfile ") + l; }

@@ -73,7 +73,8 @@ protected:
 
 TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
     Widget* w = quietWindow();
-    for (const QString& kind : {u"gh"_s, u"team"_s, u"work"_s, u"account"_s, u"agents"_s, u"ops"_s})
+    for (const Collector kind : {Collector::Gh, Collector::Team, Collector::Work,
+                                 Collector::Account, Collector::Agents, Collector::Ops})
         w->collect(kind);
     ASSERT_TRUE(waitIdle(w));
     errno = 0;
@@ -99,14 +100,14 @@ TEST_F(RefreshTest, CollectorsRunUnderPythonAndAgentsNiced) {
 TEST_F(RefreshTest, OneRunPerKindAtATime) {
     Widget* w = quietWindow();
     tools.delay(u"brindlet.py"_s, 0.5);
-    w->collect(u"team"_s);
-    w->collect(u"team"_s);
-    EXPECT_TRUE(test::probe(w).collecting().contains(u"team"_s));
-    w->collect(u"work"_s) /* another kind is not held back */;
+    w->collect(Collector::Team);
+    w->collect(Collector::Team);
+    EXPECT_TRUE(test::probe(w).collecting().contains(Collector::Team));
+    w->collect(Collector::Work) /* another kind is not held back */;
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(count(u"brindlet.py team"_s), 1);
     EXPECT_EQ(count(u"brindlet.py work"_s), 1);
-    w->collect(u"team"_s);
+    w->collect(Collector::Team);
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(count(u"brindlet.py team"_s), 2);
 }
@@ -117,20 +118,21 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
     Widget* w = quietWindow();
     w->show();
     const struct {
-        QString kind, tool, fixture;
+        Collector kind;
+        QString tool, fixture;
         std::function<Opt<double>&(Widget*)> at;
     } cases[] = {
-        {u"gh"_s, u"brindlet.py"_s, u"records/unread_full.json"_s,
+        {Collector::Gh, u"brindlet.py"_s, u"records/unread_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).feed()->at; }},
-        {u"ops"_s, u"quenfold.py"_s, u"records/ops_full.json"_s,
+        {Collector::Ops, u"quenfold.py"_s, u"records/ops_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).ops()->at; }},
-        {u"agents"_s, u"tarrimoc.py"_s, u"records/agents_full.json"_s,
+        {Collector::Agents, u"tarrimoc.py"_s, u"records/agents_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).agents()->at; }},
     };
     w->tick();
     double stamp = 1000;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.toStdString());
+        SCOPED_TRACE(collectorName(c.kind).toStdString());
         tools.nextSnapshot(c.tool, withAt(c.fixture, ++stamp));
         w->collect(c.kind);
         ASSERT_TRUE(waitIdle(w));
@@ -181,11 +183,11 @@ TEST_F(RefreshTest, AMissingCollectorScriptStartsNothingAndIsToldOnce) {
     QFile::remove(tools.tool(u"brindlet.py"_s));
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
-        w->collect(u"gh"_s);
+        w->collect(Collector::Gh);
         // Nothing was started, so nothing is running for that kind.
         EXPECT_TRUE(test::probe(w).collecting().isEmpty());
     }
-    w->collect(u"ops"_s);
+    w->collect(Collector::Ops);
     ASSERT_TRUE(waitIdle(w));
     w->refresh();
     ASSERT_TRUE(waitRefreshed(w));
@@ -199,7 +201,7 @@ TEST_F(RefreshTest, AMissingCollectorScriptStartsNothingAndIsToldOnce) {
     // Once it is back it runs again.
     test::writeFile(tools.tool(u"brindlet.py"_s), test::readFile(QStringLiteral(QUILL_FAKE_TOOL)),
                     0755);
-    w->collect(u"gh"_s);
+    w->collect(Collector::Gh);
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(count(u"brindlet.py poll"_s), 1);
 }
@@ -320,7 +322,7 @@ TEST_F(RefreshTest, PollCheckEveryHundredTwentySeconds) {
     }
 
     // A run still going refuses the new one, but the check counts as done.
-    test::probe(w).collecting().insert(u"gh"_s);
+    test::probe(w).collecting().insert(Collector::Gh);
     test::probe(w).lastGhPoll() = distantPast();
     store().pollCheck();
     EXPECT_NE(test::probe(w).lastGhPoll(), distantPast());
@@ -391,7 +393,7 @@ TEST_F(RefreshTest, ReadAllConfirmsThenMarksAndRefreshes) {
 TEST_F(RefreshTest, RefreshWaitsForBothRunsAndIgnoresScheduledOnes) {
     Widget* w = quietWindow();
     w->show();
-    test::probe(w).collecting().insert(u"gh"_s); // a scheduled poll is going
+    test::probe(w).collecting().insert(Collector::Gh); // a scheduled poll is going
     tools.delay(u"brindlet.py"_s, 2);
     w->refresh();
     EXPECT_TRUE(test::probe(w).refreshBtn()->isHidden());
