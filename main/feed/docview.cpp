@@ -6,10 +6,10 @@
 #include "kit/controls.h"
 #include "kit/menuview.h"
 
-#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 namespace quill {
 
@@ -87,6 +87,12 @@ Document buildDocument(DocInput in, const QList<PanelSource>& panels, double vie
 void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
     QScrollBar* bar = scroll->verticalScrollBar();
     const double old = bar->value();
+    // The old document goes once the event that asked for this render has
+    // returned: that event may be a click or a menu of one of its cards.
+    if (QWidget* was = scroll->takeWidget()) {
+        was->hide();
+        was->deleteLater();
+    }
     scroll->setWidget(doc.view);
     // The scroll view turns the fill on; the panel's fill shows through.
     doc.view->setAutoFillBackground(false);
@@ -111,7 +117,10 @@ qsizetype CardShelf::fill(double visibleTop, double viewportH) {
         if (!m.view) return true;
         if (inBand(cards_[i].first, keep) || m.view->held()) return false;
         m.shownAsRead = m.view->shownAsRead();
-        delete m.view.data();
+        // Later, as a replaced document: the card may be inside an event.
+        CardView* gone = std::exchange(m.view, nullptr);
+        gone->hide();
+        gone->deleteLater();
         return true;
     });
     const auto [first, last] = bandRange(cards_, cardBand(visibleTop, viewportH));
@@ -145,9 +154,7 @@ QList<PendingCard> CardShelf::pending() const {
 
 void popUpBelow(const Menu& menu, QWidget* anchor) {
     if (!anchor || menu.isEmpty()) return;
-    QMenu* m = buildMenu(menu, anchor);
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 3)));
+    popUpMenu(menu, anchor, anchor->mapToGlobal(QPoint(0, anchor->height() + 3)));
 }
 
 void showCardAsRead(CardView* card) {

@@ -40,8 +40,9 @@ struct Document {
 Document buildDocument(DocInput in, const QList<PanelSource>& panels, double viewportH,
                        FeedHost* host);
 
-// Makes the document the scroll view's (dropping the previous one with its
-// cards) and scrolls as a render does.
+// Makes the document the scroll view's and scrolls as a render does. The
+// previous one, with its cards, is hidden and deleted once the running event
+// has returned.
 void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll);
 
 // The cards of the shown document: each card's rectangle and row, with a

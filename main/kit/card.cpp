@@ -274,6 +274,8 @@ bool CardView::hasDot() const {
 
 bool CardView::held() const {
     if (hovering) return true;
+    // The card's menu belongs to the window; its pills' menus to theirs.
+    if (menu_ && menu_->isVisible()) return true;
     const QList<QMenu*> menus = findChildren<QMenu*>();
     if (std::any_of(menus.cbegin(), menus.cend(), [](const QMenu* m) { return m->isVisible(); }))
         return true;
@@ -423,9 +425,7 @@ void CardView::mouseReleaseEvent(QMouseEvent* e) {
 void CardView::contextMenuEvent(QContextMenuEvent* e) {
     lastPressed() = this;
     if (!row->menu) return;
-    QMenu* menu = buildMenu(row->menu(), this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    menu_ = popUpMenu(row->menu(), this, e->globalPos());
 }
 
 } // namespace quill

@@ -6,7 +6,6 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -494,9 +493,7 @@ void ProfileTile::mousePressEvent(QMouseEvent* e) {
             return;
         }
         e->accept();
-        QMenu* menu = buildMenu(onMenu(), this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(e->globalPosition().toPoint());
+        popUpMenu(onMenu(), this, e->globalPosition().toPoint());
         return;
     }
     // Taken, so the release comes back here.

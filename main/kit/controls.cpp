@@ -8,7 +8,6 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -117,9 +116,7 @@ void PickerButton::mousePressEvent(QMouseEvent* e) {
     if (!menuProvider) return;
     const Opt<Menu> entries = menuProvider();
     if (!entries) return;
-    QMenu* menu = buildMenu(*entries, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(mapToGlobal(menuPoint()));
+    popUpMenu(*entries, this, mapToGlobal(menuPoint()));
 }
 
 void styleTextBox(Flipped* box, bool editing) {

@@ -2,6 +2,8 @@
 
 #include "foundation/i18n.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -9,7 +11,10 @@ namespace quill {
 Act::Act(std::function<void()> f, QObject* parent) : QObject(parent), f_(std::move(f)) {}
 
 void Act::go() {
-    if (f_) f_();
+    if (!f_) return;
+    // A copy on the application: the menu and this box may be gone by then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [f = f_] { f(); }, Qt::QueuedConnection);
 }
 
 Bind::Bind(std::function<void(QObject*)> f, QObject* parent) : QObject(parent), f_(std::move(f)) {}

@@ -12,7 +12,10 @@
 // they can be read without a display; kit/menuview.h builds the QMenu.
 namespace quill {
 
-// Runs a stored callback; a menu item's box lives as long as the item.
+// Runs a stored callback; a menu item's box lives as long as the item. The
+// callback runs once the event that chose the item has returned (the menu's
+// mouse release or key press), so it may redraw or close whatever the menu
+// was opened from, and the menu itself, safely.
 class Act final : public QObject {
     Q_OBJECT
 public:

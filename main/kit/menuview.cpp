@@ -55,4 +55,11 @@ QMenu* buildMenu(const Menu& entries, QWidget* parent) {
     return menu;
 }
 
+QMenu* popUpMenu(const Menu& entries, QWidget* anchor, const QPoint& global) {
+    QMenu* menu = buildMenu(entries, anchor->window());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(global);
+    return menu;
+}
+
 } // namespace quill

@@ -412,7 +412,10 @@ void Sheet::finish(double h) {
 }
 
 void Sheet::close(CloseReason) {
-    if (dim_) delete dim_.data();
+    if (dim_) {
+        dim_->hide();
+        dim_->deleteLater();
+    }
     SheetHost* host = widget();
     if (host)
         if (QWindow* w = panel_->windowHandle()) w->setTransientParent(nullptr);

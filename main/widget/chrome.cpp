@@ -6,7 +6,6 @@
 #include "widget/widget.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -83,9 +82,7 @@ void DragArea::mouseReleaseEvent(QMouseEvent* e) {
 
 void DragArea::contextMenuEvent(QContextMenuEvent* e) {
     if (!widget) return;
-    QMenu* m = buildMenu(widget->shapeMenu(), this);
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(e->globalPos());
+    popUpMenu(widget->shapeMenu(), this, e->globalPos());
 }
 
 // ---- ResizeHandle

@@ -14,7 +14,6 @@
 #include "widget/widget.h"
 
 #include <QFileInfo>
-#include <QMenu>
 #include <QScrollArea>
 #include <QVariantAnimation>
 
@@ -306,9 +305,7 @@ void Widget::shapeTapped() {
         setShape(0);
         return;
     }
-    QMenu* menu = buildMenu(shapeMenu(), shapeBtn_);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(shapeBtn_->mapToGlobal(QPoint(0, shapeBtn_->height() + 4)));
+    popUpMenu(shapeMenu(), shapeBtn_, shapeBtn_->mapToGlobal(QPoint(0, shapeBtn_->height() + 4)));
 }
 
 Menu Widget::shapeMenu() {

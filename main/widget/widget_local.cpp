@@ -7,8 +7,6 @@
 #include "kit/menuview.h"
 #include "widget/widget.h"
 
-#include <QMenu>
-
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -41,9 +39,7 @@ bool Widget::runInTerminal(const QString& command) {
 }
 
 void Widget::popUpAt(const Menu& menu, const QPoint& global) {
-    QMenu* m = buildMenu(menu, hostPanel());
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(global);
+    popUpMenu(menu, panel_, global);
 }
 
 } // namespace quill

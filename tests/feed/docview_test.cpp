@@ -283,9 +283,12 @@ struct LongDoc {
         shelf.reset(doc.view, doc.plan.cards);
     }
     // Scrolls to `top` and fills as the scroll watch does.
+    // Released cards go once the scroll's event has returned, as here.
     qsizetype scrollTo(double top) {
         scroll.verticalScrollBar()->setValue(int(top));
-        return shelf.fill(scroll.verticalScrollBar()->value(), H);
+        const qsizetype made = shelf.fill(scroll.verticalScrollBar()->value(), H);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return made;
     }
     QList<CardView*> cards() const { return doc.view->findChildren<CardView*>(); }
     CardView* cardOf(const QString& key) const {
@@ -411,9 +414,9 @@ TEST_F(DocViewTest, MenusPopUpUnderTheirPill) {
     pill->setGeometry(20, 30, 60, 22);
     window.show();
     popUpBelow({}, pill);
-    EXPECT_TRUE(pill->findChildren<QMenu*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty());
     popUpBelow({menuItem(u"열기"_s)}, pill);
-    const QList<QMenu*> menus = pill->findChildren<QMenu*>();
+    const QList<QMenu*> menus = window.findChildren<QMenu*>();
     ASSERT_EQ(menus.size(), 1);
     EXPECT_TRUE(menus[0]->isVisible());
     EXPECT_EQ(menus[0]->pos(), pill->mapToGlobal(QPoint(0, 25)));

@@ -546,7 +546,7 @@ TEST_F(TileFixture, RightClickPopsTheMenuAtThePointer) {
     window.show();
 
     EXPECT_FALSE(rightPress(tile, {30, 20})) << "without a menu the parent gets it";
-    EXPECT_TRUE(tile->findChildren<QMenu*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty());
 
     int asked = 0, ran = 0, clicks = 0;
     tile->onClick = [&] { ++clicks; };
@@ -557,7 +557,8 @@ TEST_F(TileFixture, RightClickPopsTheMenuAtThePointer) {
     };
     EXPECT_TRUE(rightPress(tile, {30, 20}));
     EXPECT_EQ(asked, 1);
-    const QList<QMenu*> menus = tile->findChildren<QMenu*>();
+    // The window's, so a redraw that takes the tile leaves it.
+    const QList<QMenu*> menus = window.findChildren<QMenu*>();
     ASSERT_EQ(menus.size(), 1);
     QMenu* menu = menus[0];
     EXPECT_TRUE(menu->isVisible());
@@ -565,11 +566,12 @@ TEST_F(TileFixture, RightClickPopsTheMenuAtThePointer) {
     EXPECT_EQ(menu->actions().at(0)->text(), u"업무 맡기기"_s);
     EXPECT_EQ(menu->pos(), tile->mapToGlobal(QPoint(30, 20)));
     menu->actions().at(0)->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(clicks, 0) << "a right click is not a click";
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(tile->findChildren<QMenu*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty());
 }
 
 } // namespace

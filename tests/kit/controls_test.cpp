@@ -94,7 +94,7 @@ TEST(PickerButton, PressPopsTheProvidedMenu) {
     };
     press(p);
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(p->findChildren<QMenu*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty());
 
     int ran = 0;
     p->menuProvider = [&]() -> Opt<Menu> {
@@ -104,7 +104,7 @@ TEST(PickerButton, PressPopsTheProvidedMenu) {
     };
     press(p);
     EXPECT_EQ(asked, 2);
-    QList<QMenu*> menus = p->findChildren<QMenu*>();
+    QList<QMenu*> menus = window.findChildren<QMenu*>();
     ASSERT_EQ(menus.size(), 1);
     QMenu* menu = menus[0];
     EXPECT_TRUE(menu->isVisible());
@@ -113,10 +113,11 @@ TEST(PickerButton, PressPopsTheProvidedMenu) {
     EXPECT_EQ(p->menuPoint(), QPoint(0, 30));
     EXPECT_EQ(menu->pos(), p->mapToGlobal(QPoint(0, 30)));
     menu->actions().at(0)->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ran, 1);
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(p->findChildren<QMenu*>().isEmpty()) << "a closed menu is deleted";
+    EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty()) << "a closed menu is deleted";
 }
 
 // ---- SearchBox

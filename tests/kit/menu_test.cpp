@@ -1,5 +1,6 @@
 #include "kit/menu.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@ TEST(Boxes, ActAndBindRunTheirCallbacks) {
     Act act([&] { ++runs; });
     act.go();
     act.go();
+    // Once the event that chose the entry has returned.
+    EXPECT_EQ(runs, 0);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(runs, 2);
 
     QObject sender;

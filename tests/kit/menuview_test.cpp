@@ -30,6 +30,8 @@ TEST(Menus, EntriesBecomeActions) {
     EXPECT_FALSE(actions[0]->icon().isNull());
     EXPECT_EQ(actions[0]->toolTip(), u"브라우저에서"_s);
     actions[0]->trigger();
+    EXPECT_EQ(ran, 0) << "an entry runs once the event that chose it has returned";
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ran, 1);
 
     EXPECT_TRUE(actions[1]->isSeparator());
@@ -40,11 +42,13 @@ TEST(Menus, EntriesBecomeActions) {
     EXPECT_FALSE(actions[2]->isEnabled());
     EXPECT_TRUE(actions[2]->icon().isNull());
     actions[2]->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(blocked, 0);
 
     ASSERT_NE(actions[3]->menu(), nullptr);
     EXPECT_EQ(actions[3]->text(), u"정렬"_s);
     actions[3]->menu()->actions().at(0)->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(nested, 1);
 }
 
@@ -54,6 +58,36 @@ TEST(Menus, CallbackLivesAsLongAsItsItem) {
     ASSERT_FALSE(act.isNull());
     delete menu;
     EXPECT_TRUE(act.isNull());
+}
+
+// An entry may delete the menu it was chosen from (a redraw takes the view
+// the menu was opened on): it runs after the menu's event, from a copy.
+TEST(Menus, EntryRunsEvenWhenItsMenuIsGoneBeforeIt) {
+    int ran = 0;
+    auto* menu = buildMenu({menuItem(u"a"_s, std::nullopt, false, true, [&] { ++ran; })}, nullptr);
+    menu->actions().at(0)->trigger();
+    delete menu;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(Menus, PopUpBelongsToTheWindowAndGoesWhenClosed) {
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto* inner = new QWidget(&window);
+    auto* anchor = new QWidget(inner);
+    window.show();
+    QPointer<QMenu> menu = popUpMenu({menuItem(u"a"_s)}, anchor, QPoint(120, 130));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->parentWidget(), &window);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), QPoint(120, 130));
+    // The view it opened from may go while it is open.
+    delete inner;
+    EXPECT_TRUE(menu);
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu);
 }
 
 TEST(Menus, TitlesAndTipsTranslate) {
@@ -87,6 +121,7 @@ TEST(Menus, HeadersRawEntriesEmptySubmenusAndImages) {
     EXPECT_EQ(actions[1]->text(), u"열기"_s);
     EXPECT_EQ(actions[1]->toolTip(), u"지시"_s);
     actions[1]->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ran, 1);
 
     // An explicit submenu stays a submenu when empty.

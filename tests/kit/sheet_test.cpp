@@ -187,6 +187,8 @@ TEST_F(SheetTest, OverAShownWidgetDimsAndHoldsIt) {
     EXPECT_FALSE(host.holdOpen);
     EXPECT_EQ(host.arms, QList<bool>{false});
     EXPECT_EQ(s->panel()->windowHandle()->transientParent(), nullptr);
+    // The dimming goes with the dialog, once the closing event has returned.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(host.root->findChildren<Flipped*>().isEmpty());
 }
 
@@ -206,9 +208,8 @@ TEST_F(SheetTest, SecondDialogReplacesTheFirst) {
     auto* second = new BlockSheet(&host, 240, true);
 
     EXPECT_EQ(Sheet::current(), second);
-    EXPECT_TRUE(firstDim.isNull());
     ASSERT_NE(second->dim(), nullptr);
-    EXPECT_EQ(host.root->findChildren<Flipped*>().size(), 1);
+    EXPECT_TRUE(firstDim && firstDim->isHidden());
     EXPECT_FALSE(first->panel()->isVisible());
     EXPECT_TRUE(host.holdOpen);
     // The first close re-armed the timer for a moment; it sees the flag set
@@ -216,6 +217,8 @@ TEST_F(SheetTest, SecondDialogReplacesTheFirst) {
     EXPECT_EQ(host.arms, QList<bool>{false});
     flushDeletes();
     EXPECT_TRUE(first.isNull()) << "a closed dialog is dropped";
+    EXPECT_TRUE(firstDim.isNull()) << "with its dimming";
+    EXPECT_EQ(host.root->findChildren<Flipped*>().size(), 1);
     EXPECT_EQ(Sheet::current(), second);
 }
 

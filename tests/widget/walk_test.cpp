@@ -290,6 +290,9 @@ protected:
     // What a view shows: painted texts, tool tips, placeholders, the
     // choices of pop-ups and pickers, and the whole of each scrolled document.
     void view(const QString& where, QWidget* root) {
+        // Views released before (cards scrolled away) go first: the menus
+        // opened below let deletions run while the list is walked.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QString& t : test::paintedTexts(root))
             painted(where, t);
         QList<QWidget*> views = root->findChildren<QWidget*>();

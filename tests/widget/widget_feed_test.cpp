@@ -139,12 +139,15 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     qsizetype most = 0;
     for (int v = 0; v <= bar->maximum(); v += int(H / 2)) {
         bar->setValue(v);
+        // The released cards go once the scroll's event has returned.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         most = std::max(most, cards(w).size());
         for (CardView* c : cards(w))
             EXPECT_TRUE(inBand(c->geometry(), keepBand(bar->value(), H)));
     }
     EXPECT_LT(most, 150);
     bar->setValue(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSet<QString> keys;
     for (CardView* c : cards(w))
         keys.insert(c->row->key);
