@@ -254,9 +254,12 @@ bool executableFile(const QString& path) {
 }
 
 QStringList searchFolders() {
-    QStringList out = binFolders(home);
-    for (const QString& d : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(d) && !out.contains(d)) out << d;
+    // This process's PATH is already the children's once set up at start;
+    // ordering it again changes nothing then.
+    Opt<QString> path;
+    if (qEnvironmentVariableIsSet("PATH")) path = qEnvironmentVariable("PATH");
+    QStringList out = childFolders(home, path);
+    out.removeIf([](const QString& d) { return !QDir::isAbsolutePath(d); });
     return out;
 }
 
