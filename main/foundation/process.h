@@ -40,10 +40,18 @@ bool runLimited(const QString& exe, const QStringList& args, int limitMs,
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);
 
+// The words a POSIX shell would make of the text, without running one and
+// without expanding anything: blanks separate words, single quotes keep
+// everything, double quotes keep all but a backslash before $ ` " \ or a
+// line feed, a backslash outside quotes keeps the next character. None
+// when a quote is left open or the text ends in a backslash.
+Opt<QStringList> shellWords(const QString& text);
+
 // The terminals tried for a shell command line, in order, each as an
 // absolute program and the arguments that run /bin/sh -c LINE in a new
-// window: $TERMINAL, x-terminal-emulator, then the common ones, each with
-// its own way of taking a command; only those `find` finds, each once.
+// window: $TERMINAL (a program and its own arguments, in shell words),
+// x-terminal-emulator, then the common ones, each with its own way of
+// taking a command; only those `find` finds, each once.
 using ProgramFinder = std::function<Opt<QString>(const QString& name)>;
 QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
                                     const ProgramFinder& find);
