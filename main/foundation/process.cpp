@@ -438,9 +438,24 @@ bool ownedFile(const QString& path) {
     return true;
 }
 
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
+namespace {
+FileVersion versionOf(const struct stat& st) {
+    return {quint64(st.st_dev), quint64(st.st_ino),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+} // namespace
+
+Opt<FileVersion> fileVersion(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return versionOf(st);
+}
+
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes, FileVersion* version) {
     const int fd = openChecked(path, true, maxBytes);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (version && ::fstat(fd, &st) == 0) *version = versionOf(st);
     return readAndClose(fd, maxBytes);
 }
 

@@ -91,11 +91,25 @@ bool validLogin(const QString& text);
 // letters, digits, ".", "_", "-" and "/" only, at most 200 of them.
 bool validBranch(const QString& text);
 
+// What tells one version of a file from the next: which file it is
+// (device and inode), when it was last written and its size.
+struct FileVersion {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 size = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of what is at the path itself (a link is not followed).
+Opt<FileVersion> fileVersion(const QString& path);
+
 // A regular file, not a link, owned by us, writable by neither group nor
 // others. The read variant checks and reads through the same descriptor;
 // with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
+// `version`, when given, gets the version of the file read.
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1,
+                              FileVersion* version = nullptr);
 // A regular file (a link is followed) of at most maxBytes, whoever owns
 // it; a FIFO, device or folder is not opened for reading, so it cannot
 // stall the caller, and a larger file is refused unread. Every file that
