@@ -75,16 +75,17 @@ QStringList baseFallbackArgs(const QString& dir) {
             dir,
             u"for-each-ref"_s,
             u"--format=%(refname)"_s,
-            u"refs/remotes/origin/main"_s,
-            u"refs/remotes/origin/master"_s};
+            u"refs/remotes/origin"_s,
+            u"refs/heads/main"_s,
+            u"refs/heads/master"_s};
 }
 
 QStringList headLookupArgs(const QString& dir) {
     return {u"-C"_s, dir, u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s};
 }
 
-QStringList logLookupArgs(const QString& dir, const QString& base) {
-    return {u"-C"_s, dir, u"log"_s, u"--format=- %s"_s, u"origin/"_s + base + u"..HEAD"_s};
+QStringList logLookupArgs(const QString& dir, const PRBase& base) {
+    return {u"-C"_s, dir, u"log"_s, u"--format=- %s"_s, base.ref + u"..HEAD"_s};
 }
 
 QStringList pushArgs(const QString& dir) {
@@ -99,18 +100,32 @@ QStringList prCreateArgs(const QString& repo, const QString& branch, const QStri
     return args;
 }
 
-Opt<QString> baseFrom(const QString& output) {
+Opt<PRBase> baseFrom(const QString& output) {
     const QString prefix = u"origin/"_s;
     if (output.startsWith(prefix) && output.size() > prefix.size())
-        return output.mid(prefix.size());
+        return PRBase{output.mid(prefix.size()), output};
     return std::nullopt;
 }
 
-QString fallbackBaseFrom(const QString& output) {
-    const QStringList refs = output.split(u'\n');
-    if (refs.contains(u"refs/remotes/origin/main"_s)) return u"main"_s;
-    if (refs.contains(u"refs/remotes/origin/master"_s)) return u"master"_s;
-    return u"main"_s;
+PRBase fallbackBaseFrom(const QString& output) {
+    const QString remote = u"refs/remotes/origin/"_s;
+    QStringList origin;
+    bool localMain = false, localMaster = false;
+    for (const QString& ref : output.split(u'\n')) {
+        if (ref.startsWith(remote) && ref.size() > remote.size() && ref != remote + u"HEAD"_s)
+            origin << ref.mid(remote.size());
+        localMain |= ref == u"refs/heads/main"_s;
+        localMaster |= ref == u"refs/heads/master"_s;
+    }
+    const auto onOrigin = [](const QString& name) { return PRBase{name, u"origin/"_s + name}; };
+    for (const QString& usual : {u"main"_s, u"master"_s})
+        if (origin.contains(usual)) return onOrigin(usual);
+    if (origin.size() == 1) return onOrigin(origin.first());
+    // Origin has nothing to go by (not pushed yet, or only other branches):
+    // the local names, the commits counted from the local branch.
+    if (localMain) return {u"main"_s, u"main"_s};
+    if (localMaster) return {u"master"_s, u"master"_s};
+    return onOrigin(u"main"_s);
 }
 
 QString branchFrom(const QString& output, const Opt<QString>& known) {
@@ -152,18 +167,18 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
     }
     const PREnv e = env.value_or(PREnv::current());
     // Standard output only: a warning must not become the base, branch or title.
-    const auto withBase = [=](const QString& base) {
+    const auto withBase = [=](const PRBase& base) {
         runStdout(e.git, headLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
             const QString head = branchFrom(ok ? out : QString(), branch);
             runStdout(e.git, logLookupArgs(dir, base), std::nullopt, [=](bool ok, QString out) {
                 const PRText t = textFrom(ok ? out : QString());
                 if (LocalHost* h = ref.get())
-                    openPRForm(dir, repo, base, head, t.title, t.body, name, h, e);
+                    openPRForm(dir, repo, base.name, head, t.title, t.body, name, h, e);
             });
         });
     };
     runStdout(e.git, baseLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
-        if (const Opt<QString> base = baseFrom(ok ? out : QString())) return withBase(*base);
+        if (const Opt<PRBase> base = baseFrom(ok ? out : QString())) return withBase(*base);
         // No remote HEAD (a remote made by a plain push): the usual names.
         runStdout(e.git, baseFallbackArgs(dir), std::nullopt,
                   [=](bool ok, QString out) { withBase(fallbackBaseFrom(ok ? out : QString())); });

@@ -20,22 +20,31 @@ struct PREnv {
     static PREnv current();
 };
 
+// The branch a pull request goes into, and the ref its commits are
+// counted from: origin's copy of it, or the local branch origin lacks.
+struct PRBase {
+    QString name;
+    QString ref;
+    bool operator==(const PRBase&) const = default;
+};
+
 QStringList baseLookupArgs(const QString& dir);
-// When origin names no HEAD: which of origin/main and origin/master exist.
+// When origin names no HEAD: origin's branches and the local main and master.
 QStringList baseFallbackArgs(const QString& dir);
 QStringList headLookupArgs(const QString& dir);
-QStringList logLookupArgs(const QString& dir, const QString& base);
+QStringList logLookupArgs(const QString& dir, const PRBase& base);
 QStringList pushArgs(const QString& dir);
 QStringList prCreateArgs(const QString& repo, const QString& branch, const QString& base,
                          const QString& title, const QString& body, bool draft);
 
 // The look-ups' standard output (empty when the command failed) read as
-// the base branch (the one origin's HEAD names; without one, main when
-// origin has it, else master when origin has that, else main), the branch
-// (a detached HEAD is no branch; nothing printed falls back to the known
-// branch), and the commits the base lacks (title from the oldest).
-Opt<QString> baseFrom(const QString& output);
-QString fallbackBaseFrom(const QString& output);
+// the base branch (the one origin's HEAD names; without one, origin's main,
+// else origin's master, else origin's only branch, else the local main,
+// else the local master, else main), the branch (a detached HEAD is no
+// branch; nothing printed falls back to the known branch), and the commits
+// the base lacks (title from the oldest).
+Opt<PRBase> baseFrom(const QString& output);
+PRBase fallbackBaseFrom(const QString& output);
 QString branchFrom(const QString& output, const Opt<QString>& known);
 struct PRText {
     QString title;

@@ -41,15 +41,18 @@ Opt<Parsed> parseAt(QStringView s, qsizetype at) {
                   kind == u"pull"};
 }
 
-// An owner as GitHub issues them: 1 to 39 ASCII letters, digits, "-" and
-// "_" (enterprise-managed logins), not starting with "-".
+bool alnum(char16_t u) {
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// An owner as GitHub issues logins (validLogin's rule): 1 to 39 ASCII
+// letters, digits, "-" and "_" (enterprise-managed logins), starting with a
+// letter or digit.
 bool ownerOK(QStringView owner) {
-    if (owner.isEmpty() || owner.size() > 39 || owner.front() == u'-') return false;
+    if (owner.isEmpty() || owner.size() > 39 || !alnum(owner.front().unicode())) return false;
     for (QChar c : owner) {
         const char16_t u = c.unicode();
-        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-              u == u'-' || u == u'_'))
-            return false;
+        if (!(alnum(u) || u == u'-' || u == u'_')) return false;
     }
     return true;
 }

@@ -22,9 +22,10 @@ struct ThreadRef {
 Opt<ThreadRef> threadRef(const QString& address);
 // The same test without building the result.
 bool hasThreadRef(const QString& address);
-// owner/name as GitHub allows them: an owner of at most 39 letters, digits,
-// "-" and "_"; a name of at most 100 letters, digits, "_", "." and "-",
-// without ".."; neither starting with "-".
+// owner/name as GitHub allows them: an owner as validLogin takes it (at most
+// 39 letters, digits, "-" and "_", starting with a letter or digit); a name
+// of at most 100 letters, digits, "_", "." and "-", without "..", not
+// starting with "-".
 bool threadRefRepoOK(const QString& repo);
 
 // The one key by which the feed tells that two items belong to the same

@@ -84,13 +84,29 @@ QString chooseGhPath(const FileExists& exists) {
     return u"/usr/bin/false"_s;
 }
 
-QStringList binFolders(const QString& homeDir) {
-    return {homeDir + u"/.local/bin"_s, u"/usr/local/bin"_s,        homeDir + u"/.npm-global/bin"_s,
-            homeDir + u"/.bun/bin"_s,   homeDir + u"/.cargo/bin"_s, u"/usr/bin"_s};
+QStringList leadingBinFolders(const QString& homeDir) {
+    return {homeDir + u"/.local/bin"_s, u"/usr/local/bin"_s};
+}
+
+QStringList trailingBinFolders(const QString& homeDir) {
+    return {homeDir + u"/.npm-global/bin"_s, homeDir + u"/.bun/bin"_s, homeDir + u"/.cargo/bin"_s,
+            u"/usr/bin"_s};
+}
+
+QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited) {
+    QStringList out = leadingBinFolders(homeDir);
+    const auto add = [&](const QString& d) {
+        if (!d.isEmpty() && !out.contains(d)) out << d;
+    };
+    for (const QString& d : inherited.value_or(u"/usr/bin:/bin"_s).split(u':'))
+        add(d);
+    for (const QString& d : trailingBinFolders(homeDir))
+        add(d);
+    return out;
 }
 
 QString childPath(const QString& homeDir, const Opt<QString>& inherited) {
-    return binFolders(homeDir).join(u':') + u':' + (inherited ? *inherited : u"/usr/bin:/bin"_s);
+    return childFolders(homeDir, inherited).join(u':');
 }
 
 namespace {

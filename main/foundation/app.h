@@ -69,10 +69,18 @@ QString chooseToolsDir(const QString& candidate, const QString& homeDir,
 // The packaged tools folder beside the executable.
 QString toolsCandidate(const QString& executableDir);
 QString chooseGhPath(const FileExists& exists = fileExists);
-// Where agent CLIs are looked for first, in order; the same folders go
-// ahead of the inherited PATH of every child, so what is found is what runs.
-QStringList binFolders(const QString& homeDir);
-// PATH for children: binFolders ahead of the inherited value.
+// The folders ahead of the inherited PATH of every child: the user's own
+// and the local install.
+QStringList leadingBinFolders(const QString& homeDir);
+// Where CLI installers put programs that a desktop session's PATH often
+// lacks (npm, bun, cargo, the system's): after the inherited PATH, so a
+// version manager's folder there (nvm, asdf, /opt) wins over them.
+QStringList trailingBinFolders(const QString& homeDir);
+// PATH for children, folder by folder: the leading folders, the inherited
+// PATH (/usr/bin:/bin without one), then the trailing folders it lacks;
+// each folder once, no empty entry. Agent CLIs are looked for in the same
+// order, so what is found is what runs.
+QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited);
 QString childPath(const QString& homeDir, const Opt<QString>& inherited);
 // Writes PATH and PYTHONDONTWRITEBYTECODE into this process's environment,
 // keeping the PATH it started with for a relaunched copy.

@@ -5,11 +5,15 @@
 #include "process.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +24,31 @@ const QString dataTag = u"$data"_s;
 // Pins and tab states of a heavy user stay far below this; a larger file
 // is not ours and is not read.
 constexpr qsizetype maxBytes = 16 << 20;
+
+// Where the store is written: the file itself, or, when it is a link (a
+// dotfiles folder), the regular file the link leads to, so the link stays.
+// None when the path or the link's end is anything else (a FIFO, a device,
+// a folder, a dangling link): that is not ours to replace.
+Opt<QString> writeTarget(const QString& file, QString& why) {
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT) return file;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode)) return file;
+    if (S_ISLNK(st.st_mode)) {
+        const QString target = QFileInfo(file).canonicalFilePath();
+        if (!target.isEmpty() && ::stat(QFile::encodeName(target).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            return target;
+        why = u"링크가 일반 파일을 가리키지 않음"_s;
+        return std::nullopt;
+    }
+    why = u"일반 파일이 아님"_s;
+    return std::nullopt;
+}
 
 std::optional<double> leadingNumber(const QString& s) {
     bool ok = false;
@@ -43,6 +72,7 @@ QString Defaults::standardFile() {
 void Defaults::open(const QString& file) {
     file_ = file;
     values_ = {};
+    warned_ = false;
     if (file.isEmpty()) return;
     const Opt<QByteArray> bytes = readRegularFile(file, maxBytes);
     if (!bytes) return;
@@ -53,11 +83,23 @@ void Defaults::open(const QString& file) {
 bool Defaults::flush() const {
     if (file_.isEmpty()) return true;
     QDir().mkpath(QFileInfo(file_).absolutePath());
-    QSaveFile f(file_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(jsonText(values_));
-    return f.commit();
+    // Written beside the file, synced and renamed over it: on a full disk
+    // or any other failure the old file stays whole.
+    QString why;
+    Opt<QString> failed;
+    if (const Opt<QString> target = writeTarget(file_, why))
+        failed = writePrivateFile(*target, jsonText(values_));
+    else
+        failed = why;
+    if (!failed) return true;
+    // Settings still hold for this run; a write fails again on every change,
+    // so it is said once.
+    if (!std::exchange(warned_, true)) {
+        std::fprintf(stderr, "설정을 저장하지 못함, 이번 실행 동안만 유지함: %s: %s\n",
+                     QFile::encodeName(file_).constData(), failed->toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    return false;
 }
 
 void Defaults::set(const QString& key, const QJsonValue& value) {

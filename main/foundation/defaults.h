@@ -9,7 +9,7 @@
 namespace quill {
 
 // The typed preference store: one JSON object, rewritten atomically on every
-// set, so a kill never loses a setting. JSON keeps false, absent and text
+// set, so neither a kill nor a full disk loses a setting. JSON keeps false, absent and text
 // apart and takes keys with "/" as they are.
 class Defaults final {
 public:
@@ -43,12 +43,16 @@ public:
     static bool toBool(const QJsonValue& v);
     static std::optional<QString> toText(const QJsonValue& v);
     // Writes the store now (every set already does; kept for the relaunch).
+    // False when the file could not be written: the old one is kept whole,
+    // the values stay in memory, and the first failure is told on stderr.
+    // A link is written through only when it leads to a regular file.
     bool flush() const;
 
 private:
     Defaults() = default;
     QString file_;
     QJsonObject values_;
+    mutable bool warned_ = false;
 };
 
 inline Defaults& defaults() {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -202,22 +203,78 @@ QStringList formOf(const QString& program) {
 
 } // namespace
 
+Opt<QStringList> shellWords(const QString& text) {
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            if (++i == text.size()) return std::nullopt;
+            // A backslash before a line feed joins the lines.
+            if (text[i] != u'\n') {
+                word += text[i];
+                inWord = true;
+            }
+            continue;
+        }
+        if (c == u'\'') {
+            const qsizetype end = text.indexOf(u'\'', i + 1);
+            if (end < 0) return std::nullopt;
+            word += text.mid(i + 1, end - i - 1);
+            inWord = true;
+            i = end;
+            continue;
+        }
+        if (c == u'"') {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i == text.size()) return std::nullopt;
+                if (text[i] == u'"') break;
+                // Inside double quotes a backslash escapes only these.
+                if (text[i] == u'\\' && i + 1 < text.size() &&
+                    QStringView(u"$`\"\\\n").contains(text[i + 1])) {
+                    if (text[++i] != u'\n') word += text[i];
+                    continue;
+                }
+                word += text[i];
+            }
+            continue;
+        }
+        if (isBlank(c)) {
+            if (inWord) words << std::exchange(word, QString());
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord) words << word;
+    return words;
+}
+
 QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
                                     const ProgramFinder& find) {
     QList<QStringList> out;
     QStringList seen;
-    const auto add = [&](const Opt<QString>& program) {
+    const auto add = [&](const Opt<QString>& program, const QStringList& own) {
         if (!program || seen.contains(*program)) return;
         seen << *program;
-        out << QStringList{*program} + formOf(*program) +
+        out << QStringList{*program} + own + formOf(*program) +
                    QStringList{u"/bin/sh"_s, u"-c"_s, command};
     };
-    if (!terminalVar.isEmpty())
-        add(terminalVar.startsWith(u'/')
-                ? (executableFile(terminalVar) ? Opt<QString>(terminalVar) : std::nullopt)
-                : find(terminalVar));
+    // $TERMINAL may carry the terminal's own options ("alacritty -o
+    // font.size=14"), written as a shell would take them.
+    if (const Opt<QStringList> words = shellWords(terminalVar); words && !words->isEmpty()) {
+        const QString& program = words->first();
+        add(program.startsWith(u'/')
+                ? (executableFile(program) ? Opt<QString>(program) : std::nullopt)
+                : find(program),
+            words->mid(1));
+    }
     for (const TerminalForm& f : terminalForms())
-        add(find(f.name));
+        add(find(f.name), {});
     return out;
 }
 
@@ -254,9 +311,12 @@ bool executableFile(const QString& path) {
 }
 
 QStringList searchFolders() {
-    QStringList out = binFolders(home);
-    for (const QString& d : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(d) && !out.contains(d)) out << d;
+    // This process's PATH is already the children's once set up at start;
+    // ordering it again changes nothing then.
+    Opt<QString> path;
+    if (qEnvironmentVariableIsSet("PATH")) path = qEnvironmentVariable("PATH");
+    QStringList out = childFolders(home, path);
+    out.removeIf([](const QString& d) { return !QDir::isAbsolutePath(d); });
     return out;
 }
 
@@ -378,9 +438,24 @@ bool ownedFile(const QString& path) {
     return true;
 }
 
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes) {
+namespace {
+FileVersion versionOf(const struct stat& st) {
+    return {quint64(st.st_dev), quint64(st.st_ino),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+} // namespace
+
+Opt<FileVersion> fileVersion(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return versionOf(st);
+}
+
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes, FileVersion* version) {
     const int fd = openChecked(path, true, maxBytes);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (version && ::fstat(fd, &st) == 0) *version = versionOf(st);
     return readAndClose(fd, maxBytes);
 }
 

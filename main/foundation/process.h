@@ -40,10 +40,18 @@ bool runLimited(const QString& exe, const QStringList& args, int limitMs,
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);
 
+// The words a POSIX shell would make of the text, without running one and
+// without expanding anything: blanks separate words, single quotes keep
+// everything, double quotes keep all but a backslash before $ ` " \ or a
+// line feed, a backslash outside quotes keeps the next character. None
+// when a quote is left open or the text ends in a backslash.
+Opt<QStringList> shellWords(const QString& text);
+
 // The terminals tried for a shell command line, in order, each as an
 // absolute program and the arguments that run /bin/sh -c LINE in a new
-// window: $TERMINAL, x-terminal-emulator, then the common ones, each with
-// its own way of taking a command; only those `find` finds, each once.
+// window: $TERMINAL (a program and its own arguments, in shell words),
+// x-terminal-emulator, then the common ones, each with its own way of
+// taking a command; only those `find` finds, each once.
 using ProgramFinder = std::function<Opt<QString>(const QString& name)>;
 QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
                                     const ProgramFinder& find);
@@ -60,8 +68,9 @@ QString heldOnFailure(const QString& line);
 QString shq(const QString& text);
 
 bool executableFile(const QString& path);
-// The folders searched for a program named without a path: binFolders of
-// the home folder, then the absolute folders of this process's PATH, each once.
+// The folders searched for a program named without a path: the absolute
+// ones of childFolders for the home folder and this process's PATH, in the
+// order children search them.
 QStringList searchFolders();
 // The first executable file of that name in searchFolders; none when the
 // name holds a "/" or no folder has it.
@@ -82,11 +91,25 @@ bool validLogin(const QString& text);
 // letters, digits, ".", "_", "-" and "/" only, at most 200 of them.
 bool validBranch(const QString& text);
 
+// What tells one version of a file from the next: which file it is
+// (device and inode), when it was last written and its size.
+struct FileVersion {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 size = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of what is at the path itself (a link is not followed).
+Opt<FileVersion> fileVersion(const QString& path);
+
 // A regular file, not a link, owned by us, writable by neither group nor
 // others. The read variant checks and reads through the same descriptor;
 // with maxBytes at 0 or more, a file holding more than that is not read.
 bool ownedFile(const QString& path);
-Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1);
+// `version`, when given, gets the version of the file read.
+Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1,
+                              FileVersion* version = nullptr);
 // A regular file (a link is followed) of at most maxBytes, whoever owns
 // it; a FIFO, device or folder is not opened for reading, so it cannot
 // stall the caller, and a larger file is refused unread. Every file that

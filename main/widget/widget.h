@@ -3,6 +3,7 @@
 #include "feed/docview.h"
 #include "feed/host.h"
 #include "feed/rows.h"
+#include "foundation/process.h"
 #include "foundation/records.h"
 #include "foundation/snapshots.h"
 #include "handoff/host.h"
@@ -390,6 +391,8 @@ private:
 
     // The signal file's time at the last look.
     Opt<QDateTime> signalTime_;
+    // A command file that ran but could not be removed.
+    Opt<FileVersion> ranCommands_;
     // A failed read-all run, handed to the refresh that follows it so the
     // footer reports it instead of the success message.
     Opt<QString> refreshFailure_;

@@ -1,6 +1,8 @@
 // The developer command file: lets a script drive the primary widget
 // without a mouse. Honoured only when "devCommands" is on and the file is
-// ours; removed after every look, so each file runs at most once.
+// ours; removed after every look, so each file runs at most once. One that
+// cannot be removed (a read-only state folder) is remembered instead and
+// skipped until it changes.
 #include "widget/commands.h"
 
 #include "feed/threadref.h"
@@ -317,12 +319,20 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
 }
 
 void Widget::handleCommands() {
+    const Opt<FileVersion> seen = fileVersion(cmdPath);
+    if (!seen) return;
+    FileVersion looked = *seen;
     // Removing the path removes a link itself, never what it points to.
-    auto done = [] { QFile::remove(cmdPath); };
+    // What stays is remembered as it was looked at, and only removed again.
+    auto done = [&] {
+        QFile::remove(cmdPath);
+        ranCommands_ = fileVersion(cmdPath) ? Opt<FileVersion>(looked) : std::nullopt;
+    };
+    if (looked == ranCommands_) return done();
     if (!Prefs::flag(u"devCommands"_s, false)) return done();
     // Checked and read through one descriptor, so the file cannot be
     // swapped for another between the check and the read.
-    const Opt<QByteArray> bytes = readOwnedFile(cmdPath, maxCommandBytes);
+    const Opt<QByteArray> bytes = readOwnedFile(cmdPath, maxCommandBytes, &looked);
     if (!bytes) return done();
     const Opt<QString> text = utf8(*bytes);
     if (!text) return done();

@@ -31,25 +31,38 @@ const QString address = u"https://github.com/acme/tool/pull/7"_s;
 TEST(PRDecisions, LookUpsRead) {
     const struct {
         QString out;
-        Opt<QString> base;
+        Opt<PRBase> base;
     } bases[] = {
-        {u"origin/develop"_s, u"develop"_s},
+        {u"origin/develop"_s, PRBase{u"develop"_s, u"origin/develop"_s}},
         {u""_s, {}},
         {u"origin/"_s, {}},
         {u"upstream/trunk"_s, {}},
-        {u"origin/release/2.0"_s, u"release/2.0"_s},
+        {u"origin/release/2.0"_s, PRBase{u"release/2.0"_s, u"origin/release/2.0"_s}},
     };
     for (const auto& c : bases)
         EXPECT_EQ(baseFrom(c.out), c.base) << c.out.toStdString();
-    // Without a remote HEAD: main when origin has it, else master, else main.
+    // Without a remote HEAD: origin's main, else its master, else its only
+    // branch; else the local main, else the local master (the commits
+    // counted from the local branch); else main.
+    const QString main = u"refs/heads/main"_s, master = u"refs/heads/master"_s;
+    const auto origin = [](const QString& name) {
+        return u"refs/remotes/origin/"_s + name + u'\n';
+    };
     const struct {
-        QString out, base;
+        QString out;
+        PRBase base;
     } fallbacks[] = {
-        {u"refs/remotes/origin/main\nrefs/remotes/origin/master"_s, u"main"_s},
-        {u"refs/remotes/origin/master\nrefs/remotes/origin/main"_s, u"main"_s},
-        {u"refs/remotes/origin/master"_s, u"master"_s},
-        {u"refs/remotes/origin/master/x"_s, u"main"_s},
-        {u""_s, u"main"_s},
+        {origin(u"main"_s) + origin(u"master"_s) + main, {u"main"_s, u"origin/main"_s}},
+        {origin(u"master"_s) + origin(u"main"_s), {u"main"_s, u"origin/main"_s}},
+        {origin(u"feat"_s) + origin(u"master"_s) + main, {u"master"_s, u"origin/master"_s}},
+        {origin(u"trunk"_s) + main + u'\n' + master, {u"trunk"_s, u"origin/trunk"_s}},
+        {origin(u"HEAD"_s) + origin(u"release/2.0"_s), {u"release/2.0"_s, u"origin/release/2.0"_s}},
+        {origin(u"trunk"_s) + origin(u"feat"_s) + main + u'\n' + master, {u"main"_s, u"main"_s}},
+        {origin(u"trunk"_s) + origin(u"feat"_s) + master, {u"master"_s, u"master"_s}},
+        {master, {u"master"_s, u"master"_s}},
+        {origin(u"master/x"_s) + origin(u"y"_s), {u"main"_s, u"origin/main"_s}},
+        {u"refs/remotes/origin/\nrefs/remotes/originx/trunk"_s, {u"main"_s, u"origin/main"_s}},
+        {u""_s, {u"main"_s, u"origin/main"_s}},
     };
     for (const auto& c : fallbacks)
         EXPECT_EQ(fallbackBaseFrom(c.out), c.base) << c.out.toStdString();
@@ -96,13 +109,15 @@ TEST(PRDecisions, WhenNoFormOpens) {
 TEST(PRDecisions, CommandLines) {
     EXPECT_EQ(baseLookupArgs(u"/w"_s), (QStringList{u"-C"_s, u"/w"_s, u"symbolic-ref"_s,
                                                     u"--short"_s, u"refs/remotes/origin/HEAD"_s}));
-    EXPECT_EQ(baseFallbackArgs(u"/w"_s),
-              (QStringList{u"-C"_s, u"/w"_s, u"for-each-ref"_s, u"--format=%(refname)"_s,
-                           u"refs/remotes/origin/main"_s, u"refs/remotes/origin/master"_s}));
+    EXPECT_EQ(
+        baseFallbackArgs(u"/w"_s),
+        (QStringList{u"-C"_s, u"/w"_s, u"for-each-ref"_s, u"--format=%(refname)"_s,
+                     u"refs/remotes/origin"_s, u"refs/heads/main"_s, u"refs/heads/master"_s}));
     EXPECT_EQ(headLookupArgs(u"/w"_s),
               (QStringList{u"-C"_s, u"/w"_s, u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s}));
-    EXPECT_EQ(logLookupArgs(u"/w"_s, u"dev"_s),
+    EXPECT_EQ(logLookupArgs(u"/w"_s, {u"dev"_s, u"origin/dev"_s}),
               (QStringList{u"-C"_s, u"/w"_s, u"log"_s, u"--format=- %s"_s, u"origin/dev..HEAD"_s}));
+    EXPECT_EQ(logLookupArgs(u"/w"_s, {u"main"_s, u"main"_s}).last(), u"main..HEAD"_s);
     EXPECT_EQ(pushArgs(u"/w"_s),
               (QStringList{u"-C"_s, u"/w"_s, u"push"_s, u"-u"_s, u"origin"_s, u"HEAD"_s}));
     const QStringList open{u"pr"_s,      u"create"_s, u"--repo"_s, u"acme/tool"_s,
@@ -252,7 +267,35 @@ TEST_F(PRFormTest, WithoutARemoteHeadTheBaseIsTheBranchOriginHas) {
     git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s, u"master"_s});
     f = compose();
     ASSERT_TRUE(f);
-    EXPECT_EQ(field(f, u"base"_s), u"main"_s) << "neither: main";
+    EXPECT_EQ(field(f, u"base"_s), u"other"_s) << "neither: origin's only branch";
+    EXPECT_EQ(field(f, u"title"_s), u"one"_s);
+}
+
+// Neither usual name on origin and more than one branch there: the local
+// main, else the local master, and the commits counted from it.
+TEST_F(PRFormTest, WithoutTheUsualNamesOnOriginTheBaseIsTheLocalOne) {
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main:trunk"_s, u"main:other"_s});
+    git(root, {u"--git-dir"_s, origin, u"symbolic-ref"_s, u"HEAD"_s, u"refs/heads/trunk"_s});
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s});
+    git(work, {u"fetch"_s, u"-q"_s, u"--prune"_s, u"origin"_s});
+    FormSheet* f = compose();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, u"base"_s), u"main"_s);
+    EXPECT_EQ(field(f, u"title"_s), u"one"_s) << "counted from the local main";
+    EXPECT_EQ(f->area()->toPlainText(), u"- three\n- two\n- one"_s);
+    f->close(CloseReason::Dismissed);
+
+    git(work, {u"branch"_s, u"-m"_s, u"main"_s, u"master"_s});
+    f = compose();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, u"base"_s), u"master"_s);
+    EXPECT_EQ(field(f, u"title"_s), u"one"_s);
+    f->close(CloseReason::Dismissed);
+
+    // Sitting on that local master: no pull request from the base itself.
+    git(work, {u"checkout"_s, u"-q"_s, u"master"_s});
+    EXPECT_FALSE(compose());
+    EXPECT_EQ(host->flashes.last(), u"기준 브랜치(master) 에서는 PR 을 만들 수 없음"_s);
 }
 
 TEST_F(PRFormTest, AWarningOnStandardErrorIsKeptOut) {

@@ -1,5 +1,7 @@
 #include "feed/threadref.h"
 
+#include "foundation/process.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -82,11 +84,19 @@ TEST(ThreadRefTest, RepositoryGuard) {
         {u"-x/y"_s, false},
         {u"x/-y"_s, false},
         {u"-/-"_s, false},
-        // An owner is a login: no "." in it.
+        // An owner is a login: no "." in it, and it starts with a letter or digit.
         {u"a.b/r"_s, false},
+        {u"_/_"_s, false},
+        {u"_acme/r"_s, false},
+        {u"a_/r"_s, true},
+        {u"9-_/r"_s, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(threadRefRepoOK(c.repo), c.ok) << qPrintable(c.repo);
+    // The owner part follows the login rule exactly.
+    for (const QString& owner : {u"_"_s, u"_x"_s, u"-x"_s, u"x_"_s, u"x-"_s, u"x.y"_s, u"x y"_s,
+                                 u"0"_s, QString(39, u'a'), QString(40, u'a'), u""_s})
+        EXPECT_EQ(threadRefRepoOK(owner + u"/r"_s), validLogin(owner)) << qPrintable(owner);
 }
 
 TEST(ThreadRefTest, KeysLowerTheRepositoryAndDropLeadingZeros) {

@@ -43,12 +43,31 @@ TEST(AppState, ToolsDirNeedsTheCollectorScript) {
     EXPECT_EQ(chooseToolsDir(cand, u"/h"_s, only(cand)), u"/h/.claude/tools"_s);
 }
 
+// The user's own folder and the local install lead, the inherited PATH
+// follows as it was ordered, the installers' folders come last; each once.
 TEST(AppState, ChildPath) {
-    const QString folders = u"/h/.local/bin:/usr/local/bin:/h/.npm-global/bin:/h/.bun/bin:"
-                            u"/h/.cargo/bin:/usr/bin"_s;
-    EXPECT_EQ(binFolders(u"/h"_s).join(u':'), folders);
-    EXPECT_EQ(childPath(u"/h"_s, u"/usr/bin"_s), folders + u":/usr/bin"_s);
-    EXPECT_EQ(childPath(u"/h"_s, std::nullopt), folders + u":/usr/bin:/bin"_s);
+    const struct {
+        Opt<QString> inherited;
+        QString path;
+    } cases[] = {
+        {u"/usr/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/usr/bin:/h/.npm-global/bin:/h/.bun/bin:/h/.cargo/bin"_s},
+        {std::nullopt, u"/h/.local/bin:/usr/local/bin:/usr/bin:/bin:/h/.npm-global/bin:/h/.bun/bin:"
+                       u"/h/.cargo/bin"_s},
+        {u"/h/.nvm/bin:/opt/x/bin:/usr/bin:/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/h/.nvm/bin:/opt/x/bin:/usr/bin:/bin:/h/.npm-global/bin:"
+         u"/h/.bun/bin:/h/.cargo/bin"_s},
+        {u"/usr/bin:/h/.cargo/bin:/usr/local/bin::/usr/bin:/h/.local/bin:"_s,
+         u"/h/.local/bin:/usr/local/bin:/usr/bin:/h/.cargo/bin:/h/.npm-global/bin:/h/.bun/bin"_s},
+        {u""_s, u"/h/.local/bin:/usr/local/bin:/h/.npm-global/bin:/h/.bun/bin:/h/.cargo/bin:"
+                u"/usr/bin"_s},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(childPath(u"/h"_s, c.inherited), c.path)
+            << c.inherited.value_or(u"(unset)"_s).toStdString();
+        // Set up again from its own result, nothing moves.
+        EXPECT_EQ(childPath(u"/h"_s, c.path), c.path);
+    }
 }
 
 TEST(AppState, ARelaunchedCopyGetsTheStartPath) {

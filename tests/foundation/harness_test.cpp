@@ -147,7 +147,7 @@ TEST_F(HarnessTest, FindBinOrderAndPaths) {
 // Installs that only PATH knows (nvm, volta, ~/go/bin) are found after the
 // fixed folders; and a shell under the children's PATH runs the very file
 // that was found.
-TEST_F(HarnessTest, FindBinSearchesPathAfterTheFixedFoldersAsChildrenDo) {
+TEST_F(HarnessTest, FindBinSearchesInTheChildrensOrder) {
     const QString npm = home.path() + u"/.npm-global/bin"_s;
     const QString nvm = home.path() + u"/.nvm/versions/node/v20/bin"_s;
     const QString go = home.path() + u"/go/bin"_s;
@@ -166,15 +166,15 @@ TEST_F(HarnessTest, FindBinSearchesPathAfterTheFixedFoldersAsChildrenDo) {
         QString name;
         Opt<QString> found;
     } cases[] = {
-        {u"zz-both"_s, npm + u"/zz-both"_s}, {u"zz-nvm"_s, nvm + u"/zz-nvm"_s},
+        {u"zz-both"_s, nvm + u"/zz-both"_s}, {u"zz-nvm"_s, nvm + u"/zz-nvm"_s},
         {u"zz-go"_s, go + u"/zz-go"_s},      {u"zz-plain"_s, std::nullopt},
         {u"sub/zz-go"_s, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(findBin(c.name), c.found) << c.name.toStdString();
-    const QStringList first = binFolders(home.path());
-    EXPECT_EQ(searchFolders().mid(0, first.size()), first);
-    EXPECT_FALSE(searchFolders().contains(u"relative/bin"_s));
+    QStringList children = childFolders(home.path(), inherited);
+    children.removeAll(u"relative/bin"_s);
+    EXPECT_EQ(searchFolders(), children);
 
     // What a terminal line would run: the children's PATH, as set at start.
     env.set("PATH", QFile::encodeName(childPath(home.path(), inherited)));
@@ -185,6 +185,28 @@ TEST_F(HarnessTest, FindBinSearchesPathAfterTheFixedFoldersAsChildrenDo) {
         EXPECT_EQ(QString::fromLocal8Bit(sh.readAllStandardOutput()).trimmed(), findBin(name))
             << name.toStdString();
     }
+}
+
+// A user's node (nvm, asdf, /opt) shadows the system's, for the search and
+// for what a child started by the program runs, once the environment is
+// set up as at start.
+TEST_F(HarnessTest, TheUsersNodeShadowsTheSystems) {
+    const QString mine = home.path() + u"/.nvm/versions/node/v22/bin"_s;
+    QDir().mkpath(mine);
+    test::writeFile(mine + u"/node"_s, "#!/bin/sh\necho mine\n", 0755);
+    test::EnvScope env;
+    env.set("PATH", QFile::encodeName(mine + u":/usr/bin:/bin"_s));
+    env.unset("PYTHONDONTWRITEBYTECODE");
+    setupChildEnvironment(home.path());
+    EXPECT_EQ(findBin(u"node"_s), mine + u"/node"_s);
+    EXPECT_EQ(searchFolders().indexOf(mine), 2) << searchFolders().join(u':').toStdString();
+    EXPECT_LT(searchFolders().indexOf(mine), searchFolders().indexOf(u"/usr/bin"_s));
+    EXPECT_EQ(qEnvironmentVariable("PATH").count(u"/usr/bin:"_s), 1);
+    Opt<QString> out;
+    ASSERT_TRUE(runStdout(u"/usr/bin/env"_s, {u"node"_s, u"-e"_s, u""_s}, std::nullopt,
+                          [&](bool, const QString& text) { out = text; }));
+    ASSERT_TRUE(test::waitFor([&] { return out.has_value(); }));
+    EXPECT_EQ(out, u"mine"_s);
 }
 
 TEST_F(HarnessTest, PreferredHarness) {

@@ -2,10 +2,14 @@
 #include "foundation/prefs.h"
 #include "support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +133,117 @@ TEST_F(PrefsTest, FoldedSectionsSortedAndToggled) {
               QJsonArray::fromStringList({u"a"_s, u"b/c"_s, u"오늘"_s}));
     Prefs::toggleFold(u"b/c"_s);
     EXPECT_EQ(Prefs::folded(), (QSet<QString>{u"a"_s, u"오늘"_s}));
+}
+
+// On a full disk a change fails to reach the file: the file keeps what it
+// held, the value holds for this run, flush says so, and the error output
+// hears of it once however many changes follow.
+TEST_F(PrefsTest, AFullDiskKeepsTheFileWholeAndSaysSoOnce) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    Defaults& d = defaults();
+    const QString file = disk.path() + u"/defaults.json"_s;
+    d.open(file);
+    d.set(u"devCommands"_s, true);
+    d.set(u"width"_s, 420);
+    const QByteArray before = test::readFile(file);
+    ASSERT_FALSE(before.isEmpty());
+    disk.fill();
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 6; ++i) {
+        d.set(u"probe"_s, i);
+        EXPECT_EQ(test::readFile(file), before) << "after change " << i;
+    }
+    EXPECT_FALSE(d.flush());
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(file)) << err.toStdString();
+    EXPECT_EQ(d.integer(u"probe"_s), 5);
+    QDir dir(disk.path());
+    dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(dir.entryList(), (QStringList{u".filler"_s, u"defaults.json"_s}))
+        << "no half-written file left behind";
+
+    disk.release();
+    EXPECT_TRUE(d.flush());
+    d.open(file);
+    EXPECT_EQ(d.integer(u"probe"_s), 5);
+    EXPECT_EQ(d.boolean(u"devCommands"_s), true);
+}
+
+// A link (a dotfiles folder) is written through when it leads to a regular
+// file; whatever else stands at the path or at the link's end is left as
+// it is, the settings kept in memory with one warning.
+TEST_F(PrefsTest, ALinkIsFollowedOnlyToARegularFile) {
+    QTemporaryDir dots;
+    const QString file = home.path() + u"/.config/defaults.json"_s;
+    const auto fifo = [](const QString& p) {
+        return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+        bool written;
+    } cases[] = {
+        {"a link to a regular file",
+         [&] {
+             test::writeFile(dots.path() + u"/q.json"_s, "{\"sound\": false}", 0644);
+             return QFile::link(dots.path() + u"/q.json"_s, file);
+         },
+         true},
+        {"a link to a link to a regular file",
+         [&] {
+             test::writeFile(dots.path() + u"/q.json"_s, "{\"sound\": false}", 0644);
+             return QFile::link(dots.path() + u"/q.json"_s, dots.path() + u"/mid"_s) &&
+                    QFile::link(dots.path() + u"/mid"_s, file);
+         },
+         true},
+        {"a link to a FIFO",
+         [&] {
+             return fifo(dots.path() + u"/q.json"_s) &&
+                    QFile::link(dots.path() + u"/q.json"_s, file);
+         },
+         false},
+        {"a link to a folder",
+         [&] {
+             return QDir().mkpath(dots.path() + u"/q.json"_s) &&
+                    QFile::link(dots.path() + u"/q.json"_s, file);
+         },
+         false},
+        {"a dangling link", [&] { return QFile::link(dots.path() + u"/q.json"_s, file); }, false},
+        {"a FIFO", [&] { return fifo(file); }, false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        QFile::remove(dots.path() + u"/mid"_s);
+        QDir(dots.path() + u"/q.json"_s).removeRecursively();
+        QFile::remove(dots.path() + u"/q.json"_s);
+        ASSERT_TRUE(c.plant()) << c.what;
+        const QFileInfo planted(file);
+        const QString target = planted.isSymLink() ? planted.symLinkTarget() : QString();
+        defaults().open(file);
+        testing::internal::CaptureStderr();
+        defaults().set(u"width"_s, 300);
+        defaults().set(u"width"_s, 310);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(defaults().integer(u"width"_s), 310) << c.what;
+        EXPECT_EQ(defaults().flush(), c.written) << c.what;
+        EXPECT_EQ(QFileInfo(file).isSymLink(), !target.isEmpty()) << c.what << ": the link stays";
+        if (c.written) {
+            EXPECT_EQ(err, "") << c.what;
+            EXPECT_EQ(QFileInfo(dots.path() + u"/q.json"_s).isSymLink(), false) << c.what;
+            defaults().open(file);
+            EXPECT_EQ(defaults().integer(u"width"_s), 310) << c.what;
+            EXPECT_EQ(defaults().boolean(u"sound"_s), false) << c.what << ": read through the link";
+        } else {
+            EXPECT_EQ(QString::fromStdString(err).count(u'\n'), 1) << c.what << ": " << err;
+            struct stat st {};
+            const QString end = target.isEmpty() ? file : target;
+            const bool exists = ::lstat(QFile::encodeName(end).constData(), &st) == 0;
+            EXPECT_TRUE(!exists || !S_ISREG(st.st_mode)) << c.what << ": nothing replaced";
+        }
+    }
 }
 
 Item item(const QString& key) {

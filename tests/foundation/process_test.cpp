@@ -257,9 +257,56 @@ TEST(Shell, TerminalCommands) {
          {u"xterm"_s},
          {QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
         {"$TERMINAL as a path", u"/bin/sh"_s, {}, {QStringList{u"/bin/sh"_s, u"-e"_s} + sh}},
+        {"$TERMINAL with its own arguments, before its way of taking a command",
+         u"alacritty -o font.size=14"_s,
+         {u"alacritty"_s, u"xterm"_s},
+         {QStringList{u"/bin/alacritty"_s, u"-o"_s, u"font.size=14"_s, u"-e"_s} + sh,
+          QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL as a path with quoted arguments",
+         u"  /bin/sh --title 'my shell'  "_s,
+         {},
+         {QStringList{u"/bin/sh"_s, u"--title"_s, u"my shell"_s, u"-e"_s} + sh}},
+        {"$TERMINAL that no shell could read",
+         u"kitty --title 'open"_s,
+         {u"kitty"_s, u"xterm"_s},
+         {QStringList{u"/bin/kitty"_s} + sh, QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
+        {"$TERMINAL of blanks",
+         u" \t "_s,
+         {u"xterm"_s},
+         {QStringList{u"/bin/xterm"_s, u"-e"_s} + sh}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(terminalCommands(cmd, c.terminalVar, at(c.installed)), c.commands) << c.what;
+}
+
+TEST(Shell, WordsAsAShellSplitsThem) {
+    const struct {
+        QString text;
+        Opt<QStringList> words;
+    } cases[] = {
+        {u""_s, QStringList{}},
+        {u" \t\n "_s, QStringList{}},
+        {u"alacritty -o font.size=14"_s, QStringList{u"alacritty"_s, u"-o"_s, u"font.size=14"_s}},
+        {u"  a\t\tb\nc  "_s, QStringList{u"a"_s, u"b"_s, u"c"_s}},
+        {u"kitty --title 'my term'"_s, QStringList{u"kitty"_s, u"--title"_s, u"my term"_s}},
+        {u"a 'b\\c' \"d\\e\""_s, QStringList{u"a"_s, u"b\\c"_s, u"d\\e"_s}},
+        {u"\"a \\\"b\\\\ \\$x \\`y\""_s, QStringList{u"a \"b\\ $x `y"_s}},
+        {u"a\\ b c\\'d"_s, QStringList{u"a b"_s, u"c'd"_s}},
+        {u"x''y \"\" ''"_s, QStringList{u"xy"_s, u""_s, u""_s}},
+        {u"pre'mid dle'\"post\"fix"_s, QStringList{u"premid dlepostfix"_s}},
+        {u"a\\\nb \"c\\\nd\""_s, QStringList{u"ab"_s, u"cd"_s}},
+        {u"'don'\\''t'"_s, QStringList{u"don't"_s}},
+        {u"$HOME/bin/term `x` ~"_s, QStringList{u"$HOME/bin/term"_s, u"`x`"_s, u"~"_s}},
+        {u"a 'open"_s, std::nullopt},
+        {u"a \"open"_s, std::nullopt},
+        {u"a \"\\\""_s, std::nullopt},
+        {u"ends in \\"_s, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shellWords(c.text), c.words) << c.text.toStdString();
+    // What shq quotes comes back whole.
+    for (const QString& s : {u"it's"_s, u"a \"b\" \\c $d"_s, u""_s})
+        EXPECT_EQ(shellWords(shq(s)), QStringList{s}) << s.toStdString();
 }
 
 // A terminal that cannot start gives way to the next; with none that

@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +69,53 @@ bool waitChildrenEnded(int ms) {
             return liveChildren() == 0;
         },
         ms);
+}
+
+SmallDisk::SmallDisk(qint64 bytes) {
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    mounted_ = ::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0,
+                       options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill() {
+    const QByteArray name = QFile::encodeName(path() + u"/.filler"_s);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const QByteArray block(4096, 'x');
+    // Whole blocks, then single bytes into the last partial one.
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+}
+
+void SmallDisk::release() {
+    ::unlink(QFile::encodeName(path() + u"/.filler"_s).constData());
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : path_(path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::geteuid() != 0) {
+        held_ = ::chmod(name.constData(), 0500) == 0;
+        return;
+    }
+    if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0) return;
+    mounted_ = true;
+    held_ =
+        ::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    const QByteArray name = QFile::encodeName(path_);
+    if (mounted_)
+        ::umount2(name.constData(), MNT_DETACH);
+    else if (held_)
+        ::chmod(name.constData(), 0700);
 }
 
 int runAllTests(int& argc, char** argv) {

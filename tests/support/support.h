@@ -51,6 +51,39 @@ private:
     QTemporaryDir dir_;
 };
 
+// A tmpfs of a few pages on a new folder, for a disk that fills up. Mounting
+// needs root (and a system that lets it); tests skip without it.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes = 64 * 1024);
+    ~SmallDisk();
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    // Takes every free block, as another program filling the disk would.
+    void fill();
+    // Gives them back.
+    void release();
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// Makes a folder read-only for this process: its mode without write bits,
+// or for root (whom modes do not stop) a read-only bind mount over it.
+// held() is false when neither was possible.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    bool held() const { return held_; }
+
+private:
+    QString path_;
+    bool held_ = false;
+    bool mounted_ = false;
+};
+
 // Sets environment variables for the life of the object and puts them back.
 class EnvScope {
 public:

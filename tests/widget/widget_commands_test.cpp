@@ -96,6 +96,41 @@ TEST_F(CommandsTest, UntrustedOrUnreadableFileIsRemovedUnread) {
     }
 }
 
+// A file that cannot be removed (a read-only state folder) runs once, and
+// again only once it changed.
+TEST_F(CommandsTest, AFileThatCannotBeRemovedRunsOnceUntilItChanges) {
+    // How many of four ticks ran the file while the folder was read-only.
+    const auto runsOf = [&](const QByteArray& text) -> Opt<int> {
+        test::writeFile(cmdPath, text, 0600);
+        const test::ReadOnlyFolder locked(home.state());
+        if (!locked.held()) return std::nullopt;
+        int runs = 0;
+        for (int i = 0; i < 4; ++i) {
+            w->tick();
+            EXPECT_TRUE(QFileInfo::exists(cmdPath)) << "the folder keeps it";
+            if (defaults().has(u"probe"_s)) ++runs;
+            defaults().remove(u"probe"_s);
+        }
+        return runs;
+    };
+    const Opt<int> first = runsOf("set probe 1\n");
+    if (!first) GTEST_SKIP() << "cannot make the state folder read-only here";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(runsOf("set probe 22\n"), 1) << "rewritten in place: a new command";
+    // Refused files are remembered too: a link is looked at once.
+    QFile::remove(cmdPath);
+    test::writeFile(home.path() + u"/script"_s, "set probe 3\n", 0600);
+    ASSERT_TRUE(QFile::link(home.path() + u"/script"_s, cmdPath));
+    {
+        const test::ReadOnlyFolder locked(home.state());
+        for (int i = 0; i < 2; ++i)
+            w->tick();
+        EXPECT_FALSE(defaults().has(u"probe"_s));
+    }
+    w->tick();
+    EXPECT_TRUE(gone()) << "removed once the folder is writable again";
+}
+
 TEST_F(CommandsTest, WindowsLineEndsRun) {
     tickWith("show\r\ntab 3\r\n");
     EXPECT_TRUE(gone());
