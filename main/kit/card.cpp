@@ -5,6 +5,7 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "kit/avatars.h"
 #include "kit/buttons.h"
 #include "kit/menuview.h"
 #include "kit/sheet.h"
@@ -218,7 +219,16 @@ void CardView::addLeading(double a, double padV, bool showAvatar) {
         iv.layer.radius = a / 2;
         iv.clips = true;
         iv.scaleUp = true;
-        const Opt<QImage> img = av->login ? avatarImage(avatarFile(*av->login)) : std::nullopt;
+        // The placeholder until the picture is read, then the picture.
+        auto show = [this](const QImage& image) {
+            if (CardPart* part = find(Role::Avatar)) {
+                part->image = image;
+                part->tint.reset();
+                update(part->clip);
+            }
+        };
+        const Opt<QImage> img =
+            avatarImage(av->login ? avatarFile(*av->login) : std::nullopt, this, show);
         if (img) {
             iv.image = *img;
         } else {

@@ -458,8 +458,7 @@ ProfileTile::ProfileTile(const QRectF& frame, const Opt<QImage>& image, const QS
     av_->setCornerRadius(16);
     av_->setClips(true);
     if (image && !image->isNull()) {
-        av_->setImage(*image);
-        av_->setScaleUp(true);
+        setPicture(*image);
     } else {
         av_->setImage(symbolImage(symbol, 14, Weight::Semibold));
         av_->setTint(color);
@@ -480,6 +479,13 @@ ProfileTile::ProfileTile(const QRectF& frame, const Opt<QImage>& image, const QS
 
     onEnter = [this] { setBackground(Tint(SysColor::Label, 0.09)); };
     onExit = [this] { setBackground(Tint(SysColor::Label, 0.045)); };
+}
+
+void ProfileTile::setPicture(const QImage& image) {
+    av_->setImage(image);
+    av_->setTint(std::nullopt);
+    av_->setBackground(std::nullopt);
+    av_->setScaleUp(true);
 }
 
 double ProfileTile::textWidth(double W) {

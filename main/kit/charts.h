@@ -261,6 +261,8 @@ public:
     // The context menu for a right click.
     std::function<Menu()> onMenu;
 
+    // The picture in place of the symbol.
+    void setPicture(const QImage& image);
     ImageView* av() const { return av_; }
     Label* nameL() const { return nameL_; }
     Label* subL() const { return subL_; }

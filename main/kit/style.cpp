@@ -2,22 +2,16 @@
 
 #include "foundation/app.h"
 #include "foundation/prefs.h"
-#include "foundation/process.h"
 #include "platform/appearance.h"
 
-#include <QBuffer>
-#include <QCache>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <cmath>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -244,90 +238,6 @@ QImage tinted(const QImage& templ, const QColor& color) {
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), color);
     return out;
-}
-
-Opt<QImage> decodeAvatar(const QByteArray& bytes, int side) {
-    if (bytes.isEmpty() || bytes.size() > avatarFileBytes) return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Raster formats only, the ones avatars come in; the vector and text
-    // formats have no real size to check.
-    static const QList<QByteArray> formats{"png", "jpeg", "gif"};
-    if (!formats.contains(reader.format())) return std::nullopt;
-    // The size from the header, before a single pixel is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > avatarPixelSide || size.height() > avatarPixelSide)
-        return std::nullopt;
-    if (size.width() > side || size.height() > side)
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
-    // A header may say less than the decoder then makes (a GIF's frame
-    // against its screen): no more memory than the largest picture taken,
-    // and the result checked again.
-    reader.setAllocationLimit(int((qint64(avatarPixelSide) * avatarPixelSide * 4) >> 20) + 1);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > avatarPixelSide || image.height() > avatarPixelSide)
-        return std::nullopt;
-    if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
-int avatarDrawnSide() {
-    // The largest avatar a view draws (the loosest density's card) at the
-    // pixel ratio images are drawn at.
-    return int(std::ceil(40 * imageScale()));
-}
-
-namespace {
-
-// What a file was when it was read: a different one is read anew.
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    qint64 mtimeNs = 0, ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-Opt<FileStamp> stampOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size,
-                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
-
-struct CachedAvatar {
-    FileStamp stamp;
-    int side = 0;
-    // None for a file that gives no picture, so it is not read again
-    // until it changes.
-    Opt<QImage> image;
-};
-
-} // namespace
-
-Opt<QImage> avatarImage(const Opt<QString>& path) {
-    static QCache<QString, CachedAvatar> cache(avatarCacheBytes);
-    if (!path) return std::nullopt;
-    const Opt<FileStamp> stamp = stampOf(*path);
-    if (!stamp) return std::nullopt;
-    const int side = avatarDrawnSide();
-    if (const CachedAvatar* hit = cache.object(*path);
-        hit && hit->stamp == *stamp && hit->side == side)
-        return hit->image;
-    Opt<QImage> image;
-    if (const Opt<QByteArray> bytes = readRegularFile(*path, avatarFileBytes))
-        image = decodeAvatar(*bytes, side);
-    // A file changed within the clock's grain of its last change may look
-    // the same after another change: only older files are kept.
-    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    if (stamp->mtimeNs < nowNs - 2000000000LL && stamp->ctimeNs < nowNs - 2000000000LL)
-        cache.insert(*path, new CachedAvatar{*stamp, side, image},
-                     image ? qsizetype(image->sizeInBytes()) + 256 : 256);
-    return image;
 }
 
 QImage dotImage(const Tint& color, int side) {

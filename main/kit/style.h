@@ -74,21 +74,6 @@ QImage symbolImage(const QString& name, double size, Weight weight = Weight::Sem
 bool knownSymbol(const QString& name);
 // The template filled with a colour.
 QImage tinted(const QImage& templ, const QColor& color);
-// Every profile picture is read through these. Only a regular file of at
-// most 8 MiB is read, a PNG, JPEG or GIF of at most 4096 px a side (from its
-// header, before decoding), scaled down to the size drawn.
-inline constexpr qsizetype avatarFileBytes = 8 << 20;
-inline constexpr int avatarPixelSide = 4096;
-// The cache keeps the scaled pictures up to this many bytes in all.
-inline constexpr qsizetype avatarCacheBytes = 8 << 20;
-// The picture of an avatar file, cached while the file stays the same; a
-// changed, new or replaced file is read anew at the next call.
-Opt<QImage> avatarImage(const Opt<QString>& path);
-// The picture in `bytes`, at most `side` pixels a side; none for anything
-// that is not a sensible picture.
-Opt<QImage> decodeAvatar(const QByteArray& bytes, int side);
-// The pixel side avatars are scaled to.
-int avatarDrawnSide();
 // A side x side image with a dot of side - 2 points.
 QImage dotImage(const Tint& color, int side = 10);
 // The tray's bell at `side` pixels with the unread count drawn into a red

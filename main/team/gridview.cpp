@@ -1,6 +1,7 @@
 #include "gridview.h"
 
 #include "feed/document.h"
+#include "kit/avatars.h"
 #include "kit/charts.h"
 #include "kit/row.h"
 #include "kit/style.h"
@@ -23,9 +24,14 @@ std::function<void()> guarded(TeamGridHost* host, std::function<void(TeamGridHos
 ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
     const bool person =
         t.kind == Tile::Kind::Me || t.kind == Tile::Kind::Member || t.kind == Tile::Kind::Invitee;
-    const Opt<QImage> image = person ? avatarImage(avatarFile(t.login)) : std::nullopt;
-    auto* v = new ProfileTile(QRectF(0, 0, tileWidth, tileH), image, t.symbol, t.color, t.name,
-                              t.sub, t.subColor, t.dim);
+    auto* v = new ProfileTile(QRectF(0, 0, tileWidth, tileH), std::nullopt, t.symbol, t.color,
+                              t.name, t.sub, t.subColor, t.dim);
+    // The symbol until the picture is read, then the picture.
+    if (person) {
+        if (const Opt<QImage> image =
+                avatarImage(avatarFile(t.login), v, [v](const QImage& i) { v->setPicture(i); }))
+            v->setPicture(*image);
+    }
     const QString login = t.login;
     switch (t.kind) {
     case Tile::Kind::Me:

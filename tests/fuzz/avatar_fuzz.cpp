@@ -2,7 +2,7 @@
 // side asked for, or none; nothing crashes and no header's size is decoded
 // beyond the limit.
 #include "fuzz.h"
-#include "kit/style.h"
+#include "kit/avatars.h"
 
 #include <QGuiApplication>
 

@@ -720,6 +720,7 @@ TEST_F(CardTest, LeadingBadges) {
         auto r = std::make_shared<Row>(u"k"_s, u""_s, std::move(lead), u"m"_s, u"t"_s);
         return std::make_unique<CardView>(QRectF(0, 0, 432, 61), r);
     };
+    const QImage placeholder = symbolImage(u"person.crop.circle.fill"_s, 36 * 0.8, Weight::Regular);
     {
         auto card = build(Leading::Avatar{u"a/b"_s, u"checkmark"_s, SysColor::Green});
         const CardPart* iv = card->part(Role::Avatar);
@@ -727,8 +728,17 @@ TEST_F(CardTest, LeadingBadges) {
         EXPECT_EQ(iv->rect, QRect(14, 10, 36, 36));
         EXPECT_EQ(iv->layer.radius, 18);
         EXPECT_TRUE(iv->clips && iv->scaleUp);
+        // The placeholder while the picture is read off the window's thread,
+        // then the picture.
+        EXPECT_EQ(iv->image, placeholder);
+        EXPECT_EQ(iv->tint, Tint(SysColor::TertiaryLabel));
+        ASSERT_TRUE(test::waitFor([&] { return !iv->tint; }));
         EXPECT_EQ(iv->image.size(), QSize(8, 8));
-        EXPECT_FALSE(iv->tint);
+        // Known from then on: a new card shows it at once.
+        EXPECT_EQ(build(Leading::Avatar{u"a/b"_s, u"checkmark"_s, SysColor::Green})
+                      ->part(Role::Avatar)
+                      ->image.size(),
+                  QSize(8, 8));
         // The status badge overhangs the avatar's corner by 3 points.
         const CardPart* badge = card->part(Role::Badge);
         ASSERT_TRUE(badge);
@@ -747,7 +757,7 @@ TEST_F(CardTest, LeadingBadges) {
         auto card = build(Leading::Avatar{login, u"checkmark"_s, SysColor::Green});
         const CardPart* iv = card->part(Role::Avatar);
         ASSERT_TRUE(iv);
-        EXPECT_EQ(iv->image, symbolImage(u"person.crop.circle.fill"_s, 36 * 0.8, Weight::Regular));
+        EXPECT_EQ(iv->image, placeholder);
         EXPECT_EQ(iv->tint, Tint(SysColor::TertiaryLabel));
     }
     {

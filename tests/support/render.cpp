@@ -1,7 +1,9 @@
 #include "render.h"
 
+#include "kit/avatars.h"
 #include "kit/card.h"
 #include "platform/appearance.h"
+#include "support.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@ using namespace Qt::StringLiterals;
 namespace quill::test {
 
 QImage render(QWidget* view, bool dark) {
+    // The pictures being read show, as they do a moment later on screen.
+    waitFor(avatarsIdle);
     const bool was = platform::darkAppearance();
     platform::setDarkAppearance(dark);
     const qreal scale = 2;

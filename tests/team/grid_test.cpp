@@ -2,6 +2,7 @@
 #include "foundation/app.h"
 #include "foundation/harness.h"
 #include "gridhost_fake.h"
+#include "kit/avatars.h"
 #include "kit/charts.h"
 #include "kit/style.h"
 #include "kit/view.h"
@@ -492,20 +493,28 @@ TEST_F(GridView, AvatarsFromTheStateFolder) {
     s.feed->members = QList<QString>{u"amy"_s, u"we/rd"_s, u"broken"_s, u"fifo"_s, u"nobody"_s};
     // Opening the FIFO for reading would wait for a writer for ever.
     std::unique_ptr<Flipped> grid(profileGrid(600, gridModel(s, input()), &host));
-    QMap<QString, bool> pictured;
-    for (ProfileTile* t : tiles(grid.get()))
-        pictured[t->nameL()->text()] = !t->av()->tint().has_value();
-    EXPECT_EQ(pictured, (QMap<QString, bool>{{u"amy"_s, true},
-                                             {u"we/rd"_s, true},
-                                             {u"broken"_s, false},
-                                             {u"fifo"_s, false},
-                                             {u"nobody"_s, false},
-                                             {u"me"_s, false},
-                                             {u"팀원 초대"_s, false}}));
+    auto pictured = [&] {
+        QMap<QString, bool> shown;
+        for (ProfileTile* t : tiles(grid.get()))
+            shown[t->nameL()->text()] = !t->av()->tint().has_value();
+        return shown;
+    };
+    // Symbols until the pictures are read off the window's thread.
+    EXPECT_FALSE(pictured().value(u"amy"_s));
+    ASSERT_TRUE(test::waitFor(avatarsIdle));
+    EXPECT_EQ(pictured(), (QMap<QString, bool>{{u"amy"_s, true},
+                                               {u"we/rd"_s, true},
+                                               {u"broken"_s, false},
+                                               {u"fifo"_s, false},
+                                               {u"nobody"_s, false},
+                                               {u"me"_s, false},
+                                               {u"팀원 초대"_s, false}}));
 
     // A changed picture shows at the next build.
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(stateDir + u"/avatars/amy.png"_s));
+    avatarImage(stateDir + u"/avatars/amy.png"_s);
+    ASSERT_TRUE(test::waitFor(avatarsIdle));
     const Opt<QImage> again = avatarImage(stateDir + u"/avatars/amy.png"_s);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pixelColor(5, 5), QColor(Qt::blue));
