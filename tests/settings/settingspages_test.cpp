@@ -125,14 +125,14 @@ TEST(SettingsPages, GitHubTabCounts) {
     };
     EXPECT_EQ(value(u"계정"_s), u"확인 중"_s);
     EXPECT_EQ(value(u"API 남은 한도"_s), u"확인 중"_s);
-    EXPECT_EQ(value(u"구성원"_s), u"0명 · 초대 대기 0명"_s);
+    EXPECT_EQ(value(u"구성원"_s), u"0명 (나 빼고) · 초대 대기 0명"_s);
     in.me = u"alice"_s;
     in.rate = QPair<qint64, qint64>(4990, 5000);
     in.members = 3;
     in.pendingInvites = pendingInviteCount({{1, u"bob"_s}, {2, u"bob"_s}, {3, u"carol"_s}});
     EXPECT_EQ(value(u"계정"_s), u"alice"_s);
     EXPECT_EQ(value(u"API 남은 한도"_s), u"4990 / 5000 (시간당)"_s);
-    EXPECT_EQ(value(u"구성원"_s), u"3명 · 초대 대기 2명"_s);
+    EXPECT_EQ(value(u"구성원"_s), u"3명 (나 빼고) · 초대 대기 2명"_s);
 
     Invite expired{4, u"dave"_s};
     expired.expired = true;
@@ -202,7 +202,7 @@ TEST(SettingsPages, GuideToolsAndTeam) {
     EXPECT_EQ(settingsPage(103, SettingsInput{})[1].pairs.first().second,
               u"0명 (불러오는 중이거나 아직 없음)"_s);
     in.members = 4;
-    EXPECT_EQ(settingsPage(103, in)[1].pairs.first().second, u"4명"_s);
+    EXPECT_EQ(settingsPage(103, in)[1].pairs.first().second, u"4명 (나 빼고)"_s);
 }
 
 // Every text a page shows has its English, whatever the input.
