@@ -260,49 +260,45 @@ void TaskSheet::submit() {
     if (sending_ || closed_) return;
     const QString instruction = text_->toPlainText().trimmed();
     const QJsonObject p = taskPayload(payload_, instruction, target_, env_.harnesses);
-    const Opt<QString> path = writePayload(p);
-    if (!path) {
-        sendFailed(writeFailedText(), std::move(done_));
-        return;
-    }
     // From here the send owns the report to the opener: closing the dialog
     // meanwhile does not cancel it.
     std::function<void(bool)> done = std::move(done_);
     done_ = nullptr;
-    sending_ = true;
-    sendBtn_->setEnabled(false);
-    note_->setColor(Tint(SysColor::SecondaryLabel));
-    note_->setText(u"보내는 중…"_s);
-
     QPointer<TaskSheet> self(this);
     const HostRef<HandoffHost> alive = host_;
     HandoffHost* host = host_.get();
     const QString sent = taskSentText(target_);
     const QString tools = env_.tools;
     const QString python = env_.python;
-    const bool started = runLimited(python, handoffScriptArgs(tools, *path), env_.limitMs,
-                                    [self, alive, host, done, sent, tools, python](RunEnd end) {
-                                        if (end == RunEnd::TimedOut) {
-                                            if (self && !self->closed_) {
-                                                self->sendFailed(taskTimedOutText(), done);
-                                                return;
-                                            }
-                                            if (alive && host) host->flash(taskTimedOutText());
-                                            if (done) done(false);
-                                            return;
-                                        }
-                                        if (self && !self->closed_) self->close(CloseReason::Done);
-                                        if (alive && host) host->flash(sent);
-                                        QStringList poll =
-                                            collectorCommand(Collector::Gh, tools, python);
-                                        const QString exe = poll.takeFirst();
-                                        run(exe, poll);
-                                        if (done) done(true);
-                                    });
-    if (!started) {
-        removePayload(*path);
-        sendFailed(startFailedText(), std::move(done));
+    const Opt<QString> why =
+        startHandoff(p, tools, python, env_.limitMs,
+                     [self, alive, host, done, sent, tools, python](const Opt<QString>& failure) {
+                         // Nothing was handed over: the dialog keeps the instruction
+                         // when it is still open, the opener hears nothing was sent.
+                         if (failure) {
+                             if (self && !self->closed_) {
+                                 self->sendFailed(*failure, done);
+                                 return;
+                             }
+                             if (alive && host) host->flash(*failure);
+                             if (done) done(false);
+                             return;
+                         }
+                         if (self && !self->closed_) self->close(CloseReason::Done);
+                         if (alive && host) host->flash(sent);
+                         QStringList poll = collectorCommand(Collector::Gh, tools, python);
+                         const QString exe = poll.takeFirst();
+                         run(exe, poll);
+                         if (done) done(true);
+                     });
+    if (why) {
+        sendFailed(*why, std::move(done));
+        return;
     }
+    sending_ = true;
+    sendBtn_->setEnabled(false);
+    note_->setColor(Tint(SysColor::SecondaryLabel));
+    note_->setText(u"보내는 중…"_s);
 }
 
 void TaskSheet::close(CloseReason reason) {
