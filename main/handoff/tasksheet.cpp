@@ -8,6 +8,7 @@
 #include "handoff/delivery.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/drafts.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -100,6 +101,9 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     setFrame(text_, QRectF(6, 6, 368, 80));
     text_->setFont(font(13));
     text_->setPlainText(T(prefill));
+    opened_ = text_->toPlainText();
+    if (const Opt<Draft> kept = Drafts::shared().find(taskDraftKey(payload_)))
+        text_->setPlainText(kept->value(u"instruction"_s));
     text_->installEventFilter(this);
     placeholder_->setParent(box_);
     setFrame(placeholder_, QRectF(14, 10, 380 - 28, 34));
@@ -258,8 +262,10 @@ void TaskSheet::sendFailed(const QString& message, std::function<void(bool)> don
 
 void TaskSheet::submit() {
     if (sending_ || closed_) return;
-    const QString instruction = text_->toPlainText().trimmed();
+    const QString typed = text_->toPlainText();
+    const QString instruction = typed.trimmed();
     const QJsonObject p = taskPayload(payload_, instruction, target_, env_.harnesses);
+    const QString draftKey = taskDraftKey(payload_);
     // From here the send owns the report to the opener: closing the dialog
     // meanwhile does not cancel it.
     std::function<void(bool)> done = std::move(done_);
@@ -272,7 +278,8 @@ void TaskSheet::submit() {
     const QString python = env_.python;
     const Opt<QString> why =
         startHandoff(p, tools, python, env_.limitMs,
-                     [self, alive, host, done, sent, tools, python](const Opt<QString>& failure) {
+                     [self, alive, host, done, sent, tools, python, draftKey,
+                      typed](const Opt<QString>& failure) {
                          // Nothing was handed over: the dialog keeps the instruction
                          // when it is still open, the opener hears nothing was sent.
                          if (failure) {
@@ -280,6 +287,7 @@ void TaskSheet::submit() {
                                  self->sendFailed(*failure, done);
                                  return;
                              }
+                             Drafts::shared().keep(draftKey, Draft{{u"instruction"_s, typed}});
                              if (alive && host) host->flash(*failure);
                              if (done) done(false);
                              return;
@@ -304,6 +312,13 @@ void TaskSheet::submit() {
 void TaskSheet::close(CloseReason reason) {
     if (closed_) return;
     closed_ = true;
+    // A send under way owns the text: it keeps it should the send fail.
+    if (reason == CloseReason::Done)
+        Drafts::shared().drop(taskDraftKey(payload_));
+    else if (!sending_)
+        Drafts::shared().keep(
+            taskDraftKey(payload_),
+            draftToKeep({{u"instruction"_s, opened_}}, {{u"instruction"_s, text_->toPlainText()}}));
     Sheet::close(reason);
     if (reason != CloseReason::Done && done_) {
         const std::function<void(bool)> done = std::move(done_);

@@ -3,6 +3,7 @@
 #include "foundation/defaults.h"
 #include "handoff/tasksheet.h"
 #include "kit/buttons.h"
+#include "kit/drafts.h"
 #include "kit/menuview.h"
 #include "sheets.h"
 
@@ -180,6 +181,8 @@ TEST_F(TaskSheetTest, PresetsAppendTranslatedLines) {
     EXPECT_EQ(s->text()->toPlainText(), u"답글 초안 써서 보여 줘\n안 올린 커밋 push 해 줘"_s);
     s->close(CloseReason::Dismissed);
     flush();
+    // The same work brings that text back; put by the prefill alone again.
+    Drafts::shared().clear();
 
     test::English en(R"({"안 올린 커밋 push 해 줘":"Push the unpushed commits"})");
     s = open({}, u"안 올린 커밋 push 해 줘"_s, work);
@@ -303,6 +306,48 @@ TEST_F(TaskSheetTest, HowTheScriptEndedDecidesWhatWasSent) {
     ASSERT_TRUE(test::waitFor([&] { return !reports.isEmpty(); }, 10000));
     EXPECT_EQ(reports, QList<bool>{false});
     EXPECT_EQ(host.log->flashes, QStringList{u"넘기지 못함 · no such session"_s});
+}
+
+// Escape never throws the instruction away: the dialog for the same work
+// brings it back (over the prefill); a sent one is forgotten, a send that
+// failed after the dialog closed keeps it.
+TEST_F(TaskSheetTest, TheInstructionComesBackToTheSameWork) {
+    QJsonObject other = itemPayload();
+    other.insert(u"key"_s, u"acme/web#6"_s);
+    QPointer<TaskSheet> s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    typeInstruction(s, u"테스트부터 고쳐 줘"_s);
+    test::key(s->text(), Qt::Key_Escape);
+    EXPECT_EQ(reports, QList<bool>{false});
+    flush();
+
+    s = open({}, QString(), other);
+    EXPECT_EQ(s->text()->toPlainText(), u""_s) << "another piece of work";
+    s->close(CloseReason::Dismissed);
+    flush();
+    s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
+    EXPECT_TRUE(s->placeholder()->isHidden());
+
+    // Closed while a send fails: kept.
+    tools.control(u"exit"_s, "1");
+    tools.control(u"sleep"_s, "0.3");
+    s->submit();
+    s->close(CloseReason::Dismissed);
+    ASSERT_TRUE(test::waitFor([&] { return reports.size() == 3; }, 10000));
+    ASSERT_TRUE(test::waitChildrenEnded());
+    flush();
+    s = open();
+    EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
+
+    // Sent: forgotten.
+    tools.control(u"exit"_s, "");
+    tools.control(u"sleep"_s, "");
+    s->submit();
+    ASSERT_TRUE(test::waitFor([&] { return reports.size() == 4; }, 10000));
+    EXPECT_EQ(reports.last(), true);
+    flush();
+    s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    EXPECT_EQ(s->text()->toPlainText(), u"안 올린 커밋 push 해 줘"_s) << "the prefill again";
 }
 
 TEST_F(TaskSheetTest, SendingOnceAtATime) {
