@@ -471,6 +471,22 @@ LabelText ghMissingStatus() {
     return {u"GitHub CLI(gh) 가 없음 · 아래 「gh 설치」"_s, SysColor::Orange};
 }
 
+Opt<QStringList> bannerSettingsCommand(const ProgramFinder& find) {
+    if (const Opt<QString> g = find(u"gnome-control-center"_s))
+        return QStringList{*g, u"notifications"_s};
+    if (const Opt<QString> k = find(u"systemsettings"_s))
+        return QStringList{*k, u"kcm_notifications"_s};
+    return std::nullopt;
+}
+
+QString noBannerSettingsText() {
+    return u"알림 설정 프로그램을 찾지 못함 (gnome-control-center, systemsettings)"_s;
+}
+
+QString bannerSettingsFailedText(const QString& program) {
+    return u"알림 설정을 열지 못함 · "_s + program;
+}
+
 int pendingInviteCount(const QList<Invite>& invites) {
     QSet<QString> logins;
     for (const Invite& i : invites)

@@ -205,6 +205,31 @@ TEST(SettingsPages, GuideToolsAndTeam) {
     EXPECT_EQ(settingsPage(103, in)[1].pairs.first().second, u"4명 (나 빼고)"_s);
 }
 
+TEST(SettingsPages, BannerSettingsProgram) {
+    const struct {
+        QStringList installed;
+        Opt<QStringList> command;
+    } cases[] = {
+        {{u"gnome-control-center"_s, u"systemsettings"_s},
+         QStringList{u"/bin/gnome-control-center"_s, u"notifications"_s}},
+        {{u"systemsettings"_s}, QStringList{u"/bin/systemsettings"_s, u"kcm_notifications"_s}},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto find = [&](const QString& name) -> Opt<QString> {
+            if (!c.installed.contains(name)) return std::nullopt;
+            return u"/bin/"_s + name;
+        };
+        EXPECT_EQ(bannerSettingsCommand(find), c.command) << c.installed.join(u' ').toStdString();
+    }
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(noBannerSettingsText()),
+              u"No notification settings program found (gnome-control-center, systemsettings)"_s);
+    EXPECT_EQ(T(bannerSettingsFailedText(u"/bin/systemsettings"_s)),
+              u"Could not open the notification settings · /bin/systemsettings"_s);
+    I18n::reset(false, std::nullopt);
+}
+
 // Every text a page shows has its English, whatever the input.
 TEST(SettingsPages, EveryTextHasAnEnglishEntry) {
     I18n::reset(true, std::nullopt);
