@@ -199,7 +199,7 @@ FormSheet* openPRForm(const QString& dir, const QString& repo, const QString& ba
         {u"title"_s, u"제목"_s, title, u"PR 제목"_s, std::nullopt},
         {u"base"_s, u"기준 브랜치"_s, base, u"main"_s, std::nullopt},
     };
-    return new FormSheet(
+    auto* form = new FormSheet(
         host->sheetHost(), u"arrow.triangle.pull"_s, Tint(SysColor::Purple), u"PR 만들기"_s,
         shortRepo(repo, e.me) + u" · "_s + branch + u" → "_s + base, repo,
         name + u" · "_s + tilde(dir), {{u"바로 열기"_s, u"open"_s}, {u"초안(draft)"_s, u"draft"_s}},
@@ -209,6 +209,8 @@ FormSheet* openPRForm(const QString& dir, const QString& repo, const QString& ba
         [ref, dir, repo, branch, base, e](FormSheet* f, const FormSheet::Values& v) {
             sendPR(f, v, ref, dir, repo, branch, base, e);
         });
+    form->keepDraft(u"pr "_s + dir + u' ' + branch);
+    return form;
 }
 
 } // namespace quill

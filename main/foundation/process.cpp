@@ -91,11 +91,10 @@ bool run(const QString& exe, const QStringList& args, std::function<void()> done
 }
 
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
-                std::function<void(RunEnd)> done) {
+                std::function<void(const RunResult&)> done) {
     auto* p = new QProcess;
     track(p);
-    p->setStandardOutputFile(QProcess::nullDevice());
-    p->setStandardErrorFile(QProcess::nullDevice());
+    p->setProcessChannelMode(QProcess::MergedChannels);
     if (!launch(*p, exe, args)) {
         delete p;
         return false;
@@ -107,11 +106,32 @@ bool runLimited(const QString& exe, const QStringList& args, int limitMs,
         *late = true;
         p->kill();
     });
+    // Only the end is kept: a chatty child must not fill the memory, and
+    // the last lines say how it ended.
+    constexpr qsizetype keep = 16 * 1024;
+    auto out = std::make_shared<QByteArray>();
+    const auto gather = [p, out] {
+        out->append(p->readAllStandardOutput());
+        if (out->size() <= keep) return;
+        qsizetype cut = out->size() - keep;
+        // Never start inside a UTF-8 sequence.
+        while (cut < out->size() && (uchar(out->at(cut)) & 0xC0) == 0x80)
+            ++cut;
+        out->remove(0, cut);
+    };
+    QObject::connect(p, &QProcess::readyReadStandardOutput, p, gather);
     // A killed child still ends through finished, so done runs exactly once.
-    QObject::connect(p, &QProcess::finished, p, [p, done, late] {
-        p->deleteLater();
-        if (done) done(*late ? RunEnd::TimedOut : RunEnd::Exited);
-    });
+    QObject::connect(p, &QProcess::finished, p,
+                     [p, done, late, out, gather](int code, QProcess::ExitStatus st) {
+                         gather();
+                         p->deleteLater();
+                         RunResult r;
+                         r.end = *late ? RunEnd::TimedOut : RunEnd::Exited;
+                         if (!*late && st == QProcess::NormalExit) r.code = code;
+                         r.ok = r.code == 0;
+                         r.output = QString::fromUtf8(*out).trimmed();
+                         if (done) done(r);
+                     });
     limit->start(std::max(0, limitMs));
     return true;
 }

@@ -31,11 +31,20 @@ bool runStdout(const QString& exe, const QStringList& args, const Opt<QString>& 
                std::function<void(bool, QString)> done);
 // How a child run with a time limit ended.
 enum class RunEnd { Exited, TimedOut };
-// Output discarded; the child is killed once `limitMs` have passed. `done`
-// runs on the main thread when it ended, whatever its status. False, and no
-// call of done, when it could not start.
+struct RunResult {
+    RunEnd end = RunEnd::Exited;
+    // Exited by itself with status 0.
+    bool ok = false;
+    // Its exit status; none when it was killed or crashed.
+    Opt<int> code{};
+    // Standard output and error together, trimmed: the last 16 KiB of it.
+    QString output{};
+};
+// The child is killed once `limitMs` have passed. `done` runs on the main
+// thread when it ended, whatever its status. False, and no call of done,
+// when it could not start.
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
-                std::function<void(RunEnd)> done);
+                std::function<void(const RunResult&)> done);
 // `gh api ARGS`; the value is the parsed object or array when the command
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);

@@ -5,9 +5,11 @@
 #include "foundation/jsonwriter.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "handoff/task.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QUuid>
 #include <cerrno>
@@ -124,8 +126,12 @@ Opt<QString> writePayload(const QJsonObject& payload) {
     return writePayloadIn(folder, payload);
 }
 
+QString handoffScript(const QString& tools) {
+    return tools + u"/hollisk.py"_s;
+}
+
 QStringList handoffScriptArgs(const QString& tools, const QString& payloadPath) {
-    return {tools + u"/hollisk.py"_s, payloadPath};
+    return {handoffScript(tools), payloadPath};
 }
 
 QString passingText(const QString& name, const QString& title) {
@@ -140,8 +146,20 @@ QString openedText(const QString& harnessName, const QString& title) {
     return u"새 "_s + harnessName + u" 세션을 열어 넘김 · "_s + title;
 }
 
+namespace {
+
+QString lastLine(const QString& output) {
+    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+} // namespace
+
 QString failedText(const QString& output) {
-    return u"넘기지 못함 · "_s + graphemeLeft(output, 90);
+    const QString line = lastLine(output);
+    // A script that says nothing still gets a reason.
+    if (line.isEmpty()) return u"넘기지 못함 · 스크립트가 답하지 않음"_s;
+    return u"넘기지 못함 · "_s + graphemeLeft(line, 90);
 }
 
 QString writeFailedText() {
@@ -152,22 +170,37 @@ QString startFailedText() {
     return u"넘기지 못함 · 스크립트를 시작하지 못함"_s;
 }
 
+QString scriptMissingText(const QString& tools) {
+    return u"넘기지 못함 · 스크립트가 없음: "_s + tilde(handoffScript(tools));
+}
+
+Opt<QString> handoffAnswer(const QString& output) {
+    const QJsonDocument doc = QJsonDocument::fromJson(lastLine(output).toUtf8());
+    if (!doc.isObject()) return std::nullopt;
+    const QJsonValue how = doc.object().value(u"how"_s);
+    if (!how.isString()) return std::nullopt;
+    static const QStringList known{u"typed"_s, u"inbox"_s, u"clip"_s};
+    if (!known.contains(how.toString())) return std::nullopt;
+    return how.toString();
+}
+
 QString answerText(const QString& output, const QString& name, const QString& title) {
-    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
-    const QString last = lines.isEmpty() ? QString() : lines.last();
-    const QJsonDocument doc = QJsonDocument::fromJson(last.toUtf8());
-    if (doc.isObject()) {
-        const QJsonValue how = doc.object().value(u"how"_s);
-        if (how.isString()) {
-            const QString h = how.toString();
-            if (h == u"typed"_s) return u"「"_s + name + u"」 세션에 바로 넘김 · "_s + title;
-            if (h == u"inbox"_s)
-                return u"「"_s + name + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s + title;
-            if (h == u"clip"_s)
-                return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 Ctrl+Shift+V·Enter"_s;
-        }
-    }
+    const Opt<QString> how = handoffAnswer(output);
+    if (how == u"typed"_s) return u"「"_s + name + u"」 세션에 바로 넘김 · "_s + title;
+    if (how == u"inbox"_s)
+        return u"「"_s + name + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s + title;
+    if (how == u"clip"_s)
+        return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 Ctrl+Shift+V·Enter"_s;
     return failedText(output);
+}
+
+Opt<QString> handoffFailure(const RunResult& end) {
+    if (end.end == RunEnd::TimedOut) return taskTimedOutText();
+    // What it reported it did holds, whatever status followed.
+    if (end.ok || handoffAnswer(end.output)) return std::nullopt;
+    if (!lastLine(end.output).isEmpty()) return failedText(end.output);
+    if (end.code) return u"넘기지 못함 · 스크립트 종료 상태 "_s + QString::number(*end.code);
+    return u"넘기지 못함 · 스크립트가 비정상 종료됨"_s;
 }
 
 Session sessionOf(const HandoffTarget& t) {
@@ -184,10 +217,17 @@ DeliveryEnv DeliveryEnv::current() {
     return {toolsDir, allHarnesses(), python3Path};
 }
 
-Opt<QString> launchTask(const QJsonObject& payload, const DeliveryEnv& env) {
+Opt<QString> startHandoff(const QJsonObject& payload, const QString& tools, const QString& python,
+                          int limitMs, std::function<void(const Opt<QString>&)> ended) {
+    // The interpreter would fail on it too, but only in its own words.
+    if (!QFileInfo(handoffScript(tools)).isFile()) return scriptMissingText(tools);
     const Opt<QString> path = writePayload(payload);
     if (!path) return writeFailedText();
-    if (!run(env.python, handoffScriptArgs(env.tools, *path))) {
+    const bool started =
+        runLimited(python, handoffScriptArgs(tools, *path), limitMs, [ended](const RunResult& end) {
+            if (ended) ended(handoffFailure(end));
+        });
+    if (!started) {
         removePayload(*path);
         return startFailedText();
     }
@@ -198,39 +238,47 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
              HandoffHost* host, const DeliveryEnv& env) {
     const QJsonObject p = handoffPayload(item, scenario, target, env.harnesses);
     const QString title = scenario.first;
+    const HostRef alive(host);
     if (target.kind != 0) {
-        if (const Opt<QString> why = launchTask(p, env)) {
-            host->flash(*why);
-            return;
-        }
-        host->flash(target.kind == 1
-                        ? resumedText(target.name, title)
-                        : openedText(harnessNameIn(env.harnesses, target.harness), title));
-        host->markRead(item);
-        host->render(true);
+        const QString done = target.kind == 1
+                                 ? resumedText(target.name, title)
+                                 : openedText(harnessNameIn(env.harnesses, target.harness), title);
+        const Opt<QString> why =
+            startHandoff(p, env.tools, env.python, env.limitMs,
+                         [alive, host, item, done](const Opt<QString>& failure) {
+                             if (!alive) return;
+                             host->flash(failure ? *failure : done);
+                             if (failure) return;
+                             host->markRead(item);
+                             host->render(true);
+                         });
+        if (why) host->flash(*why);
         return;
     }
 
+    if (!QFileInfo(handoffScript(env.tools)).isFile()) {
+        host->flash(scriptMissingText(env.tools));
+        return;
+    }
     const Opt<QString> path = writePayload(p);
     if (!path) {
         host->flash(writeFailedText());
         return;
     }
     host->flash(passingText(target.name, title));
-    const HostRef alive(host);
     const bool started = runOut(env.python, handoffScriptArgs(env.tools, *path), std::nullopt,
-                                [alive, host, target, title](bool, const QString& output) {
+                                [alive, host, item, target, title](bool, const QString& output) {
                                     if (!alive) return;
                                     host->flash(answerText(output, target.name, title));
+                                    // Read only once the session took it.
+                                    if (handoffAnswer(output)) {
+                                        host->markRead(item);
+                                        host->render(true);
+                                    }
                                     if (target.pid) host->focusSession(sessionOf(target));
                                 });
     // The answer reports the start error; the item stays unread.
-    if (!started) {
-        removePayload(*path);
-        return;
-    }
-    host->markRead(item);
-    host->render(true);
+    if (!started) removePayload(*path);
 }
 
 } // namespace quill

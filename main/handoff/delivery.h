@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/process.h"
 #include "handoff/host.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The payload file, the hand-off script's command line and its answer.
 namespace quill {
@@ -34,18 +36,28 @@ Opt<QString> writePayload(const QJsonObject& payload);
 void removePayload(const QString& path);
 
 inline const QString python3Path = QStringLiteral("/usr/bin/python3");
+QString handoffScript(const QString& tools);
 QStringList handoffScriptArgs(const QString& tools, const QString& payloadPath);
 
 // Footer texts.
 QString passingText(const QString& name, const QString& title);
 QString resumedText(const QString& name, const QString& title);
 QString openedText(const QString& harnessName, const QString& title);
-// The message for the script's trimmed output: the last non-empty line as
-// {"how": "typed" | "inbox" | "clip"}, else the failure with the output.
+// What the script reported it did: the last non-empty line of its trimmed
+// output as {"how": "typed" | "inbox" | "clip"}; none without such a line.
+Opt<QString> handoffAnswer(const QString& output);
+// The message for the script's trimmed output: the answer, else the failure
+// with the output's last line.
 QString answerText(const QString& output, const QString& name, const QString& title);
+// "Could not hand off" and why, in one line: the output's last non-empty line.
 QString failedText(const QString& output);
 QString writeFailedText();
 QString startFailedText();
+QString scriptMissingText(const QString& tools);
+// Why a hand-off failed once its script ended, in one line; none when the
+// work was handed over: the script exited with 0, or it reported what it
+// did before it failed.
+Opt<QString> handoffFailure(const RunResult& end);
 
 // The session a running target stands for, for bringing its terminal forward.
 Session sessionOf(const HandoffTarget& target);
@@ -55,15 +67,21 @@ struct DeliveryEnv {
     QString tools{};
     QList<HarnessDef> harnesses{};
     QString python = python3Path;
+    // How long a script that reads no session's answer may run.
+    int limitMs = 30000;
     static DeliveryEnv current();
 };
 
-// Writes the payload and starts the script without waiting. The text to
-// flash when the file could not be written or the script not started.
-Opt<QString> launchTask(const QJsonObject& payload, const DeliveryEnv& env);
+// Writes the payload and starts the script, killed after `limitMs`; `ended`
+// gets the failure (handoffFailure) once it ended. The text to show at once
+// when the script is missing, the file could not be written or the script
+// not started (then `ended` is never called).
+Opt<QString> startHandoff(const QJsonObject& payload, const QString& tools, const QString& python,
+                          int limitMs, std::function<void(const Opt<QString>& failure)> ended);
 
-// Hands the item over: a running session is answered in the footer and its
-// terminal brought forward; the item is read once the script has started.
+// Hands the item over and says how it went in the footer; a running
+// session's terminal is brought forward after its answer. The item is read
+// only once the script said it took the work (or exited with 0).
 void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& target,
              HandoffHost* host, const DeliveryEnv& env);
 

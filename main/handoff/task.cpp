@@ -86,6 +86,15 @@ QJsonObject taskPayload(QJsonObject payload, const QString& instruction, const T
     return payload;
 }
 
+QString taskDraftKey(const QJsonObject& payload) {
+    const auto text = [&](const QString& key) {
+        const QJsonValue v = payload.value(key);
+        return v.isString() ? v.toString() : QString();
+    };
+    if (!text(u"key"_s).isEmpty()) return u"task "_s + text(u"key"_s);
+    return u"task "_s + text(u"kind"_s) + u'\n' + text(u"url"_s) + u'\n' + text(u"title"_s);
+}
+
 QString taskSentText(const TaskTarget& target) {
     if (!target.session) return u"터미널에 새 세션을 열었음"_s;
     return u"「"_s + target.session->name + u"」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s;

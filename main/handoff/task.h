@@ -41,6 +41,10 @@ Menu taskTargetMenu(const TaskTarget& current, const QList<HarnessChoice>& insta
 QJsonObject taskPayload(QJsonObject payload, const QString& instruction, const TaskTarget& target,
                         const QList<HarnessDef>& harnesses);
 
+// What a closed dialog's instruction is kept under until it opens again
+// for the same work: the work's key, else its kind, address and title.
+QString taskDraftKey(const QJsonObject& payload);
+
 // The footer text once the work was sent.
 QString taskSentText(const TaskTarget& target);
 QString taskTimedOutText();

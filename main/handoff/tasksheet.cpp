@@ -8,6 +8,7 @@
 #include "handoff/delivery.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/drafts.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -100,6 +101,9 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     setFrame(text_, QRectF(6, 6, 368, 80));
     text_->setFont(font(13));
     text_->setPlainText(T(prefill));
+    opened_ = text_->toPlainText();
+    if (const Opt<Draft> kept = Drafts::shared().find(taskDraftKey(payload_)))
+        text_->setPlainText(kept->value(u"instruction"_s));
     text_->installEventFilter(this);
     placeholder_->setParent(box_);
     setFrame(placeholder_, QRectF(14, 10, 380 - 28, 34));
@@ -258,56 +262,63 @@ void TaskSheet::sendFailed(const QString& message, std::function<void(bool)> don
 
 void TaskSheet::submit() {
     if (sending_ || closed_) return;
-    const QString instruction = text_->toPlainText().trimmed();
+    const QString typed = text_->toPlainText();
+    const QString instruction = typed.trimmed();
     const QJsonObject p = taskPayload(payload_, instruction, target_, env_.harnesses);
-    const Opt<QString> path = writePayload(p);
-    if (!path) {
-        sendFailed(writeFailedText(), std::move(done_));
-        return;
-    }
+    const QString draftKey = taskDraftKey(payload_);
     // From here the send owns the report to the opener: closing the dialog
     // meanwhile does not cancel it.
     std::function<void(bool)> done = std::move(done_);
     done_ = nullptr;
-    sending_ = true;
-    sendBtn_->setEnabled(false);
-    note_->setColor(Tint(SysColor::SecondaryLabel));
-    note_->setText(u"보내는 중…"_s);
-
     QPointer<TaskSheet> self(this);
     const HostRef<HandoffHost> alive = host_;
     HandoffHost* host = host_.get();
     const QString sent = taskSentText(target_);
     const QString tools = env_.tools;
     const QString python = env_.python;
-    const bool started = runLimited(python, handoffScriptArgs(tools, *path), env_.limitMs,
-                                    [self, alive, host, done, sent, tools, python](RunEnd end) {
-                                        if (end == RunEnd::TimedOut) {
-                                            if (self && !self->closed_) {
-                                                self->sendFailed(taskTimedOutText(), done);
-                                                return;
-                                            }
-                                            if (alive && host) host->flash(taskTimedOutText());
-                                            if (done) done(false);
-                                            return;
-                                        }
-                                        if (self && !self->closed_) self->close(CloseReason::Done);
-                                        if (alive && host) host->flash(sent);
-                                        QStringList poll =
-                                            collectorCommand(Collector::Gh, tools, python);
-                                        const QString exe = poll.takeFirst();
-                                        run(exe, poll);
-                                        if (done) done(true);
-                                    });
-    if (!started) {
-        removePayload(*path);
-        sendFailed(startFailedText(), std::move(done));
+    const Opt<QString> why =
+        startHandoff(p, tools, python, env_.limitMs,
+                     [self, alive, host, done, sent, tools, python, draftKey,
+                      typed](const Opt<QString>& failure) {
+                         // Nothing was handed over: the dialog keeps the instruction
+                         // when it is still open, the opener hears nothing was sent.
+                         if (failure) {
+                             if (self && !self->closed_) {
+                                 self->sendFailed(*failure, done);
+                                 return;
+                             }
+                             Drafts::shared().keep(draftKey, Draft{{u"instruction"_s, typed}});
+                             if (alive && host) host->flash(*failure);
+                             if (done) done(false);
+                             return;
+                         }
+                         if (self && !self->closed_) self->close(CloseReason::Done);
+                         if (alive && host) host->flash(sent);
+                         QStringList poll = collectorCommand(Collector::Gh, tools, python);
+                         const QString exe = poll.takeFirst();
+                         run(exe, poll);
+                         if (done) done(true);
+                     });
+    if (why) {
+        sendFailed(*why, std::move(done));
+        return;
     }
+    sending_ = true;
+    sendBtn_->setEnabled(false);
+    note_->setColor(Tint(SysColor::SecondaryLabel));
+    note_->setText(u"보내는 중…"_s);
 }
 
 void TaskSheet::close(CloseReason reason) {
     if (closed_) return;
     closed_ = true;
+    // A send under way owns the text: it keeps it should the send fail.
+    if (reason == CloseReason::Done)
+        Drafts::shared().drop(taskDraftKey(payload_));
+    else if (!sending_)
+        Drafts::shared().keep(
+            taskDraftKey(payload_),
+            draftToKeep({{u"instruction"_s, opened_}}, {{u"instruction"_s, text_->toPlainText()}}));
     Sheet::close(reason);
     if (reason != CloseReason::Done && done_) {
         const std::function<void(bool)> done = std::move(done_);

@@ -46,7 +46,8 @@ public:
     // Sends unless a send is under way.
     void submit() override;
     // Reports false to the opener unless the work was sent (Done), or a send
-    // is under way (it reports when it ends).
+    // is under way (it reports when it ends). Closed unsent, the typed
+    // instruction is kept for the next dialog about the same work.
     void close(CloseReason reason) override;
 
     Menu targetMenu();
@@ -93,6 +94,8 @@ private:
     Flipped* headingBox_ = nullptr;
     FilledButton* sendBtn_ = nullptr;
     QList<QWidget*> pills_;
+    // The instruction as the dialog opened with it, before a kept draft.
+    QString opened_;
     bool sending_ = false;
     bool closed_ = false;
     bool boxFocused_ = false;

@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
+#include <QTextCursor>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -361,6 +363,46 @@ void FormSheet::submit() {
     // The caller may close this form, or open another dialog, from inside.
     const auto onSubmit = onSubmit_;
     if (onSubmit) onSubmit(this, values);
+}
+
+Draft FormSheet::typed() const {
+    Draft d;
+    for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it)
+        d.insert(it.key(), it.value()->text());
+    if (hasArea_) d.insert(u"body"_s, area_->toPlainText());
+    return d;
+}
+
+void FormSheet::keepDraft(const QString& key) {
+    draftKey_ = key;
+    opened_ = typed();
+    const Opt<Draft> kept = Drafts::shared().find(key);
+    if (!kept) return;
+    for (auto it = kept->cbegin(); it != kept->cend(); ++it)
+        if (QLineEdit* e = inputs_.value(it.key())) e->setText(it.value());
+    if (hasArea_ && kept->contains(u"body"_s)) {
+        // Put back, not typed: the area is not being edited yet.
+        const QSignalBlocker quiet(area_);
+        area_->setPlainText(kept->value(u"body"_s));
+        QTextCursor c = area_->textCursor();
+        c.movePosition(QTextCursor::End);
+        area_->setTextCursor(c);
+        if (QWidget* ph = areaBox_->findChild<QWidget*>(u"ph"_s))
+            ph->setHidden(!area_->toPlainText().isEmpty());
+    }
+}
+
+void FormSheet::close(CloseReason reason) {
+    if (draftKey_) {
+        if (reason == CloseReason::Done)
+            Drafts::shared().drop(*draftKey_);
+        else if (sendBtn_->isEnabled())
+            // Closed while sending: the text went out with the send.
+            Drafts::shared().keep(*draftKey_, draftToKeep(opened_, typed()));
+        draftKey_.reset();
+    }
+    Sheet::close(reason);
+    if (const auto closed = std::exchange(onClosed, nullptr)) closed(reason);
 }
 
 void FormSheet::busy(bool on, const QString& text) {

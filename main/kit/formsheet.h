@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/drafts.h"
 #include "kit/sheet.h"
 
 #include <QMap>
@@ -83,6 +84,16 @@ public:
     void busy(bool on, const QString& text = QStringLiteral("보내는 중…"));
     // Enables sending again and shows the message in red.
     void fail(const QString& message);
+    // Keeps what is typed into the text boxes under `key` when the form
+    // closes unsent (not while a send is under way), and brings back what
+    // was kept there now; a form closed as done forgets it.
+    void keepDraft(const QString& key);
+    // The text boxes' texts, as a draft holds them.
+    Draft typed() const;
+    // Sending or saving closes as done; every other way out keeps the draft.
+    void close(CloseReason reason) override;
+    // Told once, after the form closed, however it closed.
+    std::function<void(CloseReason)> onClosed;
 
     const QMap<QString, QLineEdit*>& inputs() const { return inputs_; }
     const QMap<QString, QComboBox*>& pops() const { return pops_; }
@@ -113,6 +124,8 @@ private:
     Label* note_ = nullptr;
     FilledButton* sendBtn_ = nullptr;
     std::function<void(FormSheet*, const Values&)> onSubmit_;
+    Opt<QString> draftKey_;
+    Draft opened_;
     bool areaFocused_ = false;
     bool editing_ = false;
 };

@@ -136,7 +136,10 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
                 all += 1;
                 if (c.state == u"local"_s) local += 1;
             }
-        return u"최근 7일 "_s + QString::number(all) + u"건 · 안 올림 "_s + QString::number(local);
+        // The whole list as the scanner wrote it, without a date test: the
+        // chart above counts the last seven calendar days only.
+        return u"목록에 커밋 "_s + QString::number(all) + u"건 · 안 올림 "_s +
+               QString::number(local);
     }
     case Tab::Projects:
         break;

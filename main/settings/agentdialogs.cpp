@@ -137,7 +137,7 @@ FormSheet* addHarness(SheetHost* sheets, AgentsHost* host) {
         {u"resume"_s, u"이어 가기 명령 (없으면 비움)"_s, QString(), u"예: myagent --resume {id}"_s,
          std::nullopt},
     };
-    return new FormSheet(
+    auto* form = new FormSheet(
         sheets, u"terminal.fill"_s, Tint(SysColor::Indigo), u"AI 하네스 추가"_s,
         u"목록에 없는 코딩 AI CLI 를 새 세션 하네스로 씀"_s, std::nullopt, std::nullopt, {}, fields,
         std::nullopt, QString(), QString(),
@@ -156,6 +156,8 @@ FormSheet* addHarness(SheetHost* sheets, AgentsHost* host) {
             if (r.alive())
                 r.host->flash(addedMessage(f.def->name, findBin(f.def->bin).has_value()));
         });
+    form->keepDraft(u"harness"_s);
+    return form;
 }
 
 InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObject>& account,

@@ -22,7 +22,8 @@ const QStringList& OnboardingSheet::steps() {
     return names;
 }
 
-OnboardingSheet::OnboardingSheet(SettingsHost* host) : Sheet(host->sheetHost(), 520), host_(host) {
+OnboardingSheet::OnboardingSheet(SettingsHost* host, int step)
+    : Sheet(host->sheetHost(), 520), step(step), host_(host) {
     double y = 20;
     headerRow(u"bell.badge.fill"_s, Tint(SysColor::Blue), u"처음 설정"_s,
               u"GitHub 연결과 AI 도구 연결 · 나중에 설정에서 바꿀 수 있음"_s, y, 520);
@@ -109,8 +110,13 @@ void OnboardingSheet::drawDots() {
     }
 }
 
+void OnboardingSheet::stepAside() {
+    aside_ = true;
+    close(CloseReason::Dismissed);
+}
+
 void OnboardingSheet::close(CloseReason reason) {
-    Prefs::set(u"onboarded"_s, true);
+    if (!aside_) Prefs::set(u"onboarded"_s, true);
     Sheet::close(reason);
     if (!host_) return;
     clearBinds(host_->binds());

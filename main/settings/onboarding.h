@@ -11,12 +11,13 @@ namespace quill {
 class FilledButton;
 class SettingsHost;
 
-// The first-run guide: five pages under a step bar; closing it in any way
+// The first-run guide: five pages under a step bar; leaving it in any way
 // records that it was seen and writes the tools' preferences.
 class OnboardingSheet final : public Sheet {
     Q_OBJECT
 public:
-    explicit OnboardingSheet(SettingsHost* host);
+    // Opens on page `step`.
+    explicit OnboardingSheet(SettingsHost* host, int step = 0);
     static const QStringList& steps();
     static bool isOnboarding(Sheet* s) { return qobject_cast<OnboardingSheet*>(s) != nullptr; }
 
@@ -28,6 +29,9 @@ public:
     void submit() override;
     // Finishing or skipping the guide shows the window's first tab.
     void close(CloseReason reason) override;
+    // Closes the guide for a dialog that brings it back afterwards: it is
+    // not recorded as seen.
+    void stepAside();
     void drawDots();
 
     QScrollArea* sv() const { return sv_; }
@@ -41,6 +45,7 @@ private:
     FilledButton* backBtn_ = nullptr;
     FilledButton* nextBtn_ = nullptr;
     HostRef<SettingsHost> host_;
+    bool aside_ = false;
 };
 
 } // namespace quill

@@ -277,7 +277,8 @@ void github(QList<SettingItem>& p, const SettingsInput& in) {
       << pairs({{u"계정"_s, in.me.isEmpty() ? u"확인 중"_s : in.me},
                 {u"API 남은 한도"_s, rate},
                 {u"관리자인 저장소"_s, QString::number(in.adminRepos.value_or(0)) + u"개"_s},
-                {u"구성원"_s, QString::number(in.members.value_or(0)) + u"명 · 초대 대기 "_s +
+                {u"구성원"_s, QString::number(in.members.value_or(0)) +
+                                  u"명 (나 빼고) · 초대 대기 "_s +
                                   QString::number(in.pendingInvites) + u"명"_s}})
       << status(u"토큰 권한"_s, {checking, SysColor::Label}, 12, SettingQuery::TokenScopes, 32)
       << note(
@@ -363,8 +364,9 @@ void guideTools(QList<SettingItem>& p, const SettingsInput& in) {
 void guideTeam(QList<SettingItem>& p, const SettingsInput& in) {
     const int members = in.members.value_or(0);
     p << heading(u"팀"_s)
-      << pairs({{u"구성원"_s, QString::number(members) + u"명"_s +
-                                  (members == 0 ? u" (불러오는 중이거나 아직 없음)"_s : QString())},
+      << pairs({{u"구성원"_s,
+                 QString::number(members) +
+                     (members == 0 ? u"명 (불러오는 중이거나 아직 없음)"_s : u"명 (나 빼고)"_s)},
                 {u"관리자인 저장소"_s, QString::number(in.adminRepos.value_or(0)) + u"개"_s}})
       << note(u"팀원 초대·권한·브랜치 초대는 「팀」 탭 구성원에서 · 같은 저장소에 쓰기 권한이 있는 "
               u"사람이 팀원으로 잡힘"_s)
@@ -467,6 +469,22 @@ bool hookRegistered(const QString& settingsFile) {
 
 LabelText ghMissingStatus() {
     return {u"GitHub CLI(gh) 가 없음 · 아래 「gh 설치」"_s, SysColor::Orange};
+}
+
+Opt<QStringList> bannerSettingsCommand(const ProgramFinder& find) {
+    if (const Opt<QString> g = find(u"gnome-control-center"_s))
+        return QStringList{*g, u"notifications"_s};
+    if (const Opt<QString> k = find(u"systemsettings"_s))
+        return QStringList{*k, u"kcm_notifications"_s};
+    return std::nullopt;
+}
+
+QString noBannerSettingsText() {
+    return u"알림 설정 프로그램을 찾지 못함 (gnome-control-center, systemsettings)"_s;
+}
+
+QString bannerSettingsFailedText(const QString& program) {
+    return u"알림 설정을 열지 못함 · "_s + program;
 }
 
 int pendingInviteCount(const QList<Invite>& invites) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/harness.h"
+#include "foundation/process.h"
 #include "foundation/records.h"
 #include "settings/signin.h"
 
@@ -178,6 +179,12 @@ inline constexpr qint64 hookFileLimit = 1024 * 1024;
 
 // The guide's page 101 without gh: the status and the scopes text.
 LabelText ghMissingStatus();
+
+// The program that opens the desktop's notification settings, with its
+// arguments: GNOME's, else KDE's; none when neither is installed.
+Opt<QStringList> bannerSettingsCommand(const ProgramFinder& find);
+QString noBannerSettingsText();
+QString bannerSettingsFailedText(const QString& program);
 
 // Pending invitations: distinct logins of invitations that have not expired.
 int pendingInviteCount(const QList<Invite>& invites);

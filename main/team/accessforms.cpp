@@ -84,6 +84,7 @@ FormSheet* inviteForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
         permSegments(), fields, std::nullopt, QString(), QString(),
         u"이미 그 저장소 구성원이면 초대 대신 권한만 바뀜"_s, u"초대 보내기"_s, submit);
     form->seg()->setSelected(defaultPermIndex);
+    form->keepDraft(u"invite "_s + login.value_or(QString()) + u' ' + repo.value_or(QString()));
     return form;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "team/roster.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
@@ -56,6 +57,9 @@ Opt<QString> assignProblem(const QString& who, const QString& repo, const QStrin
         return who + u" 는 "_s + shortRepo(repo, me) + u" 구성원이 아님 · 먼저 저장소에 초대"_s;
     if (title.isEmpty()) return u"할 일을 적어 줘"_s;
     if (!due.isEmpty() && !date.match(due).hasMatch()) return u"기한은 2026-12-20 처럼"_s;
+    // The shape alone lets "2026-02-31" through.
+    if (!due.isEmpty() && !QDate::fromString(due, Qt::ISODate).isValid())
+        return u"없는 날짜 · "_s + due;
     return std::nullopt;
 }
 

@@ -84,13 +84,15 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
                        Collector::Work);
                });
     };
-    return new FormSheet(
+    auto* form = new FormSheet(
         host->sheetHost(), u"checklist"_s, Tint(SysColor::Indigo), u"업무 맡기기"_s,
         login ? *login + u" 에게 · GitHub 이슈로 만들고 담당자로 지정"_s
               : u"GitHub 이슈로 만들고 담당자로 지정"_s,
         std::nullopt, std::nullopt, {}, fields, u"내용 (선택)"_s, QString(),
         u"무엇을, 어디까지 하면 되는지"_s, u"이슈를 닫으면 완료로 셈 · 완료율은 10분마다 다시 셈"_s,
         u"맡기기"_s, submit);
+    form->keepDraft(u"assign "_s + login.value_or(QString()) + u' ' + repo.value_or(QString()));
+    return form;
 }
 
 Opt<MenuEntry> assignMenu(TeamHost* host, const QString& url, const Opt<QString>& title) {

@@ -66,13 +66,15 @@ FormSheet* branchForm(TeamHost* host, const QString& login) {
                 [=](TeamHost* h) { return pushMessage(login, R, B, h->me()); }, std::nullopt);
         });
     };
-    return new FormSheet(
+    auto* form = new FormSheet(
         host->sheetHost(), u"arrow.triangle.branch"_s, Tint(SysColor::Purple), u"브랜치 초대"_s,
         login + u" 을 브랜치 작업에 부름"_s, std::nullopt, std::nullopt,
         {{u"PR 리뷰어로 부르기"_s, u"review"_s}, {u"보호 브랜치 push 허용"_s, u"push"_s}}, fields,
         std::nullopt, QString(), QString(),
         u"리뷰어: 그 브랜치의 열린 PR 에 리뷰 요청 · push 허용: 조직 저장소의 보호 브랜치(push 제한)에서만 됨"_s,
         u"보내기"_s, submit);
+    form->keepDraft(u"branch "_s + login);
+    return form;
 }
 
 } // namespace quill

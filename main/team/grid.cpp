@@ -5,6 +5,7 @@
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "projects/matching.h"
+#include "settings/settingspages.h"
 #include "team/work.h"
 
 #include <QHash>
@@ -210,8 +211,13 @@ GridModel gridModel(const Snapshots& snap, const GridInput& in) {
     invite.sub = u"내가 관리하는 저장소에"_s;
     g.people.append(invite);
 
+    // The tiles shown, me included; the settings count the member list
+    // alone, so each says what it counts.
     g.header = u"구성원 "_s + QString::number(members.size() + (in.me.isEmpty() ? 0 : 1)) + u"명"_s;
-    if (!invites.isEmpty()) g.header += u" · 초대 대기 "_s + QString::number(invited.size());
+    if (!in.me.isEmpty()) g.header += u" (나 포함)"_s;
+    // Pending means not expired, as in the settings: the same list, the same number.
+    if (const int pending = pendingInviteCount(invites))
+        g.header += u" · 초대 대기 "_s + QString::number(pending);
 
     if (snap.agents) {
         const QList<AgentInfo> shown = gridAgents(inProject(snap.agents->agents, P));

@@ -48,6 +48,7 @@ class IconButton;
 class ImageView;
 class Label;
 class Banners;
+class OnboardingSheet;
 class PickerButton;
 class ResizeHandle;
 class SearchBox;
@@ -300,7 +301,8 @@ public:
     void showAccount();
     void showAgent(const AgentInfo& agent) override;
     void addHarness();
-    void showOnboarding();
+    // Opens the first-run guide on page `step`.
+    void showOnboarding(int step = 0);
     void assignToSession(const Session& session) override;
     void resumeAgent(const AgentInfo& agent) override;
     SheetHost* sheetHost() override { return this; }
@@ -337,6 +339,9 @@ private:
     void styleFeedArea();
     void makeResizeHandles();
     void makeTray();
+    // "Add tool" on the guide: the harness form in its place, then the
+    // guide again (widget_settings.cpp).
+    void addHarnessFromGuide(OnboardingSheet* guide);
     void installObservers();
     void takeFirstSnapshots();
     // Counts and shows the store's new snapshots (widget_refresh.cpp).

@@ -5,6 +5,7 @@
 #include "foundation/process.h"
 #include "handoff/localmenus.h"
 #include "kit/buttons.h"
+#include "kit/formsheet.h"
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "kit/view.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -69,13 +69,15 @@ void askPermission(QPointer<Label> label) {
     });
 }
 
-void openBannerSettings() {
-    if (const QString g = QStandardPaths::findExecutable(u"gnome-control-center"_s); !g.isEmpty()) {
-        run(g, {u"notifications"_s});
+// Says so when there is nothing to open, rather than nothing at all.
+void openBannerSettings(Widget* w) {
+    const Opt<QStringList> cmd =
+        bannerSettingsCommand([](const QString& name) { return findExecutable(name); });
+    if (!cmd) {
+        w->flash(noBannerSettingsText());
         return;
     }
-    if (const QString k = QStandardPaths::findExecutable(u"systemsettings"_s); !k.isEmpty())
-        run(k, {u"kcm_notifications"_s});
+    if (!run(cmd->first(), cmd->mid(1))) w->flash(bannerSettingsFailedText(tilde(cmd->first())));
 }
 
 } // namespace
@@ -87,6 +89,25 @@ void Widget::showSettings() {
     }
     ensureShown();
     new SettingsSheet(this, clampSection(Prefs::integer(u"settingsSection"_s, 0)));
+}
+
+void Widget::addHarnessFromGuide(OnboardingSheet* guide) {
+    const int step = guide->step;
+    guide->stepAside();
+    FormSheet* form = quill::addHarness(this, this);
+    if (!form) return;
+    // Added or cancelled, the guide comes back on the page it left, unless
+    // another dialog took the form's place (checked once that one is up).
+    QPointer<Widget> self(this);
+    form->onClosed = [self, step](CloseReason) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, step] {
+                if (self && !Sheet::current()) self->showOnboarding(step);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void Widget::showEnv() {
@@ -113,13 +134,13 @@ void Widget::resumeAgent(const AgentInfo& agent) {
     quill::resumeAgent(agent, allHarnesses(), this);
 }
 
-void Widget::showOnboarding() {
+void Widget::showOnboarding(int step) {
     if (Sheet* s = Sheet::current()) {
         if (OnboardingSheet::isOnboarding(s)) return;
         s->close(CloseReason::Dismissed);
     }
     ensureShown();
-    new OnboardingSheet(this);
+    new OnboardingSheet(this, step);
 }
 
 SettingsInput Widget::settingsInput() const {
@@ -250,6 +271,10 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         writeToolPrefs();
         break;
     case SettingAction::AddHarness:
+        if (auto* guide = qobject_cast<OnboardingSheet*>(Sheet::current())) {
+            addHarnessFromGuide(guide);
+            break;
+        }
         closeThen(this, [](Widget* w) { w->addHarness(); });
         break;
     case SettingAction::ShowEnv:
@@ -281,7 +306,7 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         closeThen(this, [](Widget* w) { w->showOnboarding(); });
         break;
     case SettingAction::OpenBannerSettings:
-        openBannerSettings();
+        openBannerSettings(this);
         break;
     case SettingAction::InstallGh:
         runInTerminal(installLine(githubHost()));

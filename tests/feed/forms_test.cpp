@@ -1,5 +1,6 @@
 #include "feed/forms.h"
 
+#include "events.h"
 #include "fakegh.h"
 #include "fakewindow.h"
 #include "foundation/i18n.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -145,6 +147,57 @@ TEST_F(FormsTest, ReviewForm) {
                                                u".html_url"_s}}));
     EXPECT_EQ(host->flashes, QStringList{u"리뷰를 올렸음 · tool #12"_s});
     EXPECT_EQ(host->calls, (QStringList{u"show"_s, u"markRead k12"_s, u"collect gh"_s}));
+}
+
+// Escape, Cancel or another dialog never throw typed text away: the same
+// form for the same thread brings it back; only a sent one forgets it.
+TEST_F(FormsTest, WhatWasTypedComesBackToTheSameForm) {
+    const struct {
+        const char* what;
+        std::function<FormSheet*(const Item&)> open;
+        QString path;
+    } forms[] = {
+        {"reply", [this](const Item& i) { return composeComment(host.get(), i, u"me"_s); },
+         u"repos/me/tool/issues/12/comments"_s},
+        {"review", [this](const Item& i) { return composeReview(host.get(), i, u"me"_s); },
+         u"repos/me/tool/pulls/12/reviews"_s},
+    };
+    Item other = prItem();
+    other.url = u"https://github.com/me/tool/pull/13"_s;
+    for (const auto& c : forms) {
+        QPointer<FormSheet> f = c.open(prItem());
+        f->area()->setPlainText(u"반쯤 쓴 글"_s);
+        test::key(f->area(), Qt::Key_Escape);
+        EXPECT_EQ(Sheet::current(), nullptr) << c.what;
+        test::flushDeletes();
+
+        f = c.open(other);
+        EXPECT_EQ(f->area()->toPlainText(), u""_s) << c.what << ": another thread's form";
+        f->close(CloseReason::Dismissed);
+        test::flushDeletes();
+
+        f = c.open(prItem());
+        EXPECT_EQ(f->area()->toPlainText(), u"반쯤 쓴 글"_s) << c.what;
+        EXPECT_TRUE(f->areaBox()->findChild<QWidget*>(u"ph"_s)->isHidden())
+            << c.what << ": no placeholder over it";
+        // Replaced by another dialog: still kept.
+        new ConfirmSheet(host->sheetHost(), u"trash"_s, Tint(SysColor::Red), u"?"_s, u"?"_s,
+                         u"ok"_s, true, [] {});
+        test::flushDeletes();
+        Sheet::current()->close(CloseReason::Dismissed);
+        test::flushDeletes();
+
+        f = c.open(prItem());
+        EXPECT_EQ(f->area()->toPlainText(), u"반쯤 쓴 글"_s) << c.what;
+        gh.answer(c.path, "https://github.com/me/tool/pull/12#x\n");
+        f->submit();
+        ASSERT_TRUE(waitClosed(f)) << c.what;
+        test::flushDeletes();
+        f = c.open(prItem());
+        EXPECT_EQ(f->area()->toPlainText(), u""_s) << c.what << ": sent, so forgotten";
+        f->close(CloseReason::Dismissed);
+        test::flushDeletes();
+    }
 }
 
 TEST_F(FormsTest, AWindowClosedMeanwhileGetsNoMessage) {

@@ -117,31 +117,50 @@ TEST_F(ProcessTest, RunLimited) {
         QByteArray body;
         int limitMs;
         RunEnd end;
+        Opt<int> code;
+        QString output;
     } cases[] = {
-        {"exit 0\n", 5000, RunEnd::Exited},
-        {"echo out; exit 7\n", 5000, RunEnd::Exited},
-        {"exec sleep 30\n", 200, RunEnd::TimedOut}, // would outlive its limit
+        {"exit 0\n", 5000, RunEnd::Exited, 0, u""_s},
+        {"echo out; echo err >&2; exit 7\n", 5000, RunEnd::Exited, 7, u"out\nerr"_s},
+        {"kill -9 $$\n", 5000, RunEnd::Exited, std::nullopt, u""_s},
+        {"echo started; exec sleep 30\n", 200, RunEnd::TimedOut, std::nullopt,
+         u"started"_s}, // would outlive its limit
+        // A chatty child: only the end is kept, from a whole character on.
+        {"head -c 20000 /dev/zero | tr '\\0' 'x'; printf '\\352\\260\\200%.0s' $(seq 6000); "
+         "echo; echo last\n",
+         5000, RunEnd::Exited, 0, QString()},
     };
     int i = 0;
     for (const auto& c : cases) {
         const QString exe = script(u"l%1"_s.arg(i++), c.body);
         int calls = 0;
-        RunEnd end{};
+        RunResult got;
         QElapsedTimer clock;
         clock.start();
-        ASSERT_TRUE(runLimited(exe, {}, c.limitMs, [&](RunEnd e) {
+        ASSERT_TRUE(runLimited(exe, {}, c.limitMs, [&](const RunResult& r) {
             ++calls;
-            end = e;
+            got = r;
         }));
         EXPECT_TRUE(test::waitFor([&] { return calls > 0; }, 10000)) << c.body.constData();
-        EXPECT_EQ(end, c.end) << c.body.constData();
+        EXPECT_EQ(got.end, c.end) << c.body.constData();
+        EXPECT_EQ(got.code, c.code) << c.body.constData();
+        EXPECT_EQ(got.ok, c.code == 0) << c.body.constData();
+        if (c.output.isNull()) {
+            EXPECT_LE(got.output.toUtf8().size(), 16 * 1024);
+            EXPECT_GT(got.output.toUtf8().size(), 16 * 1024 - 8);
+            EXPECT_TRUE(got.output.endsWith(u"\nlast"_s));
+            EXPECT_FALSE(got.output.contains(QChar::ReplacementCharacter));
+        } else {
+            EXPECT_EQ(got.output, c.output) << c.body.constData();
+        }
         EXPECT_LT(clock.elapsed(), 10000) << "a killed child does not run its course";
         // Once the runner has let go of the child, no second end can come.
         EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(calls, 1) << c.body.constData();
     }
     bool called = false;
-    EXPECT_FALSE(runLimited(dir.path() + u"/missing"_s, {}, 100, [&](RunEnd) { called = true; }));
+    EXPECT_FALSE(
+        runLimited(dir.path() + u"/missing"_s, {}, 100, [&](const RunResult&) { called = true; }));
     EXPECT_TRUE(test::waitChildrenEnded());
     EXPECT_FALSE(called);
 }

@@ -181,8 +181,11 @@ TEST(HandoffAnswer, EveryForm) {
          u"「web-fix」 작업 중 · 다음 도구 실행 때 이어서 처리 · PR 리뷰"_s},
         {u"{\"how\":\"clip\"}\n\n"_s,
          u"요청 한 줄을 복사함 · 「web-fix」 창에서 Ctrl+Shift+V·Enter"_s},
-        {u"{\"how\":\"typed\"}\ndone"_s, u"넘기지 못함 · {\"how\":\"typed\"}\ndone"_s},
-        {u""_s, u"넘기지 못함 · "_s},
+        // The reason is one line: the last one, where a traceback ends.
+        {u"{\"how\":\"typed\"}\ndone"_s, u"넘기지 못함 · done"_s},
+        {u"Traceback (most recent call last):\n  File \"x\"\nOSError: no tty"_s,
+         u"넘기지 못함 · OSError: no tty"_s},
+        {u""_s, u"넘기지 못함 · 스크립트가 답하지 않음"_s},
         {u"{\"how\":\"Typed\"}"_s, u"넘기지 못함 · {\"how\":\"Typed\"}"_s},
         {u"{\"how\":1}"_s, u"넘기지 못함 · {\"how\":1}"_s},
         {u"{}"_s, u"넘기지 못함 · {}"_s},
@@ -192,6 +195,38 @@ TEST(HandoffAnswer, EveryForm) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(answerText(c.output, name, title), c.message) << c.output.toStdString();
+}
+
+TEST(HandoffAnswer, FailureOnceTheScriptEnded) {
+    const auto ended = [](Opt<int> code, const QString& output, RunEnd end = RunEnd::Exited) {
+        RunResult r;
+        r.end = end;
+        r.code = code;
+        r.ok = code == 0;
+        r.output = output;
+        return r;
+    };
+    const struct {
+        const char* what;
+        RunResult end;
+        Opt<QString> failure;
+    } cases[] = {
+        {"exit 0", ended(0, u""_s), std::nullopt},
+        {"exit 0 with chatter", ended(0, u"warning: slow"_s), std::nullopt},
+        {"reported, then failed", ended(1, u"{\"how\":\"inbox\"}"_s), std::nullopt},
+        {"python without the script", ended(2, u"python3: can't open file '/t/hollisk.py'"_s),
+         u"넘기지 못함 · python3: can't open file '/t/hollisk.py'"_s},
+        {"a traceback", ended(1, u"Traceback (most recent call last):\nKeyError: 'dir'"_s),
+         u"넘기지 못함 · KeyError: 'dir'"_s},
+        {"an unknown answer", ended(1, u"{\"how\":\"mailed\"}"_s),
+         u"넘기지 못함 · {\"how\":\"mailed\"}"_s},
+        {"a status alone", ended(4, u""_s), u"넘기지 못함 · 스크립트 종료 상태 4"_s},
+        {"a crash", ended(std::nullopt, u""_s), u"넘기지 못함 · 스크립트가 비정상 종료됨"_s},
+        {"killed at the limit", ended(std::nullopt, u"{\"how\":\"typed\"}"_s, RunEnd::TimedOut),
+         u"넘기지 못함 · 시간 안에 끝나지 않음"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(handoffFailure(c.end), c.failure) << c.what;
 }
 
 TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
@@ -210,6 +245,9 @@ TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
         openedText(u"Codex"_s, title),
         writeFailedText(),
         startFailedText(),
+        scriptMissingText(u"/t"_s),
+        *handoffFailure({RunEnd::Exited, false, 4, QString()}),
+        *handoffFailure({RunEnd::Exited, false, std::nullopt, QString()}),
         taskTimedOutText(),
         taskSentText({std::nullopt, u"claude"_s}),
         taskSentText({s, u"claude"_s}),
@@ -219,6 +257,8 @@ TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
         EXPECT_FALSE(I18n::hasHangul(T(t))) << t.toStdString() << " -> " << T(t).toStdString();
     EXPECT_EQ(T(answerText(u"{\"how\":\"typed\"}"_s, n, title)),
               u"Handed straight to session “web-fix” · Review the PR"_s);
+    EXPECT_EQ(T(scriptMissingText(u"/t"_s)),
+              u"Could not hand off · script not found: /t/hollisk.py"_s);
     I18n::reset(false, std::nullopt);
 }
 
@@ -359,8 +399,8 @@ TEST_F(DeliveryTest, RunningSessionAnswers) {
          u"요청 한 줄을 복사함 · 「web-fix」 창에서 Ctrl+Shift+V·Enter"_s},
         {"garbage", "no idea\n", "", "1", u"넘기지 못함 · no idea"_s},
         {"an object on an earlier line", "{\"how\":\"typed\"}\nbye\n", "", "",
-         u"넘기지 못함 · {\"how\":\"typed\"}\nbye"_s},
-        {"nothing", "", "", "", u"넘기지 못함 · "_s},
+         u"넘기지 못함 · bye"_s},
+        {"nothing", "", "", "", u"넘기지 못함 · 스크립트가 답하지 않음"_s},
     };
     qsizetype runs = 0;
     for (const auto& c : cases) {
@@ -372,10 +412,13 @@ TEST_F(DeliveryTest, RunningSessionAnswers) {
         // Read at once, without waiting for the answer.
         ASSERT_EQ(host.log->flashes.size(), 1) << c.what;
         EXPECT_EQ(host.log->flashes[0], u"「web-fix」 세션에 넘기는 중 · PR 리뷰"_s);
-        EXPECT_EQ(host.log->reads, QList<Item>{item()}) << c.what;
-        EXPECT_EQ(host.log->renders, QList<bool>{true}) << c.what;
+        EXPECT_TRUE(host.log->reads.isEmpty()) << c.what << ": not before the answer";
         ASSERT_TRUE(waitAnswer()) << c.what;
         EXPECT_EQ(host.log->flashes[1], c.message) << c.what;
+        // Read only when the session took it.
+        const bool taken = !c.message.startsWith(u"넘기지 못함"_s);
+        EXPECT_EQ(host.log->reads, taken ? QList<Item>{item()} : QList<Item>()) << c.what;
+        EXPECT_EQ(host.log->renders, taken ? QList<bool>{true} : QList<bool>()) << c.what;
         // The terminal comes forward after every answer, failures included.
         ASSERT_EQ(host.log->focused.size(), 1) << c.what;
         const Session& s = host.log->focused[0];
@@ -417,31 +460,65 @@ TEST_F(DeliveryTest, RunningSessionWithoutPidBringsNothingForward) {
     EXPECT_TRUE(host.log->focused.isEmpty());
 }
 
-TEST_F(DeliveryTest, ResumedAndNewSessionsReadNoAnswer) {
-    tools.control(u"answer"_s, "{\"how\":\"typed\"}");
+// No session answers for these: the script's end says whether it took the
+// work, and only then is the item read.
+TEST_F(DeliveryTest, ResumedAndNewSessionsTellHowTheScriptEnded) {
+    const struct {
+        const char* what;
+        QByteArray answer, exit;
+        QString failure; // empty: handed over
+    } ends[] = {
+        {"exit 0", "", "", QString()},
+        {"an answer, then a failing status", "{\"how\":\"clip\"}\n", "3", QString()},
+        {"a failing status with its reason", "Traceback\nOSError: no terminal\n", "1",
+         u"넘기지 못함 · OSError: no terminal"_s},
+        {"a failing status alone", "", "2", u"넘기지 못함 · 스크립트 종료 상태 2"_s},
+    };
     const struct {
         HandoffTarget target;
         QString message;
-    } cases[] = {
+    } targets[] = {
         {resumeTarget(), u"「old」 세션을 터미널에서 이어 열고 넘김 · PR 리뷰"_s},
         {newTarget(u"codex"_s), u"새 Codex 세션을 열어 넘김 · PR 리뷰"_s},
     };
     qsizetype n = 0;
-    for (const auto& c : cases) {
+    for (const auto& e : ends)
+        for (const auto& t : targets) {
+            tools.control(u"answer"_s, e.answer);
+            tools.control(u"exit"_s, e.exit);
+            host.log = std::make_shared<test::HostLog>();
+            handoff(item(), kScenario, t.target, &host, env());
+            EXPECT_TRUE(host.log->flashes.isEmpty()) << e.what << ": nothing said before the end";
+            EXPECT_TRUE(host.log->reads.isEmpty()) << e.what;
+            ASSERT_TRUE(waitAnswer(1)) << e.what;
+            const bool taken = e.failure.isEmpty();
+            EXPECT_EQ(host.log->flashes, QStringList{taken ? t.message : e.failure}) << e.what;
+            EXPECT_EQ(host.log->reads, taken ? QList<Item>{item()} : QList<Item>()) << e.what;
+            EXPECT_EQ(host.log->renders, taken ? QList<bool>{true} : QList<bool>()) << e.what;
+            const QList<QJsonObject> runs = waitRuns(++n);
+            ASSERT_EQ(runs.size(), n);
+            EXPECT_EQ(runs.last().value(u"payload"_s).toObject(),
+                      handoffPayload(item(), kScenario, t.target, builtinHarnesses()));
+            EXPECT_EQ(runs.last().value(u"mode"_s).toInt(), 0600);
+            ASSERT_TRUE(test::waitChildrenEnded());
+            EXPECT_EQ(host.log->flashes.size(), 1);
+            EXPECT_TRUE(host.log->focused.isEmpty());
+        }
+}
+
+TEST_F(DeliveryTest, AMissingScriptIsSaidAndNothingStarts) {
+    ASSERT_TRUE(QFile::remove(tools.path(u"hollisk.py"_s)));
+    for (const HandoffTarget& t : {runningTarget(), resumeTarget(), newTarget()}) {
         host.log = std::make_shared<test::HostLog>();
-        handoff(item(), kScenario, c.target, &host, env());
-        EXPECT_EQ(host.log->flashes, QStringList{c.message});
-        EXPECT_EQ(host.log->reads, QList<Item>{item()});
-        EXPECT_EQ(host.log->renders, QList<bool>{true});
-        const QList<QJsonObject> runs = waitRuns(++n);
-        ASSERT_EQ(runs.size(), n);
-        EXPECT_EQ(runs.last().value(u"payload"_s).toObject(),
-                  handoffPayload(item(), kScenario, c.target, builtinHarnesses()));
-        EXPECT_EQ(runs.last().value(u"mode"_s).toInt(), 0600);
-        ASSERT_TRUE(test::waitChildrenEnded());
-        EXPECT_EQ(host.log->flashes.size(), 1) << "no answer is read";
-        EXPECT_TRUE(host.log->focused.isEmpty());
+        handoff(item(), kScenario, t, &host, env());
+        EXPECT_EQ(host.log->flashes, QStringList{scriptMissingText(tools.dir())});
+        EXPECT_TRUE(host.log->reads.isEmpty());
+        EXPECT_TRUE(host.log->renders.isEmpty());
     }
+    ASSERT_TRUE(test::waitChildrenEnded());
+    EXPECT_TRUE(host.log->focused.isEmpty());
+    EXPECT_TRUE(!QDir(tools.payloads()).exists() || QDir(tools.payloads()).isEmpty())
+        << "no payload file is left";
 }
 
 TEST_F(DeliveryTest, NoPrivateFolderStartsNothingAndKeepsTheItemUnread) {

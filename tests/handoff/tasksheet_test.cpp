@@ -3,6 +3,7 @@
 #include "foundation/defaults.h"
 #include "handoff/tasksheet.h"
 #include "kit/buttons.h"
+#include "kit/drafts.h"
 #include "kit/menuview.h"
 #include "sheets.h"
 
@@ -180,6 +181,8 @@ TEST_F(TaskSheetTest, PresetsAppendTranslatedLines) {
     EXPECT_EQ(s->text()->toPlainText(), u"답글 초안 써서 보여 줘\n안 올린 커밋 push 해 줘"_s);
     s->close(CloseReason::Dismissed);
     flush();
+    // The same work brings that text back; put by the prefill alone again.
+    Drafts::shared().clear();
 
     test::English en(R"({"안 올린 커밋 push 해 줘":"Push the unpushed commits"})");
     s = open({}, u"안 올린 커밋 push 해 줘"_s, work);
@@ -242,16 +245,109 @@ TEST_F(TaskSheetTest, SendsToARunningSession) {
     EXPECT_FALSE(p.contains(u"harness"_s));
 }
 
-// The exit status is not read: a script that fails after taking the work
-// must not make the user send it twice.
-TEST_F(TaskSheetTest, AFailingExitStatusStillCountsAsSent) {
-    tools.control(u"exit"_s, "2");
-    tools.control(u"answer"_s, "oops");
+// A script that failed before it said what it did handed nothing over: the
+// dialog keeps the instruction and says why; one that reported and then
+// failed did take the work, so the user is not made to send it twice.
+TEST_F(TaskSheetTest, HowTheScriptEndedDecidesWhatWasSent) {
+    const struct {
+        const char* what;
+        QByteArray answer, exit;
+        QString failure; // empty: sent
+    } cases[] = {
+        {"a failing status with its reason", "Traceback\nOSError: oops", "2",
+         u"넘기지 못함 · OSError: oops"_s},
+        {"a failing status alone", "", "1", u"넘기지 못함 · 스크립트 종료 상태 1"_s},
+        {"reported, then failed", "{\"how\":\"inbox\"}\n", "2", QString()},
+    };
+    qsizetype polls = 0;
+    for (const auto& c : cases) {
+        reports.clear();
+        host.log = std::make_shared<test::HostLog>();
+        tools.control(u"answer"_s, c.answer);
+        tools.control(u"exit"_s, c.exit);
+        QPointer<TaskSheet> s = open(sheetSession(u"s1"_s, u"web-fix"_s, u"idle"_s));
+        typeInstruction(s, u"고쳐 줘"_s);
+        s->submit();
+        if (c.failure.isEmpty()) {
+            ASSERT_TRUE(test::waitFor([&] { return !reports.isEmpty(); }, 10000)) << c.what;
+            EXPECT_EQ(reports, QList<bool>{true}) << c.what;
+            EXPECT_TRUE(waitClosed(s)) << c.what;
+            EXPECT_EQ(host.log->flashes,
+                      QStringList{u"「web-fix」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s});
+            ++polls;
+        } else {
+            ASSERT_TRUE(test::waitFor([&] { return s && !s->sending(); }, 10000)) << c.what;
+            EXPECT_EQ(Sheet::current(), s.data()) << c.what;
+            EXPECT_EQ(s->note()->text(), c.failure) << c.what;
+            EXPECT_TRUE(s->note()->color().isSystem(SysColor::Red)) << c.what;
+            EXPECT_EQ(s->text()->toPlainText(), u"고쳐 줘"_s) << c.what;
+            EXPECT_TRUE(s->sendButton()->isEnabled()) << c.what;
+            EXPECT_TRUE(reports.isEmpty()) << c.what;
+            EXPECT_TRUE(host.log->flashes.isEmpty()) << c.what;
+            s->close(CloseReason::Dismissed);
+            EXPECT_EQ(reports, QList<bool>{false}) << c.what;
+        }
+        ASSERT_TRUE(test::waitChildrenEnded());
+        flush();
+    }
+    ASSERT_TRUE(test::waitFor([&] { return tools.polls().size() == polls; }));
+    EXPECT_EQ(tools.polls().size(), polls) << "a poll only after a send";
+
+    // Closed while the script ran: the failure is flashed and nothing sent.
+    reports.clear();
+    host.log = std::make_shared<test::HostLog>();
+    tools.control(u"answer"_s, "no such session\n");
+    tools.control(u"exit"_s, "3");
+    tools.control(u"sleep"_s, "0.3");
     QPointer<TaskSheet> s = open();
     s->submit();
+    test::key(s->text(), Qt::Key_Escape);
+    EXPECT_TRUE(reports.isEmpty());
     ASSERT_TRUE(test::waitFor([&] { return !reports.isEmpty(); }, 10000));
-    EXPECT_EQ(reports, QList<bool>{true});
-    EXPECT_TRUE(waitClosed(s));
+    EXPECT_EQ(reports, QList<bool>{false});
+    EXPECT_EQ(host.log->flashes, QStringList{u"넘기지 못함 · no such session"_s});
+}
+
+// Escape never throws the instruction away: the dialog for the same work
+// brings it back (over the prefill); a sent one is forgotten, a send that
+// failed after the dialog closed keeps it.
+TEST_F(TaskSheetTest, TheInstructionComesBackToTheSameWork) {
+    QJsonObject other = itemPayload();
+    other.insert(u"key"_s, u"acme/web#6"_s);
+    QPointer<TaskSheet> s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    typeInstruction(s, u"테스트부터 고쳐 줘"_s);
+    test::key(s->text(), Qt::Key_Escape);
+    EXPECT_EQ(reports, QList<bool>{false});
+    flush();
+
+    s = open({}, QString(), other);
+    EXPECT_EQ(s->text()->toPlainText(), u""_s) << "another piece of work";
+    s->close(CloseReason::Dismissed);
+    flush();
+    s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
+    EXPECT_TRUE(s->placeholder()->isHidden());
+
+    // Closed while a send fails: kept.
+    tools.control(u"exit"_s, "1");
+    tools.control(u"sleep"_s, "0.3");
+    s->submit();
+    s->close(CloseReason::Dismissed);
+    ASSERT_TRUE(test::waitFor([&] { return reports.size() == 3; }, 10000));
+    ASSERT_TRUE(test::waitChildrenEnded());
+    flush();
+    s = open();
+    EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
+
+    // Sent: forgotten.
+    tools.control(u"exit"_s, "");
+    tools.control(u"sleep"_s, "");
+    s->submit();
+    ASSERT_TRUE(test::waitFor([&] { return reports.size() == 4; }, 10000));
+    EXPECT_EQ(reports.last(), true);
+    flush();
+    s = open({}, u"안 올린 커밋 push 해 줘"_s);
+    EXPECT_EQ(s->text()->toPlainText(), u"안 올린 커밋 push 해 줘"_s) << "the prefill again";
 }
 
 TEST_F(TaskSheetTest, SendingOnceAtATime) {
@@ -320,6 +416,8 @@ TEST_F(TaskSheetTest, FailuresBeforeTheScriptRunsKeepTheDialog) {
              e.python = tools.dir() + u"/no-python"_s;
          },
          u"넘기지 못함 · 스크립트를 시작하지 못함"_s},
+        {"no hand-off script", [this](TaskSheet::Env& e) { e.tools = tools.dir() + u"/nowhere"_s; },
+         u"넘기지 못함 · 스크립트가 없음: "_s + tools.dir() + u"/nowhere/hollisk.py"_s},
     };
     for (const Case& c : cases) {
         reports.clear();

@@ -1,5 +1,6 @@
 #include "builders.h"
 #include "fake_host.h"
+#include "foundation/i18n.h"
 #include "projects/counts.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,18 @@ TEST(SummaryText, EveryTab) {
         // `dirty` absent with `ahead` 2 needs clean-up too.
         {"sessions without an agents file", Tab::Agents, mixed(), std::nullopt,
          u"세션 3 · 작업 중 1 · 정리 필요 2"_s},
-        {"commits", Tab::Commits, mixed(), std::nullopt, u"최근 7일 3건 · 안 올림 2"_s},
-        {"commits scoped", Tab::Commits, mixed(), u"o/a"_s, u"최근 7일 1건 · 안 올림 1"_s},
+        {"commits", Tab::Commits, mixed(), std::nullopt, u"목록에 커밋 3건 · 안 올림 2"_s},
+        {"commits scoped", Tab::Commits, mixed(), u"o/a"_s, u"목록에 커밋 1건 · 안 올림 1"_s},
         {"projects ignore the scope", Tab::Projects, mixed(), u"o/a"_s,
          u"프로젝트 3개 · 누르면 그 프로젝트만 보기"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(summaryText(c.tab, c.snap, c.project, now()), c.want) << c.name;
+    // The list, not a week: the chart above counts the last seven days.
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(summaryText(Tab::Commits, mixed(), std::nullopt, now())),
+              u"3 commits listed · Not pushed 2"_s);
+    I18n::reset(false, std::nullopt);
 }
 
 TEST(SummaryText, TeamWeekBorderAndAuthors) {

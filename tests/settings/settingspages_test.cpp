@@ -125,14 +125,14 @@ TEST(SettingsPages, GitHubTabCounts) {
     };
     EXPECT_EQ(value(u"계정"_s), u"확인 중"_s);
     EXPECT_EQ(value(u"API 남은 한도"_s), u"확인 중"_s);
-    EXPECT_EQ(value(u"구성원"_s), u"0명 · 초대 대기 0명"_s);
+    EXPECT_EQ(value(u"구성원"_s), u"0명 (나 빼고) · 초대 대기 0명"_s);
     in.me = u"alice"_s;
     in.rate = QPair<qint64, qint64>(4990, 5000);
     in.members = 3;
     in.pendingInvites = pendingInviteCount({{1, u"bob"_s}, {2, u"bob"_s}, {3, u"carol"_s}});
     EXPECT_EQ(value(u"계정"_s), u"alice"_s);
     EXPECT_EQ(value(u"API 남은 한도"_s), u"4990 / 5000 (시간당)"_s);
-    EXPECT_EQ(value(u"구성원"_s), u"3명 · 초대 대기 2명"_s);
+    EXPECT_EQ(value(u"구성원"_s), u"3명 (나 빼고) · 초대 대기 2명"_s);
 
     Invite expired{4, u"dave"_s};
     expired.expired = true;
@@ -202,7 +202,32 @@ TEST(SettingsPages, GuideToolsAndTeam) {
     EXPECT_EQ(settingsPage(103, SettingsInput{})[1].pairs.first().second,
               u"0명 (불러오는 중이거나 아직 없음)"_s);
     in.members = 4;
-    EXPECT_EQ(settingsPage(103, in)[1].pairs.first().second, u"4명"_s);
+    EXPECT_EQ(settingsPage(103, in)[1].pairs.first().second, u"4명 (나 빼고)"_s);
+}
+
+TEST(SettingsPages, BannerSettingsProgram) {
+    const struct {
+        QStringList installed;
+        Opt<QStringList> command;
+    } cases[] = {
+        {{u"gnome-control-center"_s, u"systemsettings"_s},
+         QStringList{u"/bin/gnome-control-center"_s, u"notifications"_s}},
+        {{u"systemsettings"_s}, QStringList{u"/bin/systemsettings"_s, u"kcm_notifications"_s}},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto find = [&](const QString& name) -> Opt<QString> {
+            if (!c.installed.contains(name)) return std::nullopt;
+            return u"/bin/"_s + name;
+        };
+        EXPECT_EQ(bannerSettingsCommand(find), c.command) << c.installed.join(u' ').toStdString();
+    }
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(noBannerSettingsText()),
+              u"No notification settings program found (gnome-control-center, systemsettings)"_s);
+    EXPECT_EQ(T(bannerSettingsFailedText(u"/bin/systemsettings"_s)),
+              u"Could not open the notification settings · /bin/systemsettings"_s);
+    I18n::reset(false, std::nullopt);
 }
 
 // Every text a page shows has its English, whatever the input.

@@ -59,8 +59,14 @@ TEST(Assign, Checks) {
     } cases[] = {
         {u"bo"_s, u"team/web"_s, u"Fix"_s, u""_s, std::nullopt},
         {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-12-20"_s, std::nullopt},
-        // Only the shape is checked.
-        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-13-45"_s, std::nullopt},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2028-02-29"_s, std::nullopt},
+        // The right shape, but no such day.
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-13-45"_s, u"없는 날짜 · 2026-13-45"_s},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-02-31"_s, u"없는 날짜 · 2026-02-31"_s},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-02-29"_s, u"없는 날짜 · 2026-02-29"_s},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-04-31"_s, u"없는 날짜 · 2026-04-31"_s},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-00-10"_s, u"없는 날짜 · 2026-00-10"_s},
+        {u"bo"_s, u"team/web"_s, u"Fix"_s, u"0000-01-01"_s, u"없는 날짜 · 0000-01-01"_s},
         {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026/12/20"_s, u"기한은 2026-12-20 처럼"_s},
         {u"bo"_s, u"team/web"_s, u"Fix"_s, u"2026-1-2"_s, u"기한은 2026-12-20 처럼"_s},
         {u"bo"_s, u"team/web"_s, u"Fix"_s, u"２０２６-12-20"_s, u"기한은 2026-12-20 처럼"_s},

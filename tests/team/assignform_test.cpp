@@ -2,6 +2,7 @@
 #include "fakewindow.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
+#include "sheets.h"
 #include "team/formrun.h"
 #include "team/forms.h"
 
@@ -80,15 +81,14 @@ TEST_F(AssignForm, CreatesTheIssue) {
     gh.answerFixture(u"POST repos/team/web/issues"_s, u"team/issue_created.json"_s);
     FormSheet* f = assignForm(&host, std::nullopt, u"team/web"_s);
     f->pops().value(u"who"_s)->setCurrentText(u"bo"_s);
-    // The calendar is not checked, only the shape.
-    type(f, u"  Retry webhooks "_s, u"2026-13-45"_s, u"Three times.\nThen alert."_s);
+    type(f, u"  Retry webhooks "_s, u"2026-12-20"_s, u"Three times.\nThen alert."_s);
     f->submit();
     EXPECT_EQ(f->note()->text(), u"이슈 만드는 중…"_s);
     ASSERT_TRUE(test::waitFor([&] { return !host.collects.isEmpty(); }));
     EXPECT_EQ(gh.calls(),
               (QList<QStringList>{{u"api"_s, u"repos/team/web/issues"_s, u"-f"_s,
                                    u"title=Retry webhooks"_s, u"-f"_s,
-                                   u"body=기한: 2026-13-45\n\nThree times.\nThen alert."_s, u"-f"_s,
+                                   u"body=기한: 2026-12-20\n\nThree times.\nThen alert."_s, u"-f"_s,
                                    u"assignees[]=bo"_s}}));
     EXPECT_EQ(host.flashes, QStringList{u"bo 에게 맡김 · team/web #57"_s});
     EXPECT_EQ(host.collects, QStringList{u"work"_s});
@@ -105,6 +105,22 @@ TEST_F(AssignForm, OutputNotJson) {
     EXPECT_EQ(host.flashes, QStringList{u"jun 에게 맡김 · app #0"_s});
 }
 
+// What was typed comes back to the form for the same person and repository.
+TEST_F(AssignForm, TypedTextComesBack) {
+    QPointer<FormSheet> f = assignForm(&host, u"jun"_s, u"mina/app"_s);
+    type(f, u"Docs"_s, u"2026-12-20"_s, u"README too"_s);
+    test::key(f->area(), Qt::Key_Escape);
+    test::flushDeletes();
+    f = assignForm(&host, u"bo"_s, std::nullopt);
+    EXPECT_EQ(f->inputs().value(u"title"_s)->text(), u""_s) << "someone else's form";
+    f->close(CloseReason::Dismissed);
+    test::flushDeletes();
+    f = assignForm(&host, u"jun"_s, u"mina/app"_s);
+    EXPECT_EQ(f->inputs().value(u"title"_s)->text(), u"Docs"_s);
+    EXPECT_EQ(f->inputs().value(u"due"_s)->text(), u"2026-12-20"_s);
+    EXPECT_EQ(f->area()->toPlainText(), u"README too"_s);
+}
+
 TEST_F(AssignForm, Checks) {
     gh.answer(u"POST repos/team/web/issues"_s, "HTTP 410: Issues are disabled for this repo", 1);
     QPointer<FormSheet> f = assignForm(&host, u"bo"_s, std::nullopt);
@@ -114,6 +130,9 @@ TEST_F(AssignForm, Checks) {
     type(f, u"Fix"_s, u"2026/12/20"_s);
     f->submit();
     EXPECT_EQ(f->note()->text(), u"기한은 2026-12-20 처럼"_s);
+    type(f, u"Fix"_s, u"2026-02-31"_s);
+    f->submit();
+    EXPECT_EQ(f->note()->text(), u"없는 날짜 · 2026-02-31"_s);
 
     // A feed reload drops the repository while the form is open.
     host.snap.feed->member_repos->remove(u"bo"_s);

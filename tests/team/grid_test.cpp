@@ -1,16 +1,19 @@
 #include "events.h"
 #include "foundation/app.h"
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "gridhost_fake.h"
 #include "kit/avatars.h"
 #include "kit/charts.h"
 #include "kit/style.h"
 #include "kit/view.h"
+#include "settings/settingspages.h"
 #include "support.h"
 #include "team/grid.h"
 #include "team/gridview.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -158,7 +161,7 @@ TEST(GridModel, Members) {
     EXPECT_EQ(find(g.people, u"bob"_s)->color, Tint(SysColor::Green));
     EXPECT_EQ(find(g.people, u"bob"_s)->kind, Tile::Kind::Member);
     EXPECT_FALSE(find(g.people, u"dependabot[bot]"_s));
-    EXPECT_EQ(g.header, u"구성원 8명"_s);
+    EXPECT_EQ(g.header, u"구성원 8명 (나 포함)"_s);
 
     // With a project: members with access to it or activity in it.
     const GridModel p = gridModel(s, input(u"o/a"_s));
@@ -227,14 +230,21 @@ TEST(GridModel, Invitations) {
     const Tile* old = find(g.people, u"old"_s);
     EXPECT_EQ(old->sub, u"초대 만료 2"_s);
     EXPECT_EQ(old->subColor, Tint(SysColor::Gray));
-    // The member invitee counts in the header, without a tile of its own.
-    EXPECT_EQ(g.header, u"구성원 2명 · 초대 대기 3"_s);
+    // The member invitee counts in the header, without a tile of its own;
+    // the expired ones do not: pending as in the settings.
+    EXPECT_EQ(g.header, u"구성원 2명 (나 포함) · 초대 대기 2"_s);
 
     // Only the project's invitations.
     const GridModel b = gridModel(s, input(u"o/b"_s));
     EXPECT_EQ(names(b.people), (QStringList{u"me"_s, u"two"_s, u"old"_s, u"팀원 초대"_s}));
     EXPECT_EQ(find(b.people, u"two"_s)->sub, u"초대 대기 1"_s);
-    EXPECT_EQ(b.header, u"구성원 1명 · 초대 대기 2"_s);
+    EXPECT_EQ(b.header, u"구성원 1명 (나 포함) · 초대 대기 1"_s);
+
+    // Only expired invitations: their tiles, and nothing pending in the header.
+    s.feed->invites = QList<Invite>{invite(u"old"_s, u"o/a"_s, true)};
+    const GridModel x = gridModel(s, input());
+    EXPECT_EQ(find(x.people, u"old"_s)->sub, u"초대 만료 1"_s);
+    EXPECT_EQ(x.header, u"구성원 2명 (나 포함)"_s);
 
     const Tile& last = g.people.last();
     EXPECT_EQ(last.kind, Tile::Kind::Invite);
@@ -244,12 +254,41 @@ TEST(GridModel, Invitations) {
     EXPECT_FALSE(last.dim);
 }
 
+// The demo home once showed "6 members · 2 invites pending" here and
+// "5 · 1" in the settings: the same invitations must give the same pending
+// number, and the member counts, taken from different lists, say which.
+TEST(GridModel, DemoHomeAgreesWithTheSettings) {
+    QFile f(QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/unread.json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto d = decodeFeed(f.readAll());
+    ASSERT_TRUE(d.value && d.value->members && d.value->invites && d.value->me && d.value->at);
+    Snapshots s;
+    s.feed = *d.value;
+    GridInput in = input(std::nullopt, *s.feed->me);
+    in.now = dateFromEpoch(*s.feed->at);
+
+    SettingsInput settings;
+    settings.members = int(s.feed->members->size());
+    settings.pendingInvites = pendingInviteCount(*s.feed->invites);
+    QString members;
+    for (const SettingItem& i : settingsPage(5, settings))
+        for (const auto& [k, v] : i.pairs)
+            if (k == u"구성원"_s) members = v;
+    EXPECT_EQ(members, u"5명 (나 빼고) · 초대 대기 1명"_s);
+    const QString header = gridModel(s, in).header;
+    EXPECT_EQ(header, u"구성원 6명 (나 포함) · 초대 대기 1"_s);
+    I18n::reset(true, std::nullopt);
+    EXPECT_EQ(T(members), u"5 members besides you · 1 invite pending"_s);
+    EXPECT_EQ(T(header), u"6 members, you included · 1 invite pending"_s);
+    I18n::reset(false, std::nullopt);
+}
+
 TEST(GridModel, EmptyFeed) {
     for (const Snapshots& s : {Snapshots{}, Snapshots{Feed{}, Ops{}, AgentsFile{}, {}}}) {
         const GridModel g = gridModel(s, input());
         EXPECT_EQ(names(g.people), (QStringList{u"me"_s, u"팀원 초대"_s}));
         EXPECT_TRUE(g.agents.isEmpty());
-        EXPECT_EQ(g.header, u"구성원 1명"_s);
+        EXPECT_EQ(g.header, u"구성원 1명 (나 포함)"_s);
     }
 }
 
@@ -421,7 +460,7 @@ TEST_F(GridView, LayoutAndHeight) {
     QStringList labels;
     for (Label* l : grid->findChildren<Label*>(Qt::FindDirectChildrenOnly))
         labels << l->text();
-    EXPECT_EQ(labels, (QStringList{u"구성원 3명"_s, u"에이전트 3"_s}));
+    EXPECT_EQ(labels, (QStringList{u"구성원 3명 (나 포함)"_s, u"에이전트 3"_s}));
     EXPECT_EQ(frameOf(grid->findChildren<Label*>(Qt::FindDirectChildrenOnly)[1]),
               QRectF(6, 144, 572, 14));
 

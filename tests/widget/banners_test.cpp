@@ -141,12 +141,13 @@ TEST_F(NotifierTest, ContinueHandsTheItemToANewSession) {
     Widget* w = start({it});
     w->answerBanner(u"a"_s, u"continue"_s);
     EXPECT_FALSE(w->panelVisible());
-    EXPECT_TRUE(store().read().contains(u"a"_s));
+    const QJsonObject p = scriptPayload();
+    // Read, and said, once the script took it.
+    ASSERT_TRUE(test::waitFor([&] { return store().read().contains(u"a"_s); }));
     // A comment's first request is to apply what it asks.
     EXPECT_EQ(test::probe(w).footer()->text(),
               u"새 Claude Code 세션을 열어 넘김 · 요청 반영해 고치기"_s);
 
-    const QJsonObject p = scriptPayload();
     ASSERT_EQ(scriptArgs.size(), 1);
     const QString path = scriptArgs[0].toString();
     // A private folder of the user's runtime folder.
@@ -174,8 +175,9 @@ TEST_F(NotifierTest, InEnglishTheRequestGoesOutInEnglish) {
     it.title = u"로그인 화면 수정"_s;
     Widget* w = start({it});
     w->answerBanner(u"a"_s, u"continue"_s);
-    const QString footer = test::probe(w).footer()->text();
     const QJsonObject p = scriptPayload();
+    ASSERT_TRUE(test::waitFor([&] { return store().read().contains(u"a"_s); }));
+    const QString footer = test::probe(w).footer()->text();
     I18n::reset(false, std::nullopt);
     EXPECT_EQ(footer, u"Opened a new Claude Code session and handed it over · Fix as requested"_s);
     EXPECT_EQ(p.value(u"scenario"_s), u"Fix as requested"_s);

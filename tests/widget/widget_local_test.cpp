@@ -103,7 +103,8 @@ TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
     EXPECT_EQ(p.value(u"deliver"_s), u"live"_s);
     EXPECT_EQ(p.value(u"session"_s), *s.id);
     EXPECT_EQ(p.value(u"key"_s), u"pr-7"_s);
-    EXPECT_TRUE(store().read().contains(u"pr-7"_s));
+    EXPECT_TRUE(test::waitFor([&] { return store().read().contains(u"pr-7"_s); }))
+        << "read once the session took it";
     const QString answered = answerText(u"log line\n{\"how\": \"typed\"}"_s, s.name, m[1].title);
     EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text() == answered; }))
         << qPrintable(test::probe(w).footer()->text());

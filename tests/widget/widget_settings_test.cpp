@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/prefs.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
@@ -288,6 +289,53 @@ TEST_F(SettingsTest, GuideNavigationAndEveryWayOut) {
     EXPECT_FALSE(w->binds().isEmpty()) << "the settings page keeps its own boxes";
 }
 
+// "Add tool" on the AI page puts the harness form in the guide's place; the
+// guide comes back on that page, added or cancelled, and is seen only once
+// it is left itself.
+TEST_F(SettingsTest, GuideComesBackFromAddTool) {
+    for (const CloseReason how : {CloseReason::Dismissed, CloseReason::Done}) {
+        SCOPED_TRACE(how == CloseReason::Done ? "added" : "cancelled");
+        defaults().remove(u"onboarded"_s);
+        w->showOnboarding();
+        guide()->go(2);
+        w->settingAction(SettingAction::AddHarness, QJsonValue());
+        auto* form = qobject_cast<FormSheet*>(Sheet::current());
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(defaults().has(u"onboarded"_s)) << "not seen yet";
+        form->close(how);
+        ASSERT_TRUE(test::waitFor([&] { return guide() != nullptr; }));
+        EXPECT_EQ(guide()->step, 2);
+        EXPECT_FALSE(defaults().has(u"onboarded"_s));
+        test::key(guide()->panel(), Qt::Key_Escape);
+        EXPECT_TRUE(Prefs::flag(u"onboarded"_s, false));
+        test::flushDeletes();
+    }
+
+    // Another dialog taking the form's place keeps the guide away; it was
+    // not seen, so it shows at the next start.
+    defaults().remove(u"onboarded"_s);
+    w->showOnboarding();
+    guide()->go(2);
+    w->settingAction(SettingAction::AddHarness, QJsonValue());
+    ctrlComma();
+    ASSERT_NE(settings(), nullptr);
+    test::flushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_NE(settings(), nullptr);
+    EXPECT_FALSE(defaults().has(u"onboarded"_s));
+
+    // From the settings' AI tab the form opens without any guide to return.
+    settings()->close(CloseReason::Dismissed);
+    test::flushDeletes();
+    w->settingAction(SettingAction::AddHarness, QJsonValue());
+    auto* form = qobject_cast<FormSheet*>(Sheet::current());
+    ASSERT_NE(form, nullptr);
+    form->close(CloseReason::Dismissed);
+    test::flushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sheet::current(), nullptr);
+}
+
 // A token whose scopes gh cannot list (fine-grained) gets no buttons that
 // add scopes, on the GitHub tab and on the guide's GitHub page.
 TEST_F(SettingsTest, NoScopeButtonsForATokenWithoutScopes) {
@@ -347,6 +395,28 @@ TEST_F(SettingsTest, GuideStepBar) {
     EXPECT_EQ(labels[2]->color(), Tint(SysColor::Label));
     EXPECT_EQ(labels[0]->color(), Tint(SysColor::SecondaryLabel));
     EXPECT_EQ(labels[4]->color(), Tint(SysColor::TertiaryLabel));
+}
+
+// The notification settings button says when there is nothing to open.
+TEST_F(SettingsTest, NotificationSettingsProgramOrWhyNot) {
+    test::EnvScope scope;
+    QTemporaryDir bin;
+    scope.set("PATH", QFile::encodeName(bin.path()));
+    if (findExecutable(u"gnome-control-center"_s) || findExecutable(u"systemsettings"_s))
+        GTEST_SKIP() << "a settings program is installed in a fixed folder";
+    defaults().set(u"settingsSection"_s, 3);
+    w->showSettings();
+    w->settingAction(SettingAction::OpenBannerSettings, QJsonValue());
+    EXPECT_EQ(test::probe(w).footer()->text(),
+              u"알림 설정 프로그램을 찾지 못함 (gnome-control-center, systemsettings)"_s);
+    EXPECT_NE(settings(), nullptr) << "the dialog stays";
+
+    // One found is started with the page to open.
+    const QString log = bin.path() + u"/log"_s;
+    test::writeFile(bin.path() + u"/systemsettings"_s,
+                    "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(log) + "'\n", 0755);
+    w->settingAction(SettingAction::OpenBannerSettings, QJsonValue());
+    ASSERT_TRUE(test::waitFor([&] { return test::readFile(log) == "kcm_notifications\n"; }));
 }
 
 TEST_F(SettingsTest, AgentDialogsOpenFromTheWindow) {
