@@ -35,9 +35,8 @@ void Widget::snapshotsChanged() {
 }
 
 void Widget::tick() {
-    // Each window hears of what changed from the store; the old snapshots
-    // and rows are gone then.
-    if (store().reload()) platform::releaseFreeMemory();
+    // Each window hears of what changed from the store once it is read.
+    store().reload();
     const Opt<QDateTime> sig = mtime(signalPath);
     if (sig != signalTime_) {
         signalTime_ = sig;
