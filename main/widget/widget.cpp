@@ -67,6 +67,12 @@ Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowI
 }
 
 Widget::~Widget() {
+    // Rows still being built are dropped unseen; their end reaches nothing.
+    closing_->store(true);
+    if (rowPool_) {
+        rowPool_->clear();
+        rowPool_->waitForDone();
+    }
     // Deleting the panel sends events that must not reach a half-destroyed
     // controller.
     qApp->removeEventFilter(this);

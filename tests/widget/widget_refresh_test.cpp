@@ -68,10 +68,16 @@ protected:
     bool waitIdle(Widget* w) {
         return test::waitFor([w] { return test::probe(w).collecting().isEmpty(); });
     }
-    // A tick, and the read it started taken.
+    // A tick, the read it started taken and the windows' rows built.
     bool tickRead(Widget* w) {
         w->tick();
-        return test::waitFor([] { return !store().reading(); });
+        return waitTaken();
+    }
+    static bool waitTaken() {
+        return test::waitFor([] {
+            return !store().reading() && std::none_of(windows().begin(), windows().end(),
+                                                      [](Widget* x) { return x->preparingRows(); });
+        });
     }
     bool waitRefreshed(Widget* w) {
         return test::waitFor([w] { return !test::probe(w).spinner()->spinning(); });
@@ -297,7 +303,7 @@ TEST_F(RefreshTest, FeedReplacedWhileReadIsReadAgainAndOnlyTheLatestTaken) {
     EXPECT_TRUE(store().reading()) << "read off the window's thread";
     const qsizetype latest = write(2, 3);
     w->tick() /* while the first read runs: starts nothing */;
-    ASSERT_TRUE(test::waitFor([] { return !store().reading(); }));
+    ASSERT_TRUE(waitTaken());
     EXPECT_EQ(seen, (QList<QPair<double, qsizetype>>{{2, latest}}));
     EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath));
 }
@@ -312,7 +318,7 @@ TEST_F(RefreshTest, ReadEndingAfterItsWindowClosedReachesNothingGone) {
     w->tick();
     ASSERT_TRUE(store().reading());
     delete w;
-    ASSERT_TRUE(test::waitFor([] { return !store().reading(); }));
+    ASSERT_TRUE(waitTaken());
     EXPECT_EQ(test::probe(nullptr).feedTime(), mtime(feedPath));
 
     bool changed = false;
