@@ -104,10 +104,14 @@ void openItem(const Item& item, FeedHost* host, QObject* card) {
 // login; one per row, not one per callback. The item is read from its list,
 // which the context shares instead of copying the item: the feed's lists
 // hold thousands.
+struct SharedHost {
+    FeedHostRef ref;
+    FeedHost* get() const { return ref ? ref->get() : nullptr; }
+};
 struct ItemContext {
     QList<Item> list;
     qsizetype at = 0;
-    HostRef<FeedHost> host;
+    SharedHost host;
     QString me;
     const Item& item() const { return list.at(at); }
 };
@@ -164,7 +168,8 @@ void openSent(const Item& item, FeedHost* host) {
 namespace {
 
 // The rows of the item at `at` of a list the row's callbacks keep.
-RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, FeedHost* host) {
+RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
+                  const FeedHostRef& host) {
     const Item& item = list.at(at);
     const KindStyle style = kindStyle(item.kind, item.title, std::nullopt);
     const QString meta = item.who ? *item.who + u" · "_s + item.kind : item.kind;
@@ -192,7 +197,7 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, F
     if (!quiet) row->flags.insert(u"mine"_s);
 
     const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
+        std::make_shared<const ItemContext>(ItemContext{list, at, SharedHost{host}, view.me});
     row->haystack = Haystack([ctx] { return lowered(searchText(ctx->item())); });
     row->open = [ctx](QObject* card, QMouseEvent*) {
         if (FeedHost* x = ctx->host.get()) openItem(ctx->item(), x, card);
@@ -207,7 +212,8 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, F
     return row;
 }
 
-RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, FeedHost* host) {
+RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
+                 const FeedHostRef& host) {
     const Item& item = list.at(at);
     const QList<QList<QString>> status = item.status.value_or(QList<QList<QString>>());
     Opt<QString> state;
@@ -233,7 +239,7 @@ RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, Fe
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
 
     const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{list, at, HostRef(host), view.me});
+        std::make_shared<const ItemContext>(ItemContext{list, at, SharedHost{host}, view.me});
     row->haystack = Haystack(
         [ctx, labels] { return lowered(searchText(ctx->item()) + u' ' + labels.join(u' ')); });
     row->open = [ctx](QObject*, QMouseEvent*) { openSent(ctx->item(), ctx->host.get()); };
@@ -255,12 +261,16 @@ RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view, Fe
 
 } // namespace
 
+FeedHostRef feedHostRef(const FeedView& view, FeedHost* host) {
+    return view.hostRef ? view.hostRef : std::make_shared<const HostRef<FeedHost>>(host);
+}
+
 RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host) {
-    return notifRowIn({item}, 0, view, host);
+    return notifRowIn({item}, 0, view, feedHostRef(view, host));
 }
 
 RowRef sentRow(const Item& item, const FeedView& view, FeedHost* host) {
-    return sentRowIn({item}, 0, view, host);
+    return sentRowIn({item}, 0, view, feedHostRef(view, host));
 }
 
 ThreadMap myThreads(const FeedView& view) {
@@ -350,6 +360,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
     const Feed* feed = view.feed();
     if (!feed) return out;
     const ThreadMap threads = myThreads(view);
+    const FeedHostRef ref = feedHostRef(view, host);
     const QList<Item>& unread = feed->unread;
     // Each thread's items, as places in the feed's list.
     QHash<QString, QList<qsizetype>> groups;
@@ -362,17 +373,17 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
             if (!groups.contains(*key)) order.append(*key);
             groups[*key].append(i);
         } else {
-            out.append(notifRowIn(unread, i, view, host));
+            out.append(notifRowIn(unread, i, view, ref));
         }
     }
     for (const QString& key : order) {
         const QList<qsizetype>& items = groups[key];
         const Item& head = threads.heads[key];
-        RowRef row = sentRow(head, view, host);
+        RowRef row = sentRowIn({head}, 0, view, ref);
         row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
         QList<RowRef> children;
         for (qsizetype i : items)
-            children.append(notifRowIn(unread, i, view, host));
+            children.append(notifRowIn(unread, i, view, ref));
         attach(*row, children);
         Opt<QDateTime> latest;
         for (const RowRef& c : row->children)
@@ -396,6 +407,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
     if (!feed || !feed->sent) return out;
     const QList<Item>& sent = *feed->sent;
     const ThreadMap threads = myThreads(view);
+    const FeedHostRef ref = feedHostRef(view, host);
     QSet<QString> headKeys;
     for (const Item& head : threads.heads)
         headKeys.insert(head.key);
@@ -407,7 +419,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
     auto childrenOf = [&](const QString& key) {
         QList<RowRef> kids;
         for (const Item& own : followUps.value(key)) {
-            RowRef r = sentRow(own, view, host);
+            RowRef r = sentRowIn({own}, 0, view, ref);
             r->flags.insert(u"self"_s);
             r->chips.clear();
             kids.append(r);
@@ -416,7 +428,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
         if (built == replyRows.end()) {
             QList<RowRef> rows;
             for (const Item& reply : replies.value(key))
-                rows.append(notifRow(reply, view, host));
+                rows.append(notifRowIn({reply}, 0, view, ref));
             built = replyRows.insert(key, rows);
         }
         kids += *built;
@@ -437,7 +449,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
             followUps[*key].append(item);
             continue;
         }
-        RowRef row = sentRowIn(sent, i, view, host);
+        RowRef row = sentRowIn(sent, i, view, ref);
         if (const Opt<QString> head = headOf(item)) {
             const QList<RowRef> kids = childrenOf(*head);
             if (!kids.isEmpty()) attach(*row, kids);
@@ -481,9 +493,10 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         if (feed)
             for (const Item& i : feed->unread)
                 unreadKeys.insert(i.key);
+        const FeedHostRef ref = feedHostRef(view, host);
         for (const Item& pin : view.pins) {
             if (unreadKeys.contains(pin.key)) continue;
-            RowRef r = notifRow(pin, view, host);
+            RowRef r = notifRowIn({pin}, 0, view, ref);
             r->unread = false;
             r->flags.remove(u"new"_s);
             r->flags.insert(u"mine"_s);
@@ -495,12 +508,14 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         out = threadedSent(view, host);
         break;
     case Tab::Team:
-        if (feed)
+        if (feed) {
+            const FeedHostRef ref = feedHostRef(view, host);
             for (qsizetype i = 0; i < feed->team.size(); ++i) {
-                RowRef r = notifRowIn(feed->team, i, view, host);
+                RowRef r = notifRowIn(feed->team, i, view, ref);
                 r->flags.insert(u"activity"_s);
                 out.append(r);
             }
+        }
         break;
     case Tab::Agents:
         // A loaded agents file decides, even when it lists nobody.
@@ -544,24 +559,44 @@ void compactFeed(Feed& feed) {
     }
 }
 
+RowCache::Key RowCache::keyOf(const FeedView& view, FeedHost* host) {
+    return {view.snap ? view.snap->feed : std::nullopt,
+            view.me,
+            view.read,
+            view.pins,
+            view.selected,
+            host};
+}
+
+bool RowCache::holds(Tab tab, const FeedView& view, FeedHost* host) const {
+    const auto it = tabs_.constFind(tab);
+    return it != tabs_.constEnd() && it->key == keyOf(view, host);
+}
+
 QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
                              const OtherRows& others) {
-    if (!isFeedTab(tab)) {
-        key_.reset();
-        rows_.clear();
-        return quill::rows(tab, view, host, others);
+    if (!isFeedTab(tab)) return quill::rows(tab, view, host, others);
+    Key key = keyOf(view, host);
+    Entry& e = tabs_[tab];
+    if (e.key != key || e.rows.isEmpty()) {
+        // The old rows go first: only one set of a tab is alive at a time.
+        e.rows.clear();
+        e.rows = quill::rows(tab, view, host, others);
+        e.key = std::move(key);
     }
-    Key key{tab,       view.snap ? view.snap->feed : std::nullopt,
-            view.me,   view.read,
-            view.pins, view.selected,
-            host};
-    if (key_ != key) {
-        // The old rows go first: only one set is alive at a time.
-        rows_.clear();
-        rows_ = quill::rows(tab, view, host, others);
-        key_ = std::move(key);
+    return e.rows;
+}
+
+QList<QList<RowRef>> RowCache::keep(const FeedView& view, FeedHost* host,
+                                    const QList<QPair<Tab, QList<RowRef>>>& built) {
+    const Key key = keyOf(view, host);
+    QList<QList<RowRef>> replaced;
+    for (auto [tab, rows] : built) {
+        Entry& e = tabs_[tab];
+        replaced.append(std::exchange(e.rows, std::move(rows)));
+        e.key = key;
     }
-    return rows_;
+    return replaced;
 }
 
 } // namespace quill

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -13,6 +14,10 @@
 // The rows of each tab: feed items as cards, and the replies on the user's
 // own pull requests and issues threaded under them.
 namespace quill {
+
+// The window a row's callbacks act on, held weakly, one for all the rows of
+// a build.
+using FeedHostRef = std::shared_ptr<const HostRef<FeedHost>>;
 
 // Everything the row builders read besides the item itself.
 struct FeedView {
@@ -25,6 +30,10 @@ struct FeedView {
     QList<Item> pins{};
     // The row a notification click highlighted.
     Opt<QString> selected{};
+    // Made on the window's thread, so that rows can be built on another:
+    // when set, the rows act on it and the host passed to a builder is not
+    // read.
+    FeedHostRef hostRef{};
 
     const Feed* feed() const { return snap && snap->feed ? &*snap->feed : nullptr; }
 };
@@ -37,6 +46,9 @@ struct OtherRows {
     std::function<RowRef(const Commit&)> commit{};
     std::function<QList<RowRef>()> projects{};
 };
+
+// The view's host reference, else a new one on `host`.
+FeedHostRef feedHostRef(const FeedView& view, FeedHost* host);
 
 RowRef notifRow(const Item& item, const FeedView& view, FeedHost* host);
 // One of the user's own items. Its click opens the thread or the page and
@@ -68,17 +80,24 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
 void compactFeed(Feed& feed);
 
 // The feed tabs' rows kept from one render to the next: every keystroke in
-// the search box and every fold re-renders, and the feed's thousands of
-// rows are the same each time. They are built again only when the tab or
-// anything they are built from changed; the rows are never changed after
-// they are built. The other tabs' rows are built every time.
+// the search box, every fold and every switch between the feed tabs
+// re-renders, and the feed's thousands of rows are the same each time. Each
+// feed tab's rows are built again only when anything they are built from
+// changed; the rows are never changed after they are built. The other tabs'
+// rows are built every time.
 class RowCache final {
 public:
     QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others);
+    // The tab's rows for this view are kept.
+    bool holds(Tab tab, const FeedView& view, FeedHost* host) const;
+    // Rows of the feed tabs built elsewhere (off the window's thread) for
+    // `view`, kept as if rows() had built them; gives back the rows they
+    // replace, for the caller to free where it likes.
+    QList<QList<RowRef>> keep(const FeedView& view, FeedHost* host,
+                              const QList<QPair<Tab, QList<RowRef>>>& built);
 
 private:
     struct Key {
-        Tab tab = Tab::Inbox;
         // A copy shares the feed's lists: telling them apart is a pointer
         // compare while they are the same.
         Opt<Feed> feed{};
@@ -89,8 +108,12 @@ private:
         FeedHost* host = nullptr;
         bool operator==(const Key&) const = default;
     };
-    Opt<Key> key_;
-    QList<RowRef> rows_;
+    static Key keyOf(const FeedView& view, FeedHost* host);
+    struct Entry {
+        Key key;
+        QList<RowRef> rows;
+    };
+    QHash<Tab, Entry> tabs_;
 };
 
 } // namespace quill

@@ -31,22 +31,40 @@ namespace {
 constexpr qsizetype snapshotBytes = 64 << 20;
 constexpr qsizetype accountBytes = 1 << 20;
 
+// Reads and decodes a snapshot file; none when it is missing, too large or
+// does not decode (said on the error output).
+template <class T, class Decode>
+Opt<T> readSnapshot(const QString& path, const char* label, Decode decode) {
+    const Opt<QByteArray> bytes = readRegularFile(path, snapshotBytes);
+    if (!bytes) return std::nullopt;
+    auto decoded = decode(*bytes);
+    if (!decoded.value) {
+        std::fprintf(stderr, "%s 읽기 실패: %s\n", label, decoded.error.toUtf8().constData());
+        std::fflush(stderr);
+        return std::nullopt;
+    }
+    return std::move(*decoded.value);
+}
+
 // Reads a snapshot file; the time is recorded before reading so a file
 // that fails to decode is read again only after it changes.
 template <class T, class Decode>
 bool loadInto(const QString& path, const char* label, Opt<QDateTime>& time, Opt<T>& snapshot,
               Decode decode) {
     time = mtime(path);
-    const Opt<QByteArray> bytes = readRegularFile(path, snapshotBytes);
-    if (!bytes) return false;
-    auto decoded = decode(*bytes);
-    if (!decoded.value) {
-        std::fprintf(stderr, "%s 읽기 실패: %s\n", label, decoded.error.toUtf8().constData());
-        std::fflush(stderr);
-        return false;
-    }
-    snapshot = std::move(*decoded.value);
+    Opt<T> read = readSnapshot<T>(path, label, decode);
+    if (!read) return false;
+    snapshot = std::move(read);
     return true;
+}
+
+// The keys of a feed's unread items.
+QSet<QString> unreadKeys(const Feed& feed) {
+    QSet<QString> keys;
+    keys.reserve(feed.unread.size());
+    for (const Item& i : feed.unread)
+        keys.insert(i.key);
+    return keys;
 }
 
 QString accountPath() {
@@ -71,9 +89,35 @@ bool scriptThere(const QString& script) {
 
 } // namespace
 
-Store::Store(QObject* parent) : QObject(parent) {}
+// One read off the window's thread: which files, each file's time seen
+// before reading it, and what decoded.
+struct Store::Read {
+    struct File {
+        bool wanted = false;
+        Opt<QDateTime> time{};
+    };
+    File feed, ops, agents;
+    Opt<Feed> feedValue{};
+    QSet<QString> unread{};
+    Opt<Ops> opsValue{};
+    Opt<AgentsFile> agentsValue{};
+};
 
-Store::~Store() = default;
+Store::Store(QObject* parent)
+    : QObject(parent), pool_(new QThreadPool(this)),
+      cancelled_(std::make_shared<std::atomic_bool>(false)) {
+    pool_->setMaxThreadCount(1);
+    // Snapshot texts are shared with the window's thread once handed over.
+    pool_->setExpiryTimeout(30000);
+}
+
+Store::~Store() {
+    // A read under way skips what is left; its result is dropped with the
+    // store (a queued call to a gone object is never made).
+    cancelled_->store(true);
+    pool_->clear();
+    pool_->waitForDone();
+}
 
 void Store::loadAll() {
     loadFeed();
@@ -86,10 +130,7 @@ void Store::loadFeed() {
     if (!loadInto(feedPath, "unread.json", feedTime_, snap_.feed, decodeFeed)) return;
     compactFeed(*snap_.feed);
     if (snap_.feed->me) setMeLogin(*snap_.feed->me);
-    QSet<QString> still;
-    for (const Item& i : snap_.feed->unread)
-        still.insert(i.key);
-    read_.intersect(still);
+    read_.intersect(unreadKeys(*snap_.feed));
 }
 
 void Store::loadOps() {
@@ -110,16 +151,91 @@ void Store::loadAccount() {
 }
 
 bool Store::reload() {
-    bool any = false;
-    if (mtime(feedPath) != feedTime_) loadFeed(), any = true;
-    if (mtime(opsPath) != opsTime_) loadOps(), any = true;
-    if (mtime(agentsPath) != agentsTime_) loadAgents(), any = true;
     if (mtime(accountPath()) != accountTime_) {
         loadAccount();
         Q_EMIT accountChanged();
     }
+    if (reading_) return false;
+    startRead();
+    return reading_;
+}
+
+void Store::startRead() {
+    auto read = std::make_shared<Read>();
+    read->feed.wanted = mtime(feedPath) != feedTime_;
+    read->ops.wanted = mtime(opsPath) != opsTime_;
+    read->agents.wanted = mtime(agentsPath) != agentsTime_;
+    if (!read->feed.wanted && !read->ops.wanted && !read->agents.wanted) return;
+    reading_ = true;
+    pool_->start([read, cancelled = cancelled_, s = QPointer(this)] {
+        auto load = [&](Read::File& f, const QString& path, auto& value, const char* label,
+                        auto decode) {
+            if (!f.wanted || cancelled->load()) return;
+            f.time = mtime(path);
+            using T = typename std::decay_t<decltype(value)>::value_type;
+            value = readSnapshot<T>(path, label, decode);
+        };
+        load(read->feed, feedPath, read->feedValue, "unread.json", decodeFeed);
+        if (read->feedValue && !cancelled->load()) {
+            compactFeed(*read->feedValue);
+            read->unread = unreadKeys(*read->feedValue);
+        }
+        load(read->ops, opsPath, read->opsValue, "ops.json", decodeOps);
+        load(read->agents, agentsPath, read->agentsValue, "agents.json", decodeAgents);
+        if (cancelled->load()) return;
+        // Queued to the store's thread; never made once the store is gone.
+        QMetaObject::invokeMethod(
+            s.data(),
+            [s, read] {
+                if (s) s->take(read);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Store::take(const std::shared_ptr<Read>& read) {
+    reading_ = false;
+    // A file written again while it was read keeps its old snapshot and
+    // time here, so it is read once more below: the latest wins, and a
+    // snapshot is always one whole file.
+    auto settled = [](Read::File& f, const QString& path) {
+        return f.wanted && mtime(path) == f.time;
+    };
+    auto old = std::make_shared<Snapshots>();
+    bool any = false;
+    if (settled(read->feed, feedPath)) {
+        any = true;
+        feedTime_ = read->feed.time;
+        if (read->feedValue) {
+            old->feed = std::exchange(snap_.feed, std::move(read->feedValue));
+            if (snap_.feed->me) setMeLogin(*snap_.feed->me);
+            read_.intersect(read->unread);
+        }
+    }
+    if (settled(read->ops, opsPath)) {
+        any = true;
+        opsTime_ = read->ops.time;
+        if (read->opsValue) old->ops = std::exchange(snap_.ops, std::move(read->opsValue));
+    }
+    if (settled(read->agents, agentsPath)) {
+        any = true;
+        agentsTime_ = read->agents.time;
+        if (read->agentsValue)
+            old->agents = std::exchange(snap_.agents, std::move(read->agentsValue));
+    }
     if (any) Q_EMIT snapshotsChanged();
-    return any;
+    // What the windows let go of in the meantime goes with the old snapshots,
+    // on the store's thread; the last holder of a feed's lists frees them.
+    pool_->start([old, read, s = QPointer(this)]() mutable {
+        old.reset();
+        QMetaObject::invokeMethod(
+            s.data(),
+            [s] {
+                if (s) Q_EMIT s->oldSnapshotsFreed();
+            },
+            Qt::QueuedConnection);
+    });
+    startRead();
 }
 
 void Store::collect(Collector kind) {

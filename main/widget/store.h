@@ -10,8 +10,11 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 
+class QThreadPool;
 class QTimer;
 
 namespace quill {
@@ -35,15 +38,22 @@ public:
 
     const Snapshots& snapshots() const { return snap_; }
 
-    // Reads every state file, changed or not.
+    // Reads every state file, changed or not, on the calling thread (the
+    // first read, before any window shows).
     void loadAll();
     void loadFeed();
     void loadOps();
     void loadAgents();
     void loadAccount();
     // Reads the files that changed since the last read and says so with the
-    // signals; true when the feed, the operations or the agents changed.
+    // signals. The account is read at once; the feed, the operations and the
+    // agents are read and decoded on the store's own thread and taken in one
+    // step when done, so a huge feed never stalls the windows. True when
+    // such a read started. A file that changes again while it is read is
+    // read once more before its snapshot is taken.
     bool reload();
+    // A read started by reload() is still under way.
+    bool reading() const { return reading_; }
 
     // Runs the collector of the kind unless one of that kind still runs.
     void collect(Collector kind);
@@ -69,9 +79,14 @@ Q_SIGNALS:
     // The feed, the operations or the agents were read again.
     void snapshotsChanged();
     void accountChanged();
+    // The snapshots a read replaced are freed (off the window's thread).
+    void oldSnapshotsFreed();
 
 private:
     friend class test::WidgetProbe;
+    struct Read;
+    void startRead();
+    void take(const std::shared_ptr<Read>& read);
 
     Snapshots snap_;
     Opt<QDateTime> feedTime_;
@@ -83,6 +98,12 @@ private:
     QSet<QString> read_;
     QMap<QString, QJsonObject> profiles_;
     QList<QTimer*> timers_;
+    // One thread: reads run one after another, and the old snapshots are
+    // freed after the read that replaced them.
+    QThreadPool* pool_ = nullptr;
+    bool reading_ = false;
+    // Set when the store goes: a read still running skips what is left.
+    std::shared_ptr<std::atomic_bool> cancelled_;
 };
 
 } // namespace quill

@@ -67,6 +67,12 @@ Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowI
 }
 
 Widget::~Widget() {
+    // Rows still being built are dropped unseen; their end reaches nothing.
+    closing_->store(true);
+    if (rowPool_) {
+        rowPool_->clear();
+        rowPool_->waitForDone();
+    }
     // Deleting the panel sends events that must not reach a half-destroyed
     // controller.
     qApp->removeEventFilter(this);
@@ -321,6 +327,9 @@ void Widget::takeFirstSnapshots() {
     updateStatusTint();
     connect(&store(), &Store::snapshotsChanged, this, &Widget::snapshotsChanged);
     connect(&store(), &Store::accountChanged, this, &Widget::updateStatusTint);
+    // The old snapshots and rows are gone then: what they held goes back.
+    if (isPrimary())
+        connect(&store(), &Store::oldSnapshotsFreed, this, [] { platform::releaseFreeMemory(); });
 }
 void Widget::startBanners() {
     banners_ = new Banners(this);

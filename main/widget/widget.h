@@ -30,7 +30,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 class QKeyEvent;
@@ -210,6 +212,9 @@ public:
     void readAllNow();
     void markRead(const Item& item) override;
     const Snapshots& snapshots() const override { return quill::store().snapshots(); }
+    // The feed tabs' rows for the store's new snapshots are being built off
+    // the window's thread; the window shows the new snapshots once they are.
+    bool preparingRows() const { return preparingRows_; }
 
     // ---- The feed: widget_render.cpp
     void render(bool keepScroll) override;
@@ -344,8 +349,11 @@ private:
     void addHarnessFromGuide(OnboardingSheet* guide);
     void installObservers();
     void takeFirstSnapshots();
-    // Counts and shows the store's new snapshots (widget_refresh.cpp).
+    // Counts and shows the store's new snapshots (widget_refresh.cpp),
+    // once the feed tabs' rows are built off the window's thread.
     void snapshotsChanged();
+    void prepareRows();
+    void showSnapshots();
     void startBanners();
     void startTimers();
     void reopenProjectWindows();
@@ -416,6 +424,12 @@ private:
     // The shown document's cards, and the rows they were made from.
     CardShelf cards_;
     RowCache rowCache_;
+    // Builds the feed tabs' rows after a read, and frees the rows they
+    // replace; one thread, waited for when the window goes.
+    QThreadPool* rowPool_ = nullptr;
+    std::shared_ptr<std::atomic_bool> closing_ = std::make_shared<std::atomic_bool>(false);
+    quint64 rowsRun_ = 0;
+    bool preparingRows_ = false;
     QMetaObject::Connection scrollWatch_;
     // Gives the memory of released cards back once scrolling stops.
     QTimer* trimTimer_ = nullptr;

@@ -26,6 +26,60 @@ void Widget::collect(Collector kind) {
 }
 
 void Widget::snapshotsChanged() {
+    const FeedView view = feedView();
+    if (rowCache_.holds(Tab::Inbox, view, this)) {
+        // The feed is the same: nothing to build.
+        showSnapshots();
+        return;
+    }
+    prepareRows();
+}
+
+void Widget::prepareRows() {
+    if (!rowPool_) {
+        rowPool_ = new QThreadPool(this);
+        rowPool_->setMaxThreadCount(1);
+    }
+    // The job's own copies: the snapshots share their lists with the
+    // store's, and the window is reached through a reference made here.
+    auto snap = std::make_shared<const Snapshots>(snapshots());
+    FeedView view = feedView();
+    view.snap = snap.get();
+    view.hostRef = feedHostRef(view, this);
+    const quint64 run = ++rowsRun_;
+    preparingRows_ = true;
+    rowPool_->start([snap, view, run, closing = closing_, w = QPointer(this)] {
+        auto built = std::make_shared<QList<QPair<Tab, QList<RowRef>>>>();
+        for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team}) {
+            if (closing->load()) return;
+            built->append({tab, quill::rows(tab, view, nullptr)});
+        }
+        // Queued to the window's thread; never made once the window is gone.
+        QMetaObject::invokeMethod(
+            w.data(),
+            [w, snap, view, run, built] {
+                if (!w || run != w->rowsRun_) return;
+                w->preparingRows_ = false;
+                // Kept for what they were built from: a render after an item
+                // was read or pinned meanwhile builds its own.
+                QList<QList<RowRef>> old =
+                    w->rowCache_.keep(view, w.data(), std::exchange(*built, {}));
+                w->showSnapshots();
+                // The rows replaced, and the old document's cards, are freed
+                // on the pool's thread once the render's deletions are done.
+                QMetaObject::invokeMethod(
+                    w.data(),
+                    [w, old = std::make_shared<decltype(old)>(std::move(old))]() mutable {
+                        if (w)
+                            w->rowPool_->start([old = std::move(old)]() mutable { old.reset(); });
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Widget::showSnapshots() {
     if (banners_) banners_->check(snapshots().feed);
     updateCounts();
     if (panelVisible() && !Sheet::current()) {
@@ -35,9 +89,8 @@ void Widget::snapshotsChanged() {
 }
 
 void Widget::tick() {
-    // Each window hears of what changed from the store; the old snapshots
-    // and rows are gone then.
-    if (store().reload()) platform::releaseFreeMemory();
+    // Each window hears of what changed from the store once it is read.
+    store().reload();
     const Opt<QDateTime> sig = mtime(signalPath);
     if (sig != signalTime_) {
         signalTime_ = sig;

@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <fcntl.h>
@@ -65,6 +67,17 @@ protected:
     Widget* quietWindow() { return new Widget(u"team/app"_s); }
     bool waitIdle(Widget* w) {
         return test::waitFor([w] { return test::probe(w).collecting().isEmpty(); });
+    }
+    // A tick, the read it started taken and the windows' rows built.
+    bool tickRead(Widget* w) {
+        w->tick();
+        return waitTaken();
+    }
+    static bool waitTaken() {
+        return test::waitFor([] {
+            return !store().reading() && std::none_of(windows().begin(), windows().end(),
+                                                      [](Widget* x) { return x->preparingRows(); });
+        });
     }
     bool waitRefreshed(Widget* w) {
         return test::waitFor([w] { return !test::probe(w).spinner()->spinning(); });
@@ -129,7 +142,7 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
         {Collector::Agents, u"tarrimoc.py"_s, u"records/agents_full.json"_s,
          [](Widget* x) -> Opt<double>& { return test::probe(x).agents()->at; }},
     };
-    w->tick();
+    ASSERT_TRUE(tickRead(w));
     double stamp = 1000;
     for (const auto& c : cases) {
         SCOPED_TRACE(collectorName(c.kind).toStdString());
@@ -137,14 +150,14 @@ TEST_F(RefreshTest, TickPicksUpEachNewSnapshotOnce) {
         w->collect(c.kind);
         ASSERT_TRUE(waitIdle(w));
         test::probe(w).contentHeight() = -1;
-        w->tick();
+        ASSERT_TRUE(tickRead(w));
         EXPECT_EQ(c.at(w), stamp);
         EXPECT_GE(test::probe(w).contentHeight(), 0) << "re-rendered";
 
         c.at(w) = -1;
         test::probe(w).contentHeight() = -1;
-        w->tick();
-        w->tick();
+        ASSERT_TRUE(tickRead(w));
+        ASSERT_TRUE(tickRead(w));
         EXPECT_EQ(c.at(w), -1) << "loaded again without a change";
         EXPECT_EQ(test::probe(w).contentHeight(), -1) << "rendered again without a change";
     }
@@ -159,11 +172,11 @@ TEST_F(RefreshTest, BadOpsReportedOnceAndOldSnapshotKept) {
 
     testing::internal::CaptureStderr();
     test::probe(w).contentHeight() = -1;
-    w->tick();
+    ASSERT_TRUE(tickRead(w));
     EXPECT_GE(test::probe(w).contentHeight(), 0) << "a failed load still re-renders";
     test::probe(w).contentHeight() = -1;
-    w->tick();
-    w->tick();
+    ASSERT_TRUE(tickRead(w));
+    ASSERT_TRUE(tickRead(w));
     const std::string err = testing::internal::GetCapturedStderr();
 
     const QString text = QString::fromStdString(err);
@@ -173,7 +186,7 @@ TEST_F(RefreshTest, BadOpsReportedOnceAndOldSnapshotKept) {
 
     test::writeFile(opsPath, withAt(u"records/ops_full.json"_s, 77));
     bump(opsPath);
-    w->tick();
+    ASSERT_TRUE(tickRead(w));
     EXPECT_EQ(test::probe(w).ops()->at, 77);
 }
 
@@ -242,7 +255,7 @@ TEST_F(RefreshTest, TouchedFeedRerendersVisibleWindowsWhileNoDialog) {
 
     mark();
     bump(feedPath);
-    primary->tick();
+    ASSERT_TRUE(tickRead(primary));
     EXPECT_NE(test::probe(primary).feed()->at, -1) << "decoded again";
     EXPECT_EQ(test::probe(hidden).feed(), test::probe(primary).feed());
     EXPECT_GE(test::probe(primary).contentHeight(), 0);
@@ -252,9 +265,91 @@ TEST_F(RefreshTest, TouchedFeedRerendersVisibleWindowsWhileNoDialog) {
     ASSERT_NE(Sheet::current(), nullptr);
     mark();
     bump(feedPath);
-    primary->tick();
+    ASSERT_TRUE(tickRead(primary));
     EXPECT_NE(test::probe(primary).feed()->at, -1);
     EXPECT_EQ(test::probe(primary).contentHeight(), -1) << "no render under an open dialog";
+}
+
+// The feed is read off the window's thread; a feed written again while it
+// is read is read once more, and only whole snapshots of the latest file
+// are ever taken.
+TEST_F(RefreshTest, FeedReplacedWhileReadIsReadAgainAndOnlyTheLatestTaken) {
+    Widget* w = quietWindow();
+    // Large enough that the read is still under way when the file changes.
+    QJsonObject feed =
+        QJsonDocument::fromJson(test::readFixture(u"records/unread_full.json"_s)).object();
+    const QJsonArray items = feed.value(u"unread"_s).toArray();
+    auto write = [&](double at, int copies) {
+        QJsonArray many;
+        for (int n = 0; n < copies; ++n)
+            for (QJsonValue v : items) {
+                QJsonObject o = v.toObject();
+                o[u"key"_s] = o.value(u"key"_s).toString() + u':' + QString::number(n);
+                many.append(o);
+            }
+        feed[u"unread"_s] = many;
+        feed[u"at"_s] = at;
+        test::writeFile(feedPath, QJsonDocument(feed).toJson());
+        bump(feedPath);
+        return qsizetype(many.size());
+    };
+    QList<QPair<double, qsizetype>> seen;
+    QObject::connect(&store(), &Store::snapshotsChanged, w, [&] {
+        const Opt<Feed>& f = store().snapshots().feed;
+        seen.append({f->at.value_or(0), f->unread.size()});
+    });
+    write(1, 400);
+    w->tick();
+    EXPECT_TRUE(store().reading()) << "read off the window's thread";
+    const qsizetype latest = write(2, 3);
+    w->tick() /* while the first read runs: starts nothing */;
+    ASSERT_TRUE(waitTaken());
+    EXPECT_EQ(seen, (QList<QPair<double, qsizetype>>{{2, latest}}));
+    EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath));
+}
+
+// A window closed, or the store gone, while a read runs: the read's end
+// reaches nothing that is gone.
+TEST_F(RefreshTest, ReadEndingAfterItsWindowClosedReachesNothingGone) {
+    auto* w = new Widget();
+    w->show();
+    bump(feedPath);
+    bump(opsPath);
+    w->tick();
+    ASSERT_TRUE(store().reading());
+    delete w;
+    ASSERT_TRUE(waitTaken());
+    EXPECT_EQ(test::probe(nullptr).feedTime(), mtime(feedPath));
+
+    bool changed = false;
+    {
+        Store own;
+        QObject::connect(&own, &Store::snapshotsChanged, [&] { changed = true; });
+        bump(feedPath);
+        ASSERT_TRUE(own.reload());
+    } // waits for its read, whose end is then never delivered
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(changed);
+}
+
+// The demo home drawn from a read off the window's thread looks as drawn
+// from the first read, on the window's thread.
+TEST_F(RefreshTest, DemoHomeReadOffTheWindowThreadDrawsTheSame) {
+    const QString demo = QStringLiteral(QUILL_FIXTURES "/../../demo/.claude/state/brindlet/");
+    for (const QString& path : {feedPath, opsPath, agentsPath}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(demo + QFileInfo(path).fileName(), path));
+    }
+    auto* w = new Widget();
+    w->show();
+    test::settle();
+    const QImage before = test::probe(w).panel()->grab().toImage();
+    for (const QString& path : {feedPath, opsPath, agentsPath})
+        bump(path);
+    ASSERT_TRUE(tickRead(w));
+    test::settle();
+    EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath)) << "read again";
+    EXPECT_TRUE(test::probe(w).panel()->grab().toImage() == before);
 }
 
 TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
@@ -275,7 +370,7 @@ TEST_F(RefreshTest, ChangedAgentsReachEveryWindow) {
     }
     test::writeFile(agentsPath, withAt(u"records/agents_full.json"_s, 999));
     bump(agentsPath);
-    primary->tick();
+    ASSERT_TRUE(tickRead(primary));
 
     for (Widget* w : windows()) {
         SCOPED_TRACE(w->wid.toStdString());
