@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
@@ -121,8 +120,6 @@ class AvatarLoader final : public QObject {
 public:
     explicit AvatarLoader(QObject* parent) : QObject(parent) {
         pool_.setMaxThreadCount(1);
-        // The window's thread comes first for the processor.
-        pool_.setThreadPriority(QThread::LowPriority);
         watchdog_.setSingleShot(true);
         connect(&watchdog_, &QTimer::timeout, this, &AvatarLoader::giveUp);
         // No read may outlive the application's objects it uses.

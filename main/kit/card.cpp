@@ -220,14 +220,15 @@ void CardView::addLeading(double a, double padV, bool showAvatar) {
         iv.clips = true;
         iv.scaleUp = true;
         // The placeholder until the picture is read, then the picture.
-        const Opt<QImage> img = avatarImage(av->login ? avatarFile(*av->login) : std::nullopt, this,
-                                            [this](const QImage& image) {
-                                                if (CardPart* part = find(Role::Avatar)) {
-                                                    part->image = image;
-                                                    part->tint.reset();
-                                                    update(part->clip);
-                                                }
-                                            });
+        auto show = [this](const QImage& image) {
+            if (CardPart* part = find(Role::Avatar)) {
+                part->image = image;
+                part->tint.reset();
+                update(part->clip);
+            }
+        };
+        const Opt<QImage> img =
+            avatarImage(av->login ? avatarFile(*av->login) : std::nullopt, this, show);
         if (img) {
             iv.image = *img;
         } else {
