@@ -1,14 +1,18 @@
 #include "grid.h"
 
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "kit/style.h"
 #include "projects/matching.h"
 #include "team/work.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -236,6 +240,35 @@ QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth, doubl
     const qsizetype col = i % columns, row = i / columns;
     return QRectF(double(col) * (tileWidth + tileGap), y + double(row) * (tileHeight + tileGap),
                   tileWidth, tileHeight);
+}
+
+double gridSubLineHeight() {
+    return std::ceil(QFontMetricsF(font(11)).height());
+}
+
+int gridSubLines(const QString& sub, double tileWidth) {
+    const double w = std::max(20.0, tileWidth - 52 - 10);
+    // As a label wraps it.
+    QTextLayout layout(T(sub), font(11));
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 3;
+         line = layout.createLine()) {
+        line.setLineWidth(w);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+double gridTileHeight(const QList<Tile>& tiles, double tileWidth) {
+    int lines = 1;
+    for (const Tile& t : tiles)
+        lines = std::max(lines, gridSubLines(t.sub, tileWidth));
+    return tileH + (lines - 1) * gridSubLineHeight();
 }
 
 double gridRunHeight(qsizetype n, int columns, double tileHeight) {

@@ -73,6 +73,14 @@ double gridTileWidth(double width, int columns);
 // Tile i of a run placed from the offset y.
 QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth,
                      double tileHeight = tileH);
+// The lines a tile's second line takes at `tileWidth`: it wraps rather
+// than being cut, up to three.
+int gridSubLines(const QString& sub, double tileWidth);
+// The height the tiles of a run share: one line more for each line the
+// longest second line needs past the first.
+double gridTileHeight(const QList<Tile>& tiles, double tileWidth);
+// The second line's line height.
+double gridSubLineHeight();
 // How far a run of n tiles moves the offset; nothing for none.
 double gridRunHeight(qsizetype n, int columns, double tileHeight = tileH);
 

@@ -67,7 +67,7 @@ void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* co
         t->setParent(container);
         setFrame(t, gridTileFrame(i, columns, y, tileWidth, tileHeight));
         setFrame(t->nameL(), QRectF(52, 8, w, 17));
-        setFrame(t->subL(), QRectF(52, 26, w, 15));
+        setFrame(t->subL(), QRectF(52, 26, w, tileHeight - tileH + 15));
         t->show();
     }
     y += gridRunHeight(tiles.size(), columns, tileHeight);
@@ -86,7 +86,7 @@ Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host) {
     QList<ProfileTile*> people;
     for (const Tile& t : model.people)
         people.append(tileView(t, tw, host));
-    place(people, columns, y, grid, tw, tileH);
+    place(people, columns, y, grid, tw, gridTileHeight(model.people, tw));
 
     if (!model.agents.isEmpty()) {
         Label* label = makeLabel(u"에이전트 "_s + QString::number(model.agents.size()), 10.5,
@@ -96,7 +96,7 @@ Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host) {
         QList<ProfileTile*> agents;
         for (const Tile& t : model.agents)
             agents.append(tileView(t, tw, host));
-        place(agents, columns, y, grid, tw, tileH);
+        place(agents, columns, y, grid, tw, gridTileHeight(model.agents, tw));
     }
     setFrame(grid, QRectF(0, 0, width, y - 2));
     return grid;
