@@ -264,11 +264,16 @@ int gridSubLines(const QString& sub, double tileWidth) {
     return std::max(1, lines);
 }
 
-double gridTileHeight(const QList<Tile>& tiles, double tileWidth) {
-    int lines = 1;
-    for (const Tile& t : tiles)
-        lines = std::max(lines, gridSubLines(t.sub, tileWidth));
-    return tileH + (lines - 1) * gridSubLineHeight();
+QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth) {
+    QList<double> out;
+    const int n = std::max(1, columns);
+    for (qsizetype i = 0; i < tiles.size(); i += n) {
+        int lines = 1;
+        for (qsizetype j = i; j < std::min(tiles.size(), i + n); ++j)
+            lines = std::max(lines, gridSubLines(tiles[j].sub, tileWidth));
+        out.append(tileH + (lines - 1) * gridSubLineHeight());
+    }
+    return out;
 }
 
 double gridRunHeight(qsizetype n, int columns, double tileHeight) {

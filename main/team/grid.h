@@ -76,9 +76,10 @@ QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth,
 // The lines a tile's second line takes at `tileWidth`: it wraps rather
 // than being cut, up to three.
 int gridSubLines(const QString& sub, double tileWidth);
-// The height the tiles of a run share: one line more for each line the
-// longest second line needs past the first.
-double gridTileHeight(const QList<Tile>& tiles, double tileWidth);
+// The height of each row of a run of tiles in `columns`: the tiles of a
+// row share it, one line more for each line its longest second line needs
+// past the first.
+QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth);
 // The second line's line height.
 double gridSubLineHeight();
 // How far a run of n tiles moves the offset; nothing for none.

@@ -104,8 +104,8 @@ TEST(GridLayout, ColumnsAndTiles) {
     EXPECT_EQ(gridRunHeight(3, 3), 58);
 }
 
-// A tile's second line wraps instead of being cut; the tiles of a run
-// share the tallest's height.
+// A tile's second line wraps instead of being cut; the tiles of a row
+// share the tallest's height, other rows keep theirs.
 TEST(GridLayout, SecondLinesWrapAndTheRunGrows) {
     const double tw = gridTileWidth(428, 2);
     const QFontMetricsF fm(font(11));
@@ -127,8 +127,8 @@ TEST(GridLayout, SecondLinesWrapAndTheRunGrows) {
         t.sub = c.sub;
         Tile shortOne;
         shortOne.sub = u"a"_s;
-        EXPECT_EQ(gridTileHeight({shortOne, t}, c.width),
-                  tileH + (c.lines - 1) * gridSubLineHeight())
+        EXPECT_EQ(gridRowHeights({shortOne, t, shortOne}, 2, c.width),
+                  (QList<double>{tileH + (c.lines - 1) * gridSubLineHeight(), tileH}))
             << c.name;
     }
     // Two lines hold the whole text.
