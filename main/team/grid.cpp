@@ -276,8 +276,4 @@ QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileW
     return out;
 }
 
-double gridRunHeight(qsizetype n, int columns, double tileHeight) {
-    return (tileHeight + tileGap) * double((n + columns - 1) / columns);
-}
-
 } // namespace quill

@@ -82,7 +82,5 @@ int gridSubLines(const QString& sub, double tileWidth);
 QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth);
 // The second line's line height.
 double gridSubLineHeight();
-// How far a run of n tiles moves the offset; nothing for none.
-double gridRunHeight(qsizetype n, int columns, double tileHeight = tileH);
 
 } // namespace quill

@@ -98,10 +98,6 @@ TEST(GridLayout, ColumnsAndTiles) {
     EXPECT_EQ(gridTileFrame(0, 2, 24, 289), QRectF(0, 24, 289, 52));
     EXPECT_EQ(gridTileFrame(1, 2, 24, 289), QRectF(295, 24, 289, 52));
     EXPECT_EQ(gridTileFrame(2, 2, 24, 289), QRectF(0, 82, 289, 52));
-    EXPECT_EQ(gridRunHeight(0, 2), 0);
-    EXPECT_EQ(gridRunHeight(1, 2), 58);
-    EXPECT_EQ(gridRunHeight(3, 2), 116);
-    EXPECT_EQ(gridRunHeight(3, 3), 58);
 }
 
 // A tile's second line wraps instead of being cut; the tiles of a row
