@@ -194,6 +194,32 @@ TEST_F(SettingsTest, AnOpenMenuFollowsAThemeChange) {
     menu->close();
 }
 
+// An accent picked with the settings open reaches its main button at once,
+// and the guide's step bar.
+TEST_F(SettingsTest, AnAccentChangeReachesTheOpenDialog) {
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    FilledButton* main = nullptr;
+    for (FilledButton* b : settings()->panel()->findChildren<FilledButton*>())
+        if (b->primary()) main = b;
+    ASSERT_NE(main, nullptr);
+    SettingItem accent;
+    accent.key = u"accent"_s;
+    accent.store = SettingStore::Look;
+    w->settingChanged(accent, 3); // green
+    EXPECT_EQ(main->fill().resolve(false), Tint(SysColor::Green).resolve(false));
+
+    w->showOnboarding();
+    guide()->go(4);
+    test::flushDeletes();
+    w->settingChanged(accent, 2); // purple
+    const Tint purple(SysColor::Purple);
+    int done = 0;
+    for (Flipped* bar : guide()->dots()->findChildren<Flipped*>())
+        if (bar->background() && bar->background()->resolve(false) == purple.resolve(false)) ++done;
+    EXPECT_EQ(done, 5) << "every step up to the last in the new accent";
+}
+
 // Docked to the other side with the settings open, the dialog goes along.
 TEST_F(SettingsTest, TheDialogMovesWithItsPanel) {
     w->setPref(u"pinned"_s, true);
