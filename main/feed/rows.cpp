@@ -176,6 +176,7 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
     auto row = std::make_shared<Row>(item.key, item.repo,
                                      Leading::Avatar{item.avatar, style.symbol, style.color}, meta,
                                      item.title.value_or(QString()));
+    row->metaKeep = item.kind;
     row->date = parseDate(item.time);
     if (item.body) row->body = cleanBody(*item.body);
 
@@ -225,6 +226,7 @@ RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
     const QString meta = item.who ? item.kind + u" · "_s + *item.who : item.kind;
     auto row = std::make_shared<Row>(item.key, item.repo, std::move(leading), meta,
                                      item.title.value_or(QString()));
+    row->metaKeep = item.kind;
     row->date = parseDate(item.time);
     row->body = item.body;
     QStringList labels;
@@ -381,6 +383,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
         const Item& head = threads.heads[key];
         RowRef row = sentRowIn({head}, 0, view, ref);
         row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
+        row->metaKeep = u"내 "_s + head.kind;
         QList<RowRef> children;
         for (qsizetype i : items)
             children.append(notifRowIn(unread, i, view, ref));

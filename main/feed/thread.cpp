@@ -151,7 +151,7 @@ Conversation conversation(const ThreadReads& reads, const ThreadInput& in) {
         QString badge = u"리뷰"_s;
         SysColor color = SysColor::Blue;
         if (state == u"APPROVED"_s) {
-            badge = u"승인"_s;
+            badge = u"승인함"_s;
             color = SysColor::Green;
         } else if (state == u"CHANGES_REQUESTED"_s) {
             badge = u"수정 요청"_s;

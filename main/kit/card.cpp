@@ -75,10 +75,11 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
         addChip(Role::ProjectChip, shortRepo(row->project), Tint(projectColor(row->project)), true,
                 line.chipW, QPointF(std::lround(textX), std::lround(L.metaY)));
 
-    const QFont metaFont = quill::font(11, Weight::Medium);
+    const QFont metaFont = quill::metaFont();
     const double metaH = lineHeightOf(metaFont.resolve(this->font()));
-    addText(Role::Meta, row->meta, metaFont, Tint(SysColor::SecondaryLabel), 1,
-            QRectF(line.metaX, L.metaY + (lineH - metaH) / 2, line.metaW, metaH));
+    CardPart& meta = addText(Role::Meta, row->meta, metaFont, Tint(SysColor::SecondaryLabel), 1,
+                             QRectF(line.metaX, L.metaY + (lineH - metaH) / 2, line.metaW, metaH));
+    meta.shown = {metaShown(meta.text, T(row->metaKeep), meta.font, meta.rect.width())};
 
     const QFont timeFont = quill::font(10.5);
     const double timeH = lineHeightOf(timeFont.resolve(this->font()));
@@ -93,16 +94,15 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
         addText(Role::Body, *row->body, quill::font(12), Tint(SysColor::SecondaryLabel),
                 M.bodyLines, QRectF(textX, L.bodyY, W - textX - 14, L.bodyH + 1));
 
-    double x = textX;
-    const QFont chipFont = quill::font(10.5, Weight::Semibold);
-    for (const RowChip& c : row->chips) {
-        const double w = std::lround(std::min(
-            400.0, std::ceil(fittedWidth(T(c.text), chipFont.resolve(this->font()))) + 14));
-        // Chips never wrap: the first that overflows ends the row.
-        if (x + w > W - 10) break;
+    // Chips that do not fit one row go on to the next: none is left out.
+    const QList<double> chipW = chipWidths(*row);
+    const QList<ChipPlace> chipAt = flowChips(chipW, W - 10 - textX);
+    for (qsizetype i = 0; i < row->chips.size(); ++i) {
+        const RowChip& c = row->chips[i];
+        const double w = std::min(chipW[i], W - 10 - textX);
+        const double y = L.chipsY + chipAt[i].line * (lineH + chipGap);
         addChip(Role::Chip, c.text, c.color, false, w,
-                QPointF(std::lround(x), std::lround(L.chipsY)));
-        x += w + 5;
+                QPointF(std::lround(textX + chipAt[i].x), std::lround(y)));
     }
 
     pillsMinX = line.pillsMinX;
@@ -357,7 +357,7 @@ void CardView::hover(bool on) {
             on ? std::max(0.0, std::min(metaFullW, pillsMinX - meta->rect.x() - 4)) : metaFullW;
         meta->rect = frameRect(QRectF(meta->rect.x(), meta->rect.y(), w, meta->rect.height()));
         meta->clip = meta->rect;
-        meta->shown = labelLines(meta->text, meta->font, 1, meta->rect.width());
+        meta->shown = {metaShown(meta->text, T(row->metaKeep), meta->font, meta->rect.width())};
     }
     setChipWidth(on ? line.hoverChipW : line.chipW);
     update();

@@ -10,6 +10,8 @@
 #include <limits>
 #include <unordered_map>
 
+using namespace Qt::StringLiterals;
+
 namespace quill {
 
 namespace {
@@ -102,6 +104,31 @@ double cardLineHeight() {
     return std::ceil(18 * M.fs);
 }
 
+QList<double> chipWidths(const Row& row) {
+    const QFont f = font(10.5, Weight::Semibold);
+    QList<double> out;
+    out.reserve(row.chips.size());
+    for (const RowChip& c : row.chips)
+        out.append(std::lround(std::min(400.0, std::ceil(fittedWidth(T(c.text), f)) + 14)));
+    return out;
+}
+
+QList<ChipPlace> flowChips(const QList<double>& widths, double room) {
+    QList<ChipPlace> out;
+    out.reserve(widths.size());
+    double x = 0;
+    int line = 0;
+    for (double w : widths) {
+        if (x > 0 && x + w > room) {
+            ++line;
+            x = 0;
+        }
+        out.append({x, line});
+        x += w + chipGap;
+    }
+    return out;
+}
+
 CardLayout cardLayout(const Row& row, double width) {
     CardLayout l;
     const double lineH = cardLineHeight();
@@ -116,7 +143,9 @@ CardLayout cardLayout(const Row& row, double width) {
     }
     if (!row.chips.isEmpty()) {
         l.chipsY = y + 7;
-        y = l.chipsY + lineH;
+        const QList<ChipPlace> chips = flowChips(chipWidths(row), width - M.textX() - 10);
+        const int lines = chips.last().line + 1;
+        y = l.chipsY + lines * lineH + (lines - 1) * chipGap;
     }
     if (!row.progress.isEmpty()) {
         l.progY = y + 8;
@@ -124,6 +153,36 @@ CardLayout cardLayout(const Row& row, double width) {
     }
     l.height = std::max(2 * M.padV + (M.showAvatar ? M.avatar : 22), std::ceil(y + M.padV + 1));
     return l;
+}
+
+QFont metaFont() {
+    return font(11, Weight::Medium);
+}
+
+QString metaShown(const QString& meta, const QString& keep, const QFont& f, double width) {
+    const QFontMetricsF fm(f);
+    const QString one = QString(meta).replace(u'\n', u' ');
+    const qsizetype at = keep.isEmpty() ? -1 : one.indexOf(keep);
+    if (fm.horizontalAdvance(one) <= width || at < 0)
+        return fm.elidedText(one, Qt::ElideRight, width);
+    const QString sep = u" · "_s;
+    const QString before = one.left(at), after = one.mid(at + keep.size());
+    // Cut the side that is not the kind; with no room for a letter of it,
+    // the kind alone.
+    const double keepW = fm.horizontalAdvance(keep);
+    const double least = fm.horizontalAdvance(u"x…"_s);
+    if (after.isEmpty() && before.endsWith(sep)) {
+        const double room = width - keepW - fm.horizontalAdvance(sep);
+        if (room >= least)
+            return fm.elidedText(before.chopped(sep.size()), Qt::ElideRight, room) + sep + keep;
+    } else if (before.isEmpty() && after.startsWith(sep)) {
+        const double room = width - keepW - fm.horizontalAdvance(sep);
+        if (room >= least)
+            return keep + sep + fm.elidedText(after.mid(sep.size()), Qt::ElideRight, room);
+    } else {
+        return fm.elidedText(one, Qt::ElideRight, width);
+    }
+    return fm.elidedText(keep, Qt::ElideRight, width);
 }
 
 double fittedWidth(const QString& text, const QFont& f) {
@@ -154,6 +213,19 @@ CardMetaLine cardMetaLine(const Row& row, double W, const QString& time) {
         l.metaX = textX + l.chipW + 7;
     }
     l.metaW = std::max(20.0, l.timeX - CardMetaLine::metaGap - l.metaX);
+    // The kind is worth more than the project's full name: the chip gives
+    // up room (down to its least) so the kind and a letter of the author show.
+    if (l.chipW > 0 && !row.metaKeep.isEmpty()) {
+        const QString meta = T(row.meta), keep = T(row.metaKeep);
+        const double need = fittedWidth(meta == keep ? keep : keep + u" · x…"_s, metaFont()) + 1;
+        if (l.metaW < need) {
+            const double chip =
+                std::max(CardMetaLine::minChipW, l.chipW - std::ceil(need - l.metaW));
+            l.metaX -= l.chipW - chip;
+            l.metaW += l.chipW - chip;
+            l.chipW = chip;
+        }
+    }
 
     double px = W - 8;
     for (auto it = row.actions.crbegin(); it != row.actions.crend(); ++it) {

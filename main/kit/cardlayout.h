@@ -25,8 +25,22 @@ struct CardLayout {
 // before any card exists.
 CardLayout cardLayout(const Row& row, double width);
 
-// The height of a card's one-line parts: meta line, title, chips.
+// The height of a card's one-line parts: meta line, title, a row of chips.
 double cardLineHeight();
+
+// The gap between chips, across and down.
+inline constexpr double chipGap = 5;
+// The row's chips as wide as the card draws them.
+QList<double> chipWidths(const Row& row);
+// Where chips of `widths` go in rows at most `room` wide: left to right,
+// and one that would pass the end starts the next row, so no chip is left
+// out; each chip's x from the row's start and its row.
+struct ChipPlace {
+    double x = 0;
+    int line = 0;
+    bool operator==(const ChipPlace&) const = default;
+};
+QList<ChipPlace> flowChips(const QList<double>& widths, double room);
 
 // The width a one-line label of `text` (already translated) wants.
 double fittedWidth(const QString& text, const QFont& font);
@@ -60,5 +74,12 @@ struct CardMetaLine {
 
 // `time` is the time text as shown.
 CardMetaLine cardMetaLine(const Row& row, double width, const QString& time);
+
+// The meta line's font.
+QFont metaFont();
+// The meta text (translated) as shown in `width`: whole when it fits; else
+// the text beside `keep` (the author beside the kind) is cut first, so
+// `keep` stays whole while it fits at all.
+QString metaShown(const QString& meta, const QString& keep, const QFont& font, double width);
 
 } // namespace quill

@@ -310,6 +310,20 @@ void FoldHit::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- LinkRow
 
+namespace {
+
+double titleHeight(const QString& title, double rowWidth) {
+    const QFont f = font(12, Weight::Medium);
+    const double line = std::max(16.0, std::ceil(QFontMetricsF(f).height()));
+    return std::max(16.0, textHeight(T(title), rowWidth - 34, f, 3 * line));
+}
+
+} // namespace
+
+double LinkRow::heightFor(const QString& title, double width) {
+    return titleHeight(title, width) + 22;
+}
+
 LinkRow::LinkRow(const QRectF& frame, const QString& title, const QString& detail, Tint color,
                  const QString& url, QWidget* parent)
     : Flipped(frame, parent), url_(url) {
@@ -319,10 +333,11 @@ LinkRow::LinkRow(const QRectF& frame, const QString& title, const QString& detai
     dot->setCornerRadius(3.5);
     dot->setBackground(color);
     dot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label* t = makeLabel(title, 12, Weight::Medium, Tint(SysColor::Label), 1, this);
-    setFrame(t, QRectF(24, 4, fw - 34, 16));
+    const double th = titleHeight(title, fw);
+    Label* t = makeLabel(title, 12, Weight::Medium, Tint(SysColor::Label), 3, this);
+    setFrame(t, QRectF(24, 4, fw - 34, th));
     Label* d = makeLabel(detail, 10.5, Weight::Regular, Tint(SysColor::SecondaryLabel), 1, this);
-    setFrame(d, QRectF(24, 21, fw - 34, 14));
+    setFrame(d, QRectF(24, 5 + th, fw - 34, 14));
     setTip(url);
     onEnter = [this] { setBackground(Tint(SysColor::Label, 0.06)); };
     onExit = [this] { setBackground(std::nullopt); };

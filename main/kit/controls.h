@@ -152,6 +152,10 @@ public:
     LinkRow(const QRectF& frame, const QString& title, const QString& detail, Tint color,
             const QString& url, QWidget* parent = nullptr);
 
+    // The height a row `width` wide takes: a long title wraps (up to three
+    // lines) so the whole of it can be read.
+    static double heightFor(const QString& title, double width);
+
     std::function<void()> action;
     QString url() const { return url_; }
 

@@ -5,8 +5,10 @@
 #include "foundation/text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/menuview.h"
 #include "platform/appearance.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -60,6 +62,16 @@ protected:
 class PopupBox final : public QComboBox {
 public:
     explicit PopupBox(QWidget* parent) : QComboBox(parent) {}
+
+    // The list is a window of its own: it takes the look, not the system's.
+    // Its entries are drawn with the view's own colours, set explicitly.
+    void showPopup() override {
+        if (QWidget* list = view()->window(); list != window()) {
+            applyPopupLook(view());
+            followPopupLook(list);
+        }
+        QComboBox::showPopup();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -107,9 +107,12 @@ public:
         double r = 9;
         for (const auto& row : p.rows) {
             const double tw = row.color ? W - 14 : W;
-            const double R = std::max(16.0, std::min(64.0, textHeight(T(row.value), tw, f)));
-            Label* key = makeLabel(row.key, 12, Weight::Regular, Tint(SysColor::SecondaryLabel), 1);
-            setFrame(key, QRectF(12, r, L - 8, 16));
+            // A key too long for its column (a budget's name) wraps, whole.
+            const double kh = std::max(16.0, textHeight(T(row.key), L - 8, f, 48));
+            const double R =
+                std::max(kh, std::max(16.0, std::min(64.0, textHeight(T(row.value), tw, f))));
+            Label* key = makeLabel(row.key, 12, Weight::Regular, Tint(SysColor::SecondaryLabel), 3);
+            setFrame(key, QRectF(12, r, L - 8, kh));
             double start = V;
             if (row.color) {
                 auto* dot = new Flipped(QRectF(V, r + 4.5, 7, 7), b);
@@ -181,8 +184,9 @@ public:
         Flipped* b = box();
         double r = 4;
         for (const auto& row : p.rows) {
-            new LinkRow(QRectF(4, r, 412, 38), row.title, row.detail, row.color, row.url, b);
-            r += 38;
+            const double h = LinkRow::heightFor(row.title, 412);
+            new LinkRow(QRectF(4, r, 412, h), row.title, row.detail, row.color, row.url, b);
+            r += h;
         }
         endBox(b, r + 4);
     }
@@ -193,11 +197,12 @@ public:
         Flipped* b = box();
         double r = 4;
         for (const auto& row : p.rows) {
+            const double h = LinkRow::heightFor(row.title, 412);
             auto* link =
-                new LinkRow(QRectF(4, r, 412, 38), row.title, row.detail, row.color, QString(), b);
+                new LinkRow(QRectF(4, r, 412, h), row.title, row.detail, row.color, QString(), b);
             link->action = row.action;
             link->setTip(row.title);
-            r += 38;
+            r += h;
         }
         endBox(b, r + 4);
     }
@@ -267,13 +272,14 @@ InfoSheet::InfoSheet(SheetHost* widget, const QString& symbol, Tint color, const
     if (const Opt<QRectF> v = visibleFrame(this->widget(), false)) visible = v->height();
     const double cap = areaCap(visible, tall);
     const double s = std::min(cap, b.d);
-    makeScrollView(QRectF(0, 68, 460, s), b.doc, body());
+    const double top = y;
+    makeScrollView(QRectF(0, top, 460, s), b.doc, body());
     if (b.d > cap) {
-        auto* line = new Flipped(QRectF(0, 68 + cap, 460, 1), body());
+        auto* line = new Flipped(QRectF(0, top + cap, 460, 1), body());
         line->setBackground(Tint(SysColor::Separator).alpha(0.5));
     }
 
-    y = 68 + s + 14;
+    y = top + s + 14;
     buttons(actions, y, 460);
     finish(y + 18);
 }

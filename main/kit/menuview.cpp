@@ -3,15 +3,128 @@
 #include "foundation/i18n.h"
 #include "kit/menuview.h"
 #include "kit/style.h"
+#include "platform/appearance.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 namespace quill {
 
+namespace {
+
+// `fg` laid over `bg`: opaque, so the style's lighter and darker shades of
+// it stay true.
+QColor over(const QColor& fg, const QColor& bg) {
+    const float a = fg.alphaF();
+    return QColor::fromRgbF(fg.redF() * a + bg.redF() * (1 - a),
+                            fg.greenF() * a + bg.greenF() * (1 - a),
+                            fg.blueF() * a + bg.blueF() * (1 - a));
+}
+
+// Keeps a pop-up's colours those of the look when it shows and whenever it
+// paints, so an open one follows a theme or accent change.
+class PopupLook final : public QObject {
+public:
+    explicit PopupLook(QWidget* popup) : QObject(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::Show)
+            applyPopupLook(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// A symbol drawn in the text colour of the menu it is in, read when drawn:
+// a theme change re-tints it with the menu.
+class SymbolIcon final : public QIconEngine {
+public:
+    SymbolIcon(QString symbol, QWidget* menu) : symbol_(std::move(symbol)), menu_(menu) {}
+
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        p->drawImage(QRectF(rect), image(mode));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        QPixmap pm = QPixmap::fromImage(image(mode));
+        return pm.size() == size ? pm
+                                 : pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QIconEngine* clone() const override { return new SymbolIcon(symbol_, menu_); }
+    QString key() const override { return QStringLiteral("quill.symbol"); }
+
+private:
+    QImage image(QIcon::Mode mode) const {
+        const QPalette pal = menu_ ? menu_->palette() : QPalette();
+        // The style draws the entry under the pointer (Active) on the accent.
+        const QColor ink = mode == QIcon::Disabled
+                               ? pal.color(QPalette::Disabled, QPalette::WindowText)
+                           : mode == QIcon::Normal ? pal.color(QPalette::WindowText)
+                                                   : pal.color(QPalette::HighlightedText);
+        return tinted(symbolImage(symbol_, 12, Weight::Regular), ink);
+    }
+
+    QString symbol_;
+    QPointer<QWidget> menu_;
+};
+
+} // namespace
+
+QPalette popupPalette(bool dark) {
+    const QColor bg = Tint(SysColor::ControlBackground).resolve(dark);
+    const QColor text = over(Tint(SysColor::Label).resolve(dark), bg);
+    const QColor dim = over(Tint(SysColor::SecondaryLabel).resolve(dark), bg);
+    const QColor line = over(Tint(SysColor::Separator).resolve(dark), bg);
+    const QColor mark = over(accentColor().resolve(dark), bg);
+    QPalette pal;
+    for (const QPalette::ColorGroup g :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = g == QPalette::Disabled;
+        for (const QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                            QPalette::AlternateBase, QPalette::ToolTipBase})
+            pal.setColor(g, r, bg);
+        for (const QPalette::ColorRole r :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+            pal.setColor(g, r, off ? dim : text);
+        pal.setColor(g, QPalette::PlaceholderText, dim);
+        pal.setColor(g, QPalette::Highlight, mark);
+        pal.setColor(g, QPalette::HighlightedText, Qt::white);
+        // The frame and the separators.
+        for (const QPalette::ColorRole r :
+             {QPalette::Mid, QPalette::Dark, QPalette::Shadow, QPalette::Midlight})
+            pal.setColor(g, r, line);
+        pal.setColor(g, QPalette::Light, bg);
+    }
+    return pal;
+}
+
+void applyPopupLook(QWidget* popup) {
+    const QPalette pal = popupPalette(platform::darkAppearance());
+    // Only when the colours changed: setting a palette repaints. Views
+    // inside that were given the look keep it too.
+    QList<QWidget*> views = popup->findChildren<QWidget*>();
+    views.prepend(popup);
+    for (QWidget* w : views)
+        if ((w == popup || w->testAttribute(Qt::WA_SetPalette)) && w->palette() != pal)
+            w->setPalette(pal);
+}
+
+void followPopupLook(QWidget* popup) {
+    // Once per pop-up: a list's window is shown again and again.
+    static const char* const followed = "quillFollowsLook";
+    if (popup->property(followed).toBool()) return;
+    popup->setProperty(followed, true);
+    applyPopupLook(popup);
+    popup->installEventFilter(new PopupLook(popup));
+}
+
 QMenu* buildMenu(const Menu& entries, QWidget* parent) {
     auto* menu = new QMenu(parent);
+    followPopupLook(menu);
     menu->setToolTipsVisible(true);
     for (const MenuEntry& e : entries) {
         if (e.separator) {
@@ -43,9 +156,7 @@ QMenu* buildMenu(const Menu& entries, QWidget* parent) {
         if (e.image)
             action->setIcon(QIcon(QPixmap::fromImage(*e.image)));
         else if (e.symbol)
-            action->setIcon(
-                QIcon(QPixmap::fromImage(tinted(symbolImage(*e.symbol, 12, Weight::Regular),
-                                                menu->palette().color(QPalette::WindowText)))));
+            action->setIcon(QIcon(new SymbolIcon(*e.symbol, menu)));
         if (e.tooltip) action->setToolTip(e.rawTooltip ? *e.tooltip : T(*e.tooltip));
         // Unchecked entries are not checkable at all, so no empty box shows.
         action->setCheckable(e.checked);

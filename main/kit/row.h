@@ -203,6 +203,9 @@ public:
     QString project;
     Leading leading;
     QString meta;
+    // The part of `meta` that says why the row is there (its kind): it
+    // stays whole while the rest of the line (the author) gives way.
+    QString metaKeep{};
     QString title;
     Opt<QString> body{};
     Opt<QDateTime> date{};

@@ -232,6 +232,9 @@ SheetHost* Sheet::widget() const {
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == followed_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
+        panel_->isVisible() && currentSlot() == this)
+        place(panel_->height());
     if (watched == panel_ && e->type() == QEvent::Resize) {
         const QRectF r(panel_->rect());
         setFrame(backdrop_, r);
@@ -265,6 +268,16 @@ QPointF Sheet::placement(const QRectF& vis, const Opt<QRectF>& widgetFrame, doub
     return {x, y};
 }
 
+void Sheet::place(double height) {
+    SheetHost* host = widget();
+    const QRectF vis = visibleFrame(host, true).value_or(QRectF(0, 0, 1440, 900));
+    Opt<QRectF> widgetFrame;
+    if (followed_ && followed_->isVisible())
+        widgetFrame = toYUp(QRectF(followed_->frameGeometry()));
+    const QPointF origin = placement(vis, widgetFrame, sheetW_, height);
+    panel_->setGeometry(fromYUp(QRectF(origin, QSizeF(sheetW_, height))).toRect());
+}
+
 Opt<QRectF> Sheet::visibleFrame(SheetHost* host, bool shownOnly) {
     QScreen* screen = nullptr;
     if (host)
@@ -285,10 +298,14 @@ void Sheet::headerRow(const QString& symbol, Tint color, const QString& title, c
     icon->setImage(symbolImage(symbol, 15, Weight::Semibold));
     icon->setTint(color);
 
-    Label* t = makeLabel(title, 15, Weight::Bold, Tint(SysColor::Label), 1);
+    // A long title (a thread's, say) wraps rather than being cut: the
+    // header grows to hold it, up to four lines.
+    const double tw = w - 84;
+    Label* t = makeLabel(title, 15, Weight::Bold, Tint(SysColor::Label), 4);
     t->sizeToFit();
-    const double th = t->height();
-    setFrame(t, QRectF(64, y - 1, w - 84, th));
+    const double line = t->height();
+    const double th = std::max(line, textHeight(T(title), tw, font(15, Weight::Bold), 4 * line));
+    setFrame(t, QRectF(64, y - 1, tw, th));
 
     badge->setParent(body_);
     if (!sub.isEmpty()) {
@@ -296,11 +313,12 @@ void Sheet::headerRow(const QString& symbol, Tint color, const QString& title, c
         s->sizeToFit();
         setFrame(s, QRectF(64, y - 1 + th + 1, w - 84, s->height()));
         s->setParent(body_);
+        y += std::max(48.0, th + s->height() + 14);
     } else {
-        setFrame(t, QRectF(64, y + (34 - th) / 2, w - 84, th));
+        setFrame(t, QRectF(64, y + std::max(0.0, (34 - th) / 2), w - 84, th));
+        y += std::max(48.0, th + 14);
     }
     t->setParent(body_);
-    y += 48;
 }
 
 void Sheet::caption(const QString& text, double& y) {
@@ -361,10 +379,12 @@ void Sheet::finish(double h) {
     content_->setBorder(0.5, Tint(SysColor::Separator));
     if (!translucent) backdrop_->setBackground(Tint(SysColor::WindowBackground));
 
-    Opt<QRectF> widgetFrame;
     QWidget* hostPanel = host ? qobject_cast<QWidget*>(host->hostPanel()) : nullptr;
     if (hostPanel && hostPanel->isVisible()) {
-        widgetFrame = toYUp(QRectF(hostPanel->frameGeometry()));
+        // The dialog goes where its panel goes (docked to the other side,
+        // dragged, resized).
+        followed_ = hostPanel;
+        hostPanel->installEventFilter(this);
         if (auto* root = qobject_cast<QWidget*>(host->hostRoot())) {
             auto* dim = new DimView(root);
             dim->raise();
@@ -372,8 +392,7 @@ void Sheet::finish(double h) {
             dim_ = dim;
         }
     }
-    const QPointF origin = placement(vis, widgetFrame, sheetW_, H);
-    panel_->setGeometry(fromYUp(QRectF(origin, QSizeF(sheetW_, H))).toRect());
+    place(H);
     if (!translucent) {
         QBitmap mask(panel_->size());
         mask.fill(Qt::color0);
@@ -416,6 +435,7 @@ void Sheet::close(CloseReason) {
         dim_->hide();
         dim_->deleteLater();
     }
+    if (followed_) followed_->removeEventFilter(this);
     SheetHost* host = widget();
     if (host)
         if (QWindow* w = panel_->windowHandle()) w->setTransientParent(nullptr);

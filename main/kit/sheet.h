@@ -92,7 +92,8 @@ protected:
     // current one. Every constructor calls it last with its content height.
     void finish(double height);
 
-    // A badge, a title and an optional subtitle; advances y by 48.
+    // A badge, a title and an optional subtitle; advances y by 48, more for
+    // a title that wraps.
     void headerRow(const QString& symbol, Tint color, const QString& title, const QString& sub,
                    double& y, double w);
     // A small section caption; advances y past it.
@@ -103,12 +104,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Puts the dialog over its panel, or on the screen without one.
+    void place(double height);
+
     SheetPanel* panel_ = nullptr;
     Flipped* content_ = nullptr;
     Flipped* body_ = nullptr;
     Flipped* backdrop_ = nullptr;
     HostRef<SheetHost> host_;
     QPointer<Flipped> dim_;
+    // The widget's panel the dialog stays over while open.
+    QPointer<QWidget> followed_;
     double sheetW_ = 0;
     Opt<double> footerTop_;
 };

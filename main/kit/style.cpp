@@ -22,7 +22,8 @@ QColor Tint::resolve() const {
 }
 
 QColor Tint::resolve(bool dark) const {
-    QColor c = isFixed_ ? fixed_ : platform::systemColor(sys_, dark);
+    QColor c =
+        isFixed_ ? fixed_ : platform::systemColor(userAccent_ ? accentSysColor() : sys_, dark);
     if (shade_ > 0) {
         const double k = 1.0 - std::clamp(shade_, 0.0, 1.0);
         c = QColor::fromRgbF(float(c.redF() * k), float(c.greenF() * k), float(c.blueF() * k),
@@ -134,11 +135,15 @@ QString fittingText(const QStringList& texts, const QFont& f, double width) {
     return texts.isEmpty() ? QString() : texts.last();
 }
 
-Tint accentColor() {
+SysColor accentSysColor() {
     const qint64 i = Prefs::accent();
     const auto& choices = accentChoices();
-    if (i > 0 && i < choices.size() && choices[i].color) return Tint(*choices[i].color);
-    return Tint(SysColor::Accent);
+    if (i > 0 && i < choices.size() && choices[i].color) return *choices[i].color;
+    return SysColor::Accent;
+}
+
+Tint accentColor() {
+    return Tint::userAccent();
 }
 
 qreal imageScale() {

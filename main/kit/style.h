@@ -20,6 +20,13 @@ public:
     Tint() = default;
     Tint(SysColor c, double alpha = 1.0) : sys_(c), alpha_(alpha) {}
     Tint(const QColor& fixed) : fixed_(fixed), isFixed_(true) {}
+    // The accent the preferences name, looked up when drawn, so a view
+    // holding it follows an accent change.
+    static Tint userAccent() {
+        Tint t;
+        t.userAccent_ = true;
+        return t;
+    }
 
     Tint alpha(double a) const {
         Tint t = *this;
@@ -34,13 +41,14 @@ public:
     }
     QColor resolve() const;
     QColor resolve(bool dark) const;
-    bool isSystem(SysColor c) const { return !isFixed_ && sys_ == c; }
+    bool isSystem(SysColor c) const { return !isFixed_ && !userAccent_ && sys_ == c; }
     bool operator==(const Tint&) const = default;
 
 private:
     SysColor sys_ = SysColor::Label;
     QColor fixed_;
     bool isFixed_ = false;
+    bool userAccent_ = false;
     double alpha_ = 1.0;
     double shade_ = 0.0;
 };
@@ -54,7 +62,10 @@ QFont monoFont(double size);
 // Tests pin the family so measured heights are stable.
 void pinTestFont();
 
+// The accent of the preferences, resolved when drawn.
 Tint accentColor();
+// The colour the accent preference names now.
+SysColor accentSysColor();
 
 // The widths of segments sharing `total`: equal shares while every text plus
 // `pad` fits one, else each text plus `pad` and the rest shared equally;

@@ -71,21 +71,56 @@ QString TabBar::badgeText(qint64 count) {
     return count > 99 ? u"99+"_s : QString::number(count);
 }
 
-bool TabBar::badgeFits(double titleWidth, double badgeWidth, double cellWidth) {
-    // The drawing rectangle is the cell less 4, and the badge keeps 6 from its edges.
-    return titleWidth + 4 + badgeWidth <= (cellWidth - 4) - 6;
+bool TabBar::badgeFits(double titleWidth, double badgeWidth, double cellWidth, bool tight) {
+    // The drawing rectangle is the cell less 4, and the badge keeps 6 from
+    // its edges (2 when tight).
+    return titleWidth + badgeGap(tight) + badgeWidth <= (cellWidth - 4) - (tight ? 2 : 6);
+}
+
+QFont TabBar::badgeFont(double titleSize) {
+    return quill::font(titleSize >= 11.5 ? 9.5 : titleSize >= 10.5 ? 9 : 8.5, Weight::Bold);
+}
+
+double TabBar::badgeWidth(double textWidth, double titleSize, bool tight) {
+    if (tight) return std::max(12.0, textWidth + 5);
+    return titleSize >= 11.5 ? std::max(16.0, textWidth + 9) : std::max(14.0, textWidth + 7);
 }
 
 TabCells TabBar::cells() const {
-    auto natural = [this](double size) {
+    // A count is part of its tab's width: a long title never pushes it out.
+    auto natural = [this](double size, bool tight) {
         const QFontMetricsF fm(quill::font(size, Weight::Semibold));
+        const QFontMetricsF bfm(badgeFont(size));
         QList<double> out;
         out.reserve(titles.size());
-        for (const QString& t : titles)
-            out.append(fm.horizontalAdvance(t) + 12);
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            double w = fm.horizontalAdvance(T(titles[i])) + (tight ? 8 : 12);
+            if (const QString badge = badgeText(counts.value(i, 0)); !badge.isEmpty())
+                w += badgeGap(tight) + badgeWidth(bfm.horizontalAdvance(badge), size, tight);
+            out.append(w);
+        }
         return out;
     };
-    return layoutCells(width(), natural(11.5), natural(10.5), natural(9.5));
+    const QList<double> n95 = natural(9.5, false);
+    const double W = width();
+    if (std::accumulate(n95.begin(), n95.end(), 0.0) <= W || titles.isEmpty())
+        return layoutCells(W, natural(11.5, false), natural(10.5, false), n95);
+    TabCells out = layoutCells(W, n95, n95, natural(9.5, true));
+    out.tight = true;
+    return out;
+}
+
+bool TabBar::countShown(int i) const {
+    const QString badge = badgeText(counts.value(i, 0));
+    if (badge.isEmpty()) return true;
+    const TabCells tc = cells();
+    if (i < 0 || i >= tc.cells.size()) return false;
+    const QFontMetricsF fm(
+        quill::font(tc.size, i == selected_ ? Weight::Semibold : Weight::Medium));
+    const QFontMetricsF bfm(badgeFont(tc.size));
+    return badgeFits(fm.horizontalAdvance(T(titles[i])),
+                     badgeWidth(bfm.horizontalAdvance(badge), tc.size, tc.tight), tc.cells[i].width,
+                     tc.tight);
 }
 
 int TabBar::index(const QPointF& p) const {
@@ -146,8 +181,8 @@ void TabBar::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 9, 9);
 
     const TabCells tc = cells();
-    const QFont badgeFont = quill::font(9.5, Weight::Bold);
-    const QFontMetricsF bfm(badgeFont);
+    const QFont bf = badgeFont(tc.size);
+    const QFontMetricsF bfm(bf);
     for (qsizetype i = 0; i < tc.cells.size(); ++i) {
         const TabCell& cell = tc.cells[i];
         const QRectF r(cell.x + 2, 2, cell.width - 4, H - 4);
@@ -171,9 +206,10 @@ void TabBar::paintEvent(QPaintEvent*) {
         const qint64 count = counts.value(i, 0);
         const bool alert = alerts.value(i, false);
         const QString badge = badgeText(count);
-        const double bw = std::max(16.0, bfm.horizontalAdvance(badge) + 9);
-        const bool showBadge = !badge.isEmpty() && badgeFits(tw, bw, cell.width);
-        const double needed = showBadge ? tw + 4 + bw : tw;
+        const double bw = badgeWidth(bfm.horizontalAdvance(badge), tc.size, tc.tight);
+        const double gap = badgeGap(tc.tight);
+        const bool showBadge = !badge.isEmpty() && badgeFits(tw, bw, cell.width, tc.tight);
+        const double needed = showBadge ? tw + gap + bw : tw;
 
         const QPointF at(r.center().x() - needed / 2, r.center().y() - th / 2);
         p.setFont(tf);
@@ -182,12 +218,12 @@ void TabBar::paintEvent(QPaintEvent*) {
 
         if (showBadge) {
             const double bh = std::ceil(15 * M.fs);
-            const QRectF b(at.x() + tw + 4, r.center().y() - bh / 2, bw, bh);
+            const QRectF b(at.x() + tw + gap, r.center().y() - bh / 2, bw, bh);
             p.setPen(Qt::NoPen);
             p.setBrush(alert ? Tint(SysColor::Blue).resolve()
                              : Tint(SysColor::Label, 0.1).resolve());
             p.drawRoundedRect(b, bh / 2, bh / 2);
-            p.setFont(badgeFont);
+            p.setFont(bf);
             p.setPen(alert ? QColor(Qt::white)
                            : Tint(sel ? SysColor::Label : SysColor::SecondaryLabel).resolve());
             p.drawText(b, Qt::AlignCenter, badge);

@@ -109,7 +109,7 @@ QList<RowRef> projectRows(const ProjectStats& stats, const ProjectScope& scope,
         const auto toggle = selectionToggle(host, key);
         r->open = [toggle](QObject*, QMouseEvent*) { toggle(); };
         r->actions = {
-            {pinned ? u"고정 해제"_s : u"고정"_s, pinned ? u"pin.slash"_s : u"pin"_s,
+            {pinned ? u"고정 해제"_s : u"고정하기"_s, pinned ? u"pin.slash"_s : u"pin"_s,
              [guard, host, key](QObject*) {
                  if (guard) host->togglePinProject(key);
              }},

@@ -31,6 +31,11 @@ QLocale displayLocale(bool english) {
                    : QLocale(QLocale::Korean, QLocale::SouthKorea);
 }
 
+QString buildDateText(const QDateTime& built, bool english) {
+    if (!built.isValid()) return {};
+    return displayLocale(english).toString(built, QLocale::ShortFormat);
+}
+
 QString when(const Opt<double>& moment, const QDateTime& now, bool english, const QLocale& locale,
              const QTimeZone& zone) {
     if (!moment || !(*moment > 0)) return u"-"_s;

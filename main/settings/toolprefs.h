@@ -29,5 +29,8 @@ QString when(const Opt<double>& moment, const QDateTime& now, bool english, cons
 // The locale the dialogs show dates in: US English or Korean, by the
 // interface language.
 QLocale displayLocale(bool english);
+// The program file's time as the Advanced tab shows it: the short date and
+// time in the display language; empty when unknown.
+QString buildDateText(const QDateTime& built, bool english);
 
 } // namespace quill

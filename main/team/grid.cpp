@@ -1,15 +1,19 @@
 #include "grid.h"
 
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "kit/style.h"
 #include "projects/matching.h"
 #include "settings/settingspages.h"
 #include "team/work.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -244,8 +248,38 @@ QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth, doubl
                   tileWidth, tileHeight);
 }
 
-double gridRunHeight(qsizetype n, int columns, double tileHeight) {
-    return (tileHeight + tileGap) * double((n + columns - 1) / columns);
+double gridSubLineHeight() {
+    return std::ceil(QFontMetricsF(font(11)).height());
+}
+
+int gridSubLines(const QString& sub, double tileWidth) {
+    const double w = std::max(20.0, tileWidth - 52 - 10);
+    // As a label wraps it.
+    QTextLayout layout(T(sub), font(11));
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 3;
+         line = layout.createLine()) {
+        line.setLineWidth(w);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth) {
+    QList<double> out;
+    const int n = std::max(1, columns);
+    for (qsizetype i = 0; i < tiles.size(); i += n) {
+        int lines = 1;
+        for (qsizetype j = i; j < std::min(tiles.size(), i + n); ++j)
+            lines = std::max(lines, gridSubLines(tiles[j].sub, tileWidth));
+        out.append(tileH + (lines - 1) * gridSubLineHeight());
+    }
+    return out;
 }
 
 } // namespace quill

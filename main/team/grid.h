@@ -73,7 +73,14 @@ double gridTileWidth(double width, int columns);
 // Tile i of a run placed from the offset y.
 QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth,
                      double tileHeight = tileH);
-// How far a run of n tiles moves the offset; nothing for none.
-double gridRunHeight(qsizetype n, int columns, double tileHeight = tileH);
+// The lines a tile's second line takes at `tileWidth`: it wraps rather
+// than being cut, up to three.
+int gridSubLines(const QString& sub, double tileWidth);
+// The height of each row of a run of tiles in `columns`: the tiles of a
+// row share it, one line more for each line its longest second line needs
+// past the first.
+QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth);
+// The second line's line height.
+double gridSubLineHeight();
 
 } // namespace quill

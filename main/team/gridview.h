@@ -15,10 +15,11 @@ class Flipped;
 class ProfileTile;
 class TeamGridHost;
 
-// Places the tiles in rows of `columns` from the offset y and moves y below
-// them; each tile's two lines get the text width of its width.
+// Places the tiles in rows of `columns`, each row as high as `rowHeights`
+// says, from the offset y and moves y below them; each tile's two lines get
+// the text width of its width.
 void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
-           double tileWidth, double tileHeight);
+           double tileWidth, const QList<double>& rowHeights);
 
 // The grid at a width; its height fits the tiles.
 Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host);

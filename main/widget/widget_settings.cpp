@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "handoff/localmenus.h"
@@ -48,7 +49,7 @@ QString buildDate() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     const QDateTime t = exe.lastModified();
     if (!t.isValid()) return {};
-    return QLocale().toString(t, QLocale::ShortFormat);
+    return buildDateText(t, I18n::en());
 }
 
 // Closes the open dialog, then acts on the window while it exists.

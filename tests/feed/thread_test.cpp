@@ -206,7 +206,7 @@ TEST(ThreadSheetTest, ConversationMergesBySourceAndDate) {
         {u"ci-bot[bot]"_s, u"봇"_s, SysColor::Gray, std::nullopt},
         // Equal times keep comments, reviews, code comments in that order.
         {u"bob"_s, std::nullopt, SysColor::Gray, std::nullopt},
-        {u"carol"_s, u"승인"_s, SysColor::Green, std::nullopt},
+        {u"carol"_s, u"승인함"_s, SysColor::Green, std::nullopt},
         {u"bob"_s, u"코드 댓글"_s, SysColor::Teal, u"src/parse.cpp:12"_s},
         {u"bob"_s, u"코드 댓글"_s, SysColor::Teal, u"src/parse.h"_s},
         {u"?"_s, std::nullopt, SysColor::Gray, std::nullopt},

@@ -138,7 +138,7 @@ TEST_F(ThreadViewTest, OpensTheThreadAndMarksItsItemRead) {
     const QStringList texts = test::labelTexts(s);
     for (const QString& t :
          {u"#12 파서 빈 입력 처리"_s, u"tool · PR · 열림"_s, u"요약"_s, u"본문"_s, u"대화 11"_s,
-          u"fix/empty-input → main"_s, u"bob, carol"_s, u"src/parse.cpp:12"_s, u"승인"_s})
+          u"fix/empty-input → main"_s, u"bob, carol"_s, u"src/parse.cpp:12"_s, u"승인함"_s})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     EXPECT_FALSE(texts.contains(u"아직 댓글·리뷰 없음"_s));
     EXPECT_EQ(buttonTitles(s),
@@ -356,7 +356,7 @@ TEST_F(ThreadViewTest, EnglishTexts) {
         EXPECT_FALSE(I18n::hasHangul(t)) << t.toStdString();
     for (const QString& t :
          {u"Summary"_s, u"Conversation 6"_s, u"Awaiting review"_s, u"Code comment"_s,
-          u"+42 \u22127 · 3 files · 2 commits"_s, u"tool · PR · Open"_s, u"Approval"_s})
+          u"+42 \u22127 · 3 files · 2 commits"_s, u"tool · PR · Open"_s, u"Approved"_s})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     EXPECT_EQ(T(host->flashes[0]), u"Loading tool #12…"_s);
     EXPECT_EQ(T(loadFailedText(u"HTTP 404"_s)), u"Couldn't load · HTTP 404"_s);

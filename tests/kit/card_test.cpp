@@ -458,7 +458,7 @@ TEST_F(CardTest, UnreadDotOnlyWhenNotDimmed) {
     EXPECT_EQ(card.alpha(), 0.45);
 }
 
-TEST_F(CardTest, ChipsStopAtTheFirstThatOverflows) {
+TEST_F(CardTest, ChipsThatDoNotFitGoOnToTheNextRow) {
     const QList<RowChip> chips{{u"버그"_s, SysColor::Red},
                                {u"사용자 인터페이스와 설정 화면 전체 개편"_s, SysColor::Blue},
                                {u"ui"_s, SysColor::Green}};
@@ -474,19 +474,28 @@ TEST_F(CardTest, ChipsStopAtTheFirstThatOverflows) {
         return out;
     };
     ASSERT_GT(w[1], w[2]);
-    // Room for the first and the third side by side, not for the second.
+    ASSERT_GT(w[1], w[0]);
+    // Room for the first and the third side by side, not for the second:
+    // the second starts a row and the third one more; the card grows by two rows.
     const double W = 61 + w[0] + 5 + w[2] + 10;
+    const double room = W - 61 - 10;
     RowRef r = plain(u""_s);
     r->chips = chips;
     const CardView::Layout l = CardView::layout(*r, W);
+    r->chips = chips.mid(0, 1);
+    EXPECT_EQ(l.height, CardView::layout(*r, W).height + 2 * (18 + 5));
+    r->chips = chips;
     CardView card(QRectF(0, 0, W, l.height), r);
     const QList<QRect> shown = chipRects(card);
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0], QRect(61, int(l.chipsY), int(w[0]), 18));
+    EXPECT_EQ(shown[1], QRect(61, int(l.chipsY) + 23, int(std::min(w[1], room)), 18));
+    EXPECT_EQ(shown[2], QRect(61, int(l.chipsY) + 46, int(w[2]), 18));
     EXPECT_EQ(partsIn(card, Role::ChipText).first().text, u"버그"_s);
+    EXPECT_LE(shown.last().bottom(), l.height);
 
     // With room for all three they sit 5 points apart, each as wide as a chip view.
-    CardView wide(QRectF(0, 0, 800, l.height), r);
+    CardView wide(QRectF(0, 0, 800, CardView::layout(*r, 800).height), r);
     QList<int> xs, ws;
     for (const QRect& c : chipRects(wide))
         xs << c.x(), ws << c.width();

@@ -127,5 +127,99 @@ TEST(CardMetaLineTest, APillSqueezedChipNarrowsThenHides) {
     EXPECT_EQ(cardMetaLine(row, 432, u"05:57"_s).hoverChipW, 0);
 }
 
+TEST(CardLayoutTest, ChipsFlowOntoMoreRowsAndNoneIsLeftOut) {
+    struct Case {
+        const char* name;
+        QList<double> widths;
+        double room;
+        QList<ChipPlace> want;
+    } cases[] = {
+        {"none", {}, 100, {}},
+        {"one row", {30, 30, 30}, 100, {{0, 0}, {35, 0}, {70, 0}}},
+        {"exactly the room", {45, 50}, 100, {{0, 0}, {50, 0}}},
+        {"one point over starts a row", {45, 51}, 100, {{0, 0}, {0, 1}}},
+        {"a chip wider than the room has a row of its own",
+         {20, 150, 20},
+         100,
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"each row fills before the next",
+         {60, 30, 60, 30, 10},
+         100,
+         {{0, 0}, {65, 0}, {0, 1}, {65, 1}, {0, 2}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(flowChips(c.widths, c.room), c.want) << c.name;
+}
+
+// The demo's English project row keeps every chip at the default width:
+// a second row grows the card instead of dropping "Tokens 7d".
+TEST(CardLayoutTest, ChipRowsGrowTheCard) {
+    for (const double fs : {1.0, 1.1}) {
+        M.fs = fs;
+        Row r(u"k"_s, QString(), Leading::Symbol{u"bell.fill"_s, SysColor::Blue}, u"meta"_s,
+              u"title"_s);
+        r.chips = {{u"Unpushed 2"_s, SysColor::Orange},
+                   {u"Session 1"_s, SysColor::Green},
+                   {u"Open PRs 3"_s, SysColor::Blue},
+                   {u"Tokens 7d 1.2M"_s, SysColor::Purple}};
+        const double W = 432;
+        const QList<ChipPlace> at = flowChips(chipWidths(r), W - M.textX() - 10);
+        ASSERT_EQ(at.size(), 4);
+        const int lines = at.last().line + 1;
+        Row one = r;
+        one.chips = r.chips.mid(0, 1);
+        EXPECT_EQ(cardLayout(r, W).height - cardLayout(one, W).height,
+                  (lines - 1) * (cardLineHeight() + chipGap))
+            << fs;
+    }
+    M = Metrics{};
+}
+
+TEST(CardLayoutTest, TheAuthorGivesWayToTheKind) {
+    const QFont f = metaFont();
+    const QFontMetricsF fm(f);
+    auto w = [&](const QString& t) { return fm.horizontalAdvance(t); };
+    const QString who = u"yerin-choi"_s, kind = u"Review requested"_s;
+    struct Case {
+        const char* name;
+        QString meta, keep;
+        double width;
+        // What must show whole, and whether it is cut at all.
+        QString whole;
+        bool cut;
+    } cases[] = {
+        {"fits", who + u" · "_s + kind, kind, w(who + u" · "_s + kind), who + u" · "_s + kind,
+         false},
+        {"author first, cut", who + u" · "_s + kind, kind, w(u"yer… · "_s + kind) + 1, kind, true},
+        {"author last, cut", kind + u" · "_s + who, kind, w(kind + u" · yer…"_s) + 1, kind, true},
+        {"no room for the author: the kind alone", who + u" · "_s + kind, kind, w(kind) + 2, kind,
+         false},
+        {"nothing to keep: cut at the end", who + u" · "_s + kind, QString(), w(who), u"yerin"_s,
+         true},
+    };
+    for (const Case& c : cases) {
+        const QString shown = metaShown(c.meta, c.keep, f, c.width);
+        EXPECT_TRUE(shown.contains(c.whole)) << c.name << ": " << qPrintable(shown);
+        EXPECT_EQ(shown.contains(u'…'), c.cut) << c.name << ": " << qPrintable(shown);
+        EXPECT_LE(w(shown), c.width + 0.5) << c.name;
+    }
+    // Too narrow even for the kind: the kind is what is cut, not dropped.
+    EXPECT_TRUE(metaShown(who + u" · "_s + kind, kind, f, w(u"Review"_s)).startsWith(u"Rev"_s));
+}
+
+// A long project name gives room to the kind, the chip down to its least.
+TEST(CardLayoutTest, TheProjectChipGivesRoomToTheKind) {
+    I18n::reset(true, std::nullopt);
+    Row r(u"k"_s, u"trondel-team/api-gateway-service"_s,
+          Leading::Symbol{u"bell.fill"_s, SysColor::Blue}, u"seojun-k · 리뷰 요청"_s, u"title"_s);
+    r.metaKeep = u"리뷰 요청"_s;
+    r.showProject = true;
+    const CardMetaLine l = cardMetaLine(r, 432, u"Yesterday 5:36 AM"_s);
+    EXPECT_GE(l.chipW, CardMetaLine::minChipW);
+    const QString shown = metaShown(T(r.meta), T(r.metaKeep), metaFont(), l.metaW);
+    EXPECT_TRUE(shown.contains(T(r.metaKeep))) << qPrintable(shown);
+    I18n::reset(false, std::nullopt);
+}
+
 } // namespace
 } // namespace quill

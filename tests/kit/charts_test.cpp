@@ -475,7 +475,8 @@ TEST_F(TileFixture, LayoutWithoutAvatar) {
     EXPECT_EQ(tile.nameL()->color(), Tint(SysColor::Label));
     EXPECT_EQ(tile.subL()->color(), Tint(SysColor::SecondaryLabel));
     EXPECT_EQ(tile.nameL()->lines(), 1);
-    EXPECT_EQ(tile.subL()->lines(), 1);
+    // The second line wraps in a tile the grid made taller.
+    EXPECT_EQ(tile.subL()->lines(), 3);
 }
 
 TEST_F(TileFixture, AvatarImageReplacesTheSymbol) {

@@ -321,6 +321,24 @@ TEST(LinkRow, Layout) {
     EXPECT_FALSE(row.background().has_value());
 }
 
+TEST(LinkRow, ALongTitleWrapsWhole) {
+    const QString title = u"Parser: handle empty input, whitespace-only input and a lone "
+                          u"byte-order mark without an error"_s;
+    EXPECT_EQ(LinkRow::heightFor(u"저장소 열기"_s, 300), 38);
+    const double h = LinkRow::heightFor(title, 300);
+    EXPECT_GT(h, 38);
+    LinkRow row(QRectF(0, 0, 300, h), title, u"#12 · bob"_s, Tint(SysColor::Blue), QString());
+    const QList<Label*> labels = row.findChildren<Label*>();
+    ASSERT_EQ(labels.size(), 2);
+    // Every line a piece of the title, none cut.
+    const QStringList lines = labels[0]->shownLines();
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()).remove(u' '), QString(title).remove(u' '));
+    // The detail line sits below the whole title, inside the row.
+    EXPECT_GE(frameOf(labels[1]).y(), frameOf(labels[0]).bottom());
+    EXPECT_LE(frameOf(labels[1]).bottom(), h);
+}
+
 // ---- WidgetPanel
 
 TEST(WidgetPanel, FloatsWithoutActivatingButTakesTheKeyboard) {

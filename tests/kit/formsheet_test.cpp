@@ -3,8 +3,10 @@
 #include "foundation/text.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
+#include "render.h"
 #include "sheets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetricsF>
@@ -128,6 +130,24 @@ TEST_F(FormTest, Layout) {
     EXPECT_EQ(frameOf(f->sendBtn()).right(), 420);
     EXPECT_EQ(frameOf(f->sendBtn()).y(), y);
     EXPECT_EQ(f->panel()->height(), y + 30 + 20);
+}
+
+// The list of a pop-up field is a window of its own: it takes the look too.
+TEST_F(FormTest, PopupListFollowsTheLook) {
+    FormSetup s;
+    s.fields = {popup(u"base"_s, {u"main"_s, u"dev"_s}, u"dev"_s)};
+    FormSheet* f = open(s);
+    QComboBox* box = f->pops().value(u"base"_s);
+    ASSERT_NE(box, nullptr);
+    box->showPopup();
+    QWidget* list = box->view()->window();
+    ASSERT_NE(list, f->panel());
+    for (const bool dark : {true, false}) {
+        const QImage img = test::render(list, dark);
+        const QColor bg = test::commonestColor(img);
+        EXPECT_EQ(bg.lightness() < 90, dark) << dark << " " << qPrintable(bg.name());
+    }
+    box->hidePopup();
 }
 
 TEST_F(FormTest, ContextCappedAndEmptyPartsSkipped) {

@@ -77,11 +77,15 @@ TEST_F(InfoTest, PairsColumns) {
         ASSERT_EQ(bx.size(), 1);
         const QList<Label*> ls = labels(bx[0]);
         ASSERT_EQ(ls.size(), 4);
-        EXPECT_EQ(frameOf(ls[0]), QRectF(12, 9, c.keyW, 16));
+        // A key longer than its column wraps, whole, and its row grows.
+        const double kh = std::max(16.0, textHeight(c.key, c.keyW, font(12), 48));
+        EXPECT_EQ(frameOf(ls[0]), QRectF(12, 9, c.keyW, kh));
+        EXPECT_EQ(ls[0]->shownLines().join(u' '), c.key);
+        EXPECT_EQ(c.key == longKey, kh > 16);
         EXPECT_EQ(frameOf(ls[1]).x(), c.valueX);
         EXPECT_EQ(frameOf(ls[1]).width(), 420 - c.valueX - 12);
         // The coloured row: a dot at the value column, the text 14 further.
-        const double second = 9 + 16 + 8;
+        const double second = 9 + kh + 8;
         EXPECT_EQ(frameOf(ls[2]), QRectF(12, second, c.keyW, 16));
         EXPECT_EQ(frameOf(ls[3]).x(), c.valueX + 14);
         EXPECT_EQ(frameOf(ls[3]).width(), 420 - c.valueX - 12 - 14);

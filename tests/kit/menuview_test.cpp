@@ -1,5 +1,7 @@
 #include "events.h"
 #include "kit/menuview.h"
+#include "platform/appearance.h"
+#include "render.h"
 #include "support.h"
 
 #include <QImage>
@@ -130,6 +132,54 @@ TEST(Menus, HeadersRawEntriesEmptySubmenusAndImages) {
     EXPECT_EQ(actions[2]->text(), u"Other sessions"_s);
 
     EXPECT_FALSE(actions[3]->icon().isNull());
+}
+
+// The lightest and darkest pixels inside a rectangle of the picture.
+std::pair<int, int> lightnessRange(const QImage& img, const QRect& r) {
+    int lo = 255, hi = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int l = img.pixelColor(x, y).lightness();
+            lo = std::min(lo, l), hi = std::max(hi, l);
+        }
+    return {lo, hi};
+}
+
+// A menu is drawn in the look, dark in dark, light in light, its symbols in
+// its own text colour; an open menu follows the appearance it is painted in.
+TEST(Menus, FollowTheLook) {
+    std::unique_ptr<QMenu> menu(buildMenu(
+        {menuItem(u"열기"_s, u"eye.fill"_s), separatorItem(), menuItem(u"닫기"_s)}, nullptr));
+    menu->resize(menu->sizeHint());
+    for (const bool dark : {true, false, true}) {
+        const QImage img = test::render(menu.get(), dark);
+        const QColor bg = test::commonestColor(img);
+        EXPECT_EQ(bg.lightness() < 90, dark) << dark << " " << qPrintable(bg.name());
+        // The first entry's symbol and text: pixels far from the background.
+        const QRect entry = menu->actionGeometry(menu->actions().at(0));
+        const auto [lo, hi] = lightnessRange(img, QRect(entry.topLeft() * 2, entry.size() * 2));
+        if (dark)
+            EXPECT_GT(hi, 170) << "light text";
+        else
+            EXPECT_LT(lo, 90) << "dark text";
+        // The symbol alone, left of the text.
+        const QImage icon = menu->actions().at(0)->icon().pixmap(QSize(12, 12) * 2).toImage();
+        int inked = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (const QColor c = icon.pixelColor(x, y); c.alpha() > 200) {
+                    ++inked;
+                    EXPECT_EQ(c.lightness() > 128, dark) << "symbol ink";
+                    y = icon.height();
+                    break;
+                }
+        EXPECT_GT(inked, 0);
+    }
+    // The entry under the pointer in the accent, its text white.
+    for (const bool dark : {false, true}) {
+        EXPECT_EQ(popupPalette(dark).color(QPalette::Highlight), accentColor().resolve(dark));
+        EXPECT_EQ(popupPalette(dark).color(QPalette::HighlightedText), QColor(Qt::white));
+    }
 }
 
 } // namespace

@@ -192,6 +192,26 @@ TEST_F(SheetTest, OverAShownWidgetDimsAndHoldsIt) {
     EXPECT_TRUE(host.root->findChildren<Flipped*>().isEmpty());
 }
 
+TEST_F(SheetTest, FollowsItsPanelWhileOpen) {
+    FakeSheetHost host;
+    host.panel->show();
+    auto* s = new BlockSheet(&host, 200, true);
+    // Docked to the other side of the screen, then made shorter.
+    for (const QRect& to : {QRect(340, 10, 448, 500), QRect(0, 40, 448, 460)}) {
+        host.panel->setGeometry(to);
+        QCoreApplication::processEvents();
+        const QRect g = s->panel()->geometry();
+        EXPECT_EQ(g.center().x(), host.panel->geometry().center().x()) << to.x();
+        EXPECT_EQ(g.top(), host.panel->geometry().top() + 110) << to.x();
+    }
+    // A closed dialog stays where it was.
+    s->close(CloseReason::Dismissed);
+    const QRect was = s->panel()->geometry();
+    host.panel->move(600, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->panel()->geometry(), was);
+}
+
 TEST_F(SheetTest, HiddenWidgetHeldButNotDimmed) {
     FakeSheetHost host;
     auto* s = new BlockSheet(&host, 200, true);
@@ -286,9 +306,9 @@ TEST_F(SheetTest, KeysCancelAndSubmit) {
 
 TEST_F(SheetTest, HeaderRowAndCaption) {
     struct Probe final : public Sheet {
-        Probe(const QString& sub) : Sheet(nullptr, 400) {
+        Probe(const QString& sub, const QString& title = u"알림"_s) : Sheet(nullptr, 400) {
             double y = 20;
-            headerRow(u"bell.fill"_s, Tint(SysColor::Blue), u"알림"_s, sub, y, 400);
+            headerRow(u"bell.fill"_s, Tint(SysColor::Blue), title, sub, y, 400);
             afterHeader = y;
             caption(u"구역"_s, y);
             afterCaption = y;
@@ -323,6 +343,23 @@ TEST_F(SheetTest, HeaderRowAndCaption) {
         ASSERT_EQ(labels.size(), 2);
         // Without subtitle the title is centred on the badge.
         EXPECT_EQ(frameOf(labels[0]).y(), std::round(20 + (34 - std::ceil(title)) / 2));
+        s->close(CloseReason::Dismissed);
+    }
+    // A long title wraps whole and pushes what follows down.
+    const QString longTitle = u"#12 파서가 빈 입력과 공백만 있는 입력을 오류 없이 처리하고 "
+                              u"빈 문서 트리를 돌려주도록 고침"_s;
+    for (const QString& sub : {u"부제"_s, QString()}) {
+        auto* s = new Probe(sub, longTitle);
+        Label* t = nullptr;
+        for (Label* l : s->body()->findChildren<Label*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->text() == longTitle) t = l;
+        ASSERT_NE(t, nullptr);
+        const QStringList lines = t->shownLines();
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.join(u' '), longTitle);
+        EXPECT_GE(s->afterHeader, frameOf(t).bottom() + 10) << qPrintable(sub);
+        EXPECT_GT(s->afterHeader, 68) << qPrintable(sub);
+        s->close(CloseReason::Dismissed);
     }
 }
 

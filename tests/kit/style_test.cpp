@@ -18,15 +18,22 @@ TEST(Style, AccentFollowsPreference) {
     test::TempHome home;
     struct Case {
         int accent;
-        Tint want;
+        SysColor want;
     } cases[] = {{0, SysColor::Accent},
                  {1, SysColor::Blue},
                  {6, SysColor::Gray},
                  {7, SysColor::Accent},
                  {-1, SysColor::Accent}};
+    // A colour taken before the change (an open dialog's button, the
+    // guide's step bar) follows it too.
+    const Tint held = accentColor().alpha(0.5);
     for (const auto& c : cases) {
         defaults().set(u"accent"_s, c.accent);
-        EXPECT_EQ(accentColor(), c.want) << c.accent;
+        EXPECT_EQ(accentSysColor(), c.want) << c.accent;
+        for (const bool dark : {false, true}) {
+            EXPECT_EQ(accentColor().resolve(dark), Tint(c.want).resolve(dark)) << c.accent;
+            EXPECT_EQ(held.resolve(dark), Tint(c.want, 0.5).resolve(dark)) << c.accent;
+        }
     }
 }
 

@@ -99,6 +99,32 @@ TEST(TabBar, Badges) {
     EXPECT_TRUE(TabBar::badgeFits(10, 20, 100));
 }
 
+TEST(TabBar, EveryCountKeepsItsBadgeInThePanel) {
+    // The panel's bar at the default width, the demo's counts, each text size.
+    struct Case {
+        bool english;
+        double fs;
+        QList<qint64> counts;
+    } cases[] = {
+        {true, 1.0, {17, 3, 9, 4, 3, 6}},       {true, 1.1, {17, 3, 9, 4, 3, 6}},
+        {false, 1.0, {17, 3, 9, 4, 3, 6}},      {false, 1.1, {17, 3, 9, 4, 3, 6}},
+        {true, 1.1, {120, 99, 99, 99, 99, 99}}, {true, 0.92, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        test::Language lang(c.english, std::nullopt);
+        M.fs = c.fs;
+        TabBar bar(QRectF(0, 0, 428, 28));
+        bar.counts = c.counts;
+        for (int sel : {0, 4}) {
+            bar.setSelected(sel);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(bar.countShown(i)) << (c.english ? "en" : "ko") << " fs " << c.fs
+                                               << " tab " << i << " sel " << sel;
+        }
+    }
+    M = Metrics{};
+}
+
 TEST(TabBar, StartsWithTheTabNames) {
     TabBar ko(QRectF(0, 0, 600, 30));
     EXPECT_EQ(ko.titles, tabNames());

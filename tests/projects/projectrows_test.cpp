@@ -187,7 +187,7 @@ TEST_F(ProjectRows, PillsAndClicks) {
         QString key;
         QString pin, pinSymbol, select, selectSymbol;
     } cases[] = {
-        {u"p:me/app"_s, u"고정"_s, u"pin"_s, u"해제"_s, u"xmark"_s},
+        {u"p:me/app"_s, u"고정하기"_s, u"pin"_s, u"해제"_s, u"xmark"_s},
         {u"p:Org/Lib"_s, u"고정 해제"_s, u"pin.slash"_s, u"선택"_s,
          u"line.3.horizontal.decrease"_s},
     };

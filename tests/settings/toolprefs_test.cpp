@@ -97,5 +97,14 @@ TEST(ToolPrefs, When) {
         EXPECT_EQ(when(c.moment, now, c.english, c.locale, utc), c.text);
 }
 
+TEST(ToolPrefs, BuildDateFollowsTheDisplayLanguage) {
+    const QDateTime built(QDate(2026, 12, 17), QTime(15, 4));
+    EXPECT_EQ(buildDateText(built, true), u"12/17/26 3:04 PM"_s);
+    const QString ko = buildDateText(built, false);
+    EXPECT_TRUE(ko.startsWith(u"26. 12. 17."_s)) << qPrintable(ko);
+    EXPECT_TRUE(ko.contains(u"오후"_s)) << qPrintable(ko);
+    EXPECT_EQ(buildDateText(QDateTime(), false), QString());
+}
+
 } // namespace
 } // namespace quill

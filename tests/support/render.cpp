@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,18 @@ bool saveCards(const QString& name, const QList<RowRef>& rows) {
     for (const bool dark : {false, true})
         saved = QFile::exists(saveRender(&column, name, dark)) && saved;
     return saved;
+}
+
+QColor commonestColor(const QImage& img) {
+    QHash<QRgb, int> n;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++n[img.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = n.cbegin(); it != n.cend(); ++it)
+        if (it.value() > most) most = it.value(), best = it.key();
+    return QColor(best);
 }
 
 } // namespace quill::test

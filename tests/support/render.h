@@ -17,5 +17,7 @@ QString saveRender(QWidget* view, const QString& name, bool dark);
 // Saves the rows as a column of cards, light and dark; the rows with pills
 // are drawn hovered so that the pills show. True when both files exist.
 bool saveCards(const QString& name, const QList<RowRef>& rows);
+// The most common colour of a picture: a menu's or a list's background.
+QColor commonestColor(const QImage& img);
 
 } // namespace quill::test

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,10 +102,37 @@ TEST(GridLayout, ColumnsAndTiles) {
     EXPECT_EQ(gridTileFrame(0, 2, 24, 289), QRectF(0, 24, 289, 52));
     EXPECT_EQ(gridTileFrame(1, 2, 24, 289), QRectF(295, 24, 289, 52));
     EXPECT_EQ(gridTileFrame(2, 2, 24, 289), QRectF(0, 82, 289, 52));
-    EXPECT_EQ(gridRunHeight(0, 2), 0);
-    EXPECT_EQ(gridRunHeight(1, 2), 58);
-    EXPECT_EQ(gridRunHeight(3, 2), 116);
-    EXPECT_EQ(gridRunHeight(3, 3), 58);
+}
+
+// A tile's second line wraps instead of being cut; the tiles of a row
+// share the tallest's height, other rows keep theirs.
+TEST(GridLayout, SecondLinesWrapAndTheRunGrows) {
+    const double tw = gridTileWidth(428, 2);
+    const QFontMetricsF fm(font(11));
+    struct Case {
+        const char* name;
+        QString sub;
+        double width;
+        int lines;
+    } cases[] = {
+        {"fits", u"3 in 7 days · work 50%"_s, tw, 1},
+        {"empty", QString(), tw, 1},
+        {"an agent's", u"Claude Code · trondel-team/quill-notes · Working"_s, tw, 2},
+        {"never more than three", QString(200, u'x'), tw, 3},
+        {"wide enough for one", u"Claude Code · trondel-team/quill-notes · Working"_s, 600, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gridSubLines(c.sub, c.width), c.lines) << c.name;
+        Tile t;
+        t.sub = c.sub;
+        Tile shortOne;
+        shortOne.sub = u"a"_s;
+        EXPECT_EQ(gridRowHeights({shortOne, t, shortOne}, 2, c.width),
+                  (QList<double>{tileH + (c.lines - 1) * gridSubLineHeight(), tileH}))
+            << c.name;
+    }
+    // Two lines hold the whole text.
+    EXPECT_GT(fm.horizontalAdvance(cases[2].sub), tw - 62);
 }
 
 TEST(GridModel, Members) {

@@ -5,10 +5,12 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
+#include "foundation/prefs.h"
 #include "kit/card.h"
 #include "kit/charts.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
+#include "kit/tabbar.h"
 #include "render.h"
 #include "settings/onboarding.h"
 #include "settings/settingsview.h"
@@ -16,6 +18,7 @@
 #include "widget/widget.h"
 #include "widgetfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -188,6 +191,19 @@ QList<QMenu*> openMenus() {
     return out;
 }
 
+// Whether a pop-up drawn in dark is dark with light text: its most common
+// colour (the background) dark, and enough light pixels for its entries.
+QString darkProblem(const QImage& img) {
+    const QColor bg = test::commonestColor(img);
+    if (bg.lightness() > 90) return u"background "_s + bg.name();
+    int light = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).lightness() > 170) ++light;
+    if (light < 20) return u"no light text"_s;
+    return {};
+}
+
 // A comment with a word too long for a line and a fenced code block under
 // a line of Korean.
 QString longComment() {
@@ -270,10 +286,25 @@ protected:
     }
 
     void menu(const QString& where, QMenu* m) {
+        popup(where, m);
         for (QAction* a : m->actions()) {
             seen(where, a->text());
             seen(where, a->toolTip() == a->text() ? QString() : a->toolTip());
             if (a->menu()) menu(where + u" › "_s + a->text(), a->menu());
+        }
+    }
+    // A menu or a list's pop-up: dark in dark, drawn for a look once per screen.
+    void popup(const QString& where, QWidget* m) {
+        m->ensurePolished();
+        m->resize(m->sizeHint().expandedTo(m->size()));
+        const QString problem = darkProblem(test::render(m, true));
+        if (!problem.isEmpty()) lightPopups << where + u"\t"_s + problem;
+        if (!pictures) return;
+        QString name = u"popup-"_s + where;
+        name.replace(QRegularExpression(u"[^A-Za-z0-9가-힣]+"_s), u"-"_s);
+        if (!savedPopups.contains(name)) {
+            savedPopups.insert(name);
+            save(name, m);
         }
     }
     // Walks and closes every menu that opened.
@@ -302,9 +333,13 @@ protected:
             seen(where + u" (tip)"_s, w->toolTip());
             if (auto* e = qobject_cast<QLineEdit*>(w)) seen(where, e->placeholderText());
             if (auto* e = qobject_cast<QPlainTextEdit*>(w)) seen(where, e->placeholderText());
-            if (auto* c = qobject_cast<QComboBox*>(w))
+            if (auto* c = qobject_cast<QComboBox*>(w)) {
                 for (int i = 0; i < c->count(); ++i)
                     seen(where, c->itemText(i));
+                c->showPopup();
+                popup(where + u" › list"_s, c->view()->window());
+                c->hidePopup();
+            }
             if (auto* a = qobject_cast<QScrollArea*>(w);
                 a && a->widget() && !a->widget()->isHidden())
                 for (const QString& t : test::paintedTexts(a->widget()))
@@ -368,6 +403,7 @@ protected:
         doc->show();
         inFeed = true;
         view(name + u" (feed)"_s, doc);
+        fits(name, w);
         for (CardView* c : doc->findChildren<CardView*>()) {
             QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), c->mapToGlobal(QPointF(2, 2)));
             QCoreApplication::sendEvent(c, &enter);
@@ -389,6 +425,41 @@ protected:
         inFeed = false;
     }
 
+    // At the window's width and text size: every tab count and every chip
+    // shows, and every meta line's kind is whole; an unpinned project's pin
+    // pill says what it does.
+    void fits(const QString& name, Widget* w) {
+        auto p = test::probe(w);
+        const QString at = name + u" @ "_s + QString::number(M.fs);
+        for (int i = 0; i < p.tabBar()->titles.size(); ++i)
+            if (!p.tabBar()->countShown(i))
+                dropped << at + u"\ttab count of "_s + p.tabBar()->titles[i];
+        QWidget* doc = p.scroll()->widget();
+        if (!doc) return;
+        for (CardView* c : doc->findChildren<CardView*>()) {
+            int chips = 0;
+            for (const CardPart& part : c->parts())
+                if (part.role == CardPart::Role::ChipText) {
+                    ++chips;
+                    if (part.shown.join(u' ').contains(u'…'))
+                        dropped << at + u"\tchip cut: "_s + part.text;
+                }
+            if (chips != c->row->chips.size())
+                dropped << at + u"\tchips "_s + QString::number(chips) + u" of "_s +
+                               QString::number(c->row->chips.size()) + u": "_s + T(c->row->title);
+            if (const CardPart* meta = c->part(CardPart::Role::Meta);
+                meta && !c->row->metaKeep.isEmpty() &&
+                !meta->shown.join(u' ').contains(T(c->row->metaKeep)))
+                cutKinds << at + u"\t"_s + meta->shown.join(u' ');
+            if (c->row->key.startsWith(u"p:"_s) && !c->row->flags.contains(u"pinned"_s) &&
+                !c->row->actions.isEmpty()) {
+                const QString pin = T(c->row->actions.first().title);
+                if (pin != T(u"고정하기"_s) || (english && pin != u"Pin"_s))
+                    pinTexts << at + u"\t"_s + pin;
+            }
+        }
+    }
+
     // Opens every screen in turn, then writes what was seen beside the renders.
     void walkAll();
     void finish();
@@ -406,6 +477,14 @@ protected:
     QSet<QString> keys;
     // Every text seen, for a reader of the renders.
     QStringList all;
+    // Menus and pop-ups not dark in dark; their renders written once each.
+    QStringList lightPopups;
+    QSet<QString> savedPopups;
+    // Tab counts and chips left out, meta lines whose kind is cut, pin
+    // pills that read as a state.
+    QStringList dropped;
+    QStringList cutKinds;
+    QStringList pinTexts;
     // Interface texts cut short where they are shown: in the window's own
     // parts and dialogs, and in the feed, whose lines hold data and elide
     // as they must (listed for a reader, not checked).
@@ -428,6 +507,18 @@ void Walk::walkAll() {
         w->switchTab(tabAt(i).value());
         tab(w, u"tab-"_s + tabs[i]);
     }
+    // The large text size: still every count and chip, every kind whole.
+    defaults().set(u"fontSize"_s, 2);
+    w->applyLook();
+    for (int i = 0; i < tabs.size(); ++i) {
+        w->switchTab(tabAt(i).value());
+        p.makeAllCards();
+        fits(u"tab-"_s + tabs[i], w);
+        save(u"tab-"_s + tabs[i] + u"-large"_s, p.panel());
+    }
+    defaults().set(u"fontSize"_s, 1);
+    w->applyLook();
+
     // A search that finds nothing: the empty view and the reset button.
     w->switchTab(Tab::Inbox);
     p.search()->setStringValue(u"zzz"_s);
@@ -508,7 +599,16 @@ void Walk::walkAll() {
     const ThreadRef ref = *threadRef(url);
     ThreadReads reads;
     const QString dir = test::fixture(u"feed/"_s);
-    storeRead(reads, ThreadSlot::Issue, readJson(dir + u"issue_pr.json"_s), QString());
+    // A title too long for a line, which the dialog shows whole.
+    QJsonObject issue = readJson(dir + u"issue_pr.json"_s).object();
+    const QString longTitle = u"파서가 빈 입력과 공백만 있는 입력을 오류 없이 처리하고 빈 문서 "
+                              u"트리를 돌려주도록 고치기"_s;
+    issue.insert(u"title"_s, longTitle);
+    data.add(longTitle);
+    // The dialog's title is the number and the title.
+    data.add(u'#' + QString::number(ref.number) + u' ' + longTitle);
+    data.finish();
+    storeRead(reads, ThreadSlot::Issue, QJsonDocument(issue), QString());
     storeRead(reads, ThreadSlot::Pull, readJson(dir + u"pull.json"_s), QString());
     storeRead(reads, ThreadSlot::Comments, readJson(dir + u"comments.json"_s), QString());
     storeRead(reads, ThreadSlot::Reviews, readJson(dir + u"reviews.json"_s), QString());
@@ -518,7 +618,13 @@ void Walk::walkAll() {
                                       {u"created_at"_s, u"2025-03-02T10:00:00Z"_s},
                                       {u"body"_s, longComment()}});
     const ThreadInput in{w->me(), QDateTime::currentDateTime(), english};
-    threadDialog(w, url, ref, *threadSheet(ref, reads, in), std::nullopt);
+    const ThreadSheet thread = *threadSheet(ref, reads, in);
+    threadDialog(w, url, ref, thread, std::nullopt);
+    EXPECT_TRUE(test::paintedTexts(Sheet::current()->panel())
+                    .join(u' ')
+                    .simplified()
+                    .contains(T(thread.title).simplified()))
+        << "the thread dialog shows its whole title: " << qPrintable(T(thread.title));
     sheet(u"thread"_s);
     closeSheet();
     openThreadsDialog(w, u"me/tool"_s, w->me(),
@@ -587,6 +693,16 @@ void Walk::finish() {
     write(u"feed-clipped.txt"_s, feedClipped);
     EXPECT_TRUE(clipped.isEmpty()) << "interface texts cut short (screen, text):\n"
                                    << qPrintable(clipped.join(u'\n'));
+    write(u"popups.txt"_s, lightPopups);
+    EXPECT_TRUE(lightPopups.isEmpty()) << "menus and pop-ups not dark in dark:\n"
+                                       << qPrintable(lightPopups.join(u'\n'));
+    EXPECT_FALSE(savedPopups.isEmpty() && pictures);
+    EXPECT_TRUE(dropped.isEmpty()) << "counts and chips left out at width 448:\n"
+                                   << qPrintable(dropped.join(u'\n'));
+    EXPECT_TRUE(cutKinds.isEmpty()) << "meta lines whose kind is cut:\n"
+                                    << qPrintable(cutKinds.join(u'\n'));
+    EXPECT_TRUE(pinTexts.isEmpty()) << "pin pills that do not read as an action:\n"
+                                    << qPrintable(pinTexts.join(u'\n'));
 }
 
 TEST_P(Walk, EveryScreen) {

@@ -3,9 +3,11 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
 #include "kit/menu.h"
+#include "kit/menuview.h"
 #include "kit/sheet.h"
 #include "platform/appearance.h"
 #include "probe.h"
@@ -16,11 +18,15 @@
 #include "widget/widget.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -160,6 +166,81 @@ TEST_F(SettingsTest, OpenWindowsFollowAThemeChangeAtOnce) {
         test::waitFor([&] { return box->palette().color(QPalette::WindowText) == dark; }, 5000));
     EXPECT_TRUE(
         test::waitFor([&] { return field->palette().color(QPalette::Text) == dark; }, 5000));
+}
+
+// A menu open over the dialog (the accent picker's) turns dark with it.
+TEST_F(SettingsTest, AnOpenMenuFollowsAThemeChange) {
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    PickerButton* accent = nullptr;
+    for (PickerButton* p : page()->findChildren<PickerButton*>())
+        if (p->dot()) accent = p;
+    ASSERT_NE(accent, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), accent->mapToGlobal(QPointF(4, 4)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(accent, &press);
+    QMenu* menu = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    const QColor light = popupPalette(false).color(QPalette::Window);
+    const QColor dark = popupPalette(true).color(QPalette::Window);
+    ASSERT_EQ(menu->palette().color(QPalette::Window), light);
+
+    // The theme row is the page's first segmented control.
+    emit page()->findChild<SegmentedControl*>()->picked(2);
+    ASSERT_TRUE(platform::darkAppearance());
+    EXPECT_TRUE(
+        test::waitFor([&] { return menu->palette().color(QPalette::Window) == dark; }, 5000));
+    menu->close();
+}
+
+// An accent picked with the settings open reaches its main button at once,
+// and the guide's step bar.
+TEST_F(SettingsTest, AnAccentChangeReachesTheOpenDialog) {
+    defaults().set(u"settingsSection"_s, 1);
+    w->showSettings();
+    FilledButton* main = nullptr;
+    for (FilledButton* b : settings()->panel()->findChildren<FilledButton*>())
+        if (b->primary()) main = b;
+    ASSERT_NE(main, nullptr);
+    SettingItem accent;
+    accent.key = u"accent"_s;
+    accent.store = SettingStore::Look;
+    w->settingChanged(accent, 3); // green
+    EXPECT_EQ(main->fill().resolve(false), Tint(SysColor::Green).resolve(false));
+
+    w->showOnboarding();
+    guide()->go(4);
+    test::flushDeletes();
+    w->settingChanged(accent, 2); // purple
+    const Tint purple(SysColor::Purple);
+    int done = 0;
+    for (Flipped* bar : guide()->dots()->findChildren<Flipped*>())
+        if (bar->background() && bar->background()->resolve(false) == purple.resolve(false)) ++done;
+    EXPECT_EQ(done, 5) << "every step up to the last in the new accent";
+}
+
+// Docked to the other side with the settings open, the dialog goes along.
+TEST_F(SettingsTest, TheDialogMovesWithItsPanel) {
+    w->setPref(u"pinned"_s, true);
+    w->setPref(u"dockSide"_s, 1.0);
+    w->applyLook();
+    w->showSettings();
+    QWidget* panel = test::probe(w).panel();
+    QWidget* dialog = settings()->panel();
+    const int mid = panel->screen()->availableGeometry().center().x();
+    // Over its panel: on the panel's half of the screen, overlapping it.
+    auto over = [&](bool right) {
+        const QRect d = dialog->geometry(), p = panel->geometry();
+        return (d.center().x() > mid) == right && (p.center().x() > mid) == right &&
+               d.intersects(p);
+    };
+    ASSERT_TRUE(test::waitFor([&] { return over(true); }, 5000));
+    w->setPref(u"dockSide"_s, 0.0);
+    w->applyLook();
+    EXPECT_TRUE(test::waitFor([&] { return over(false); }, 5000))
+        << dialog->geometry().center().x() << " " << panel->geometry().center().x();
 }
 
 TEST_F(SettingsTest, SlidersShowAndStore) {
