@@ -69,6 +69,17 @@ alive() { check "$1: the program is still running" 'kill -0 "$APP" 2>/dev/null';
 panel() { snap "menus-$1"; }
 changed() { ! cmp -s "$E2E_OUT/menus-$1.png" "$E2E_OUT/menus-$2.png"; }
 
+# Team: the first card of the team's activity, below the charts; up from
+# the bottom: its window, its project, its author.
+cmd "tab 2"
+at 240 400
+xdotool click --repeat 8 --delay 30 5
+pick team-card 3 240 580 Up Up Up Return
+alive "a team card's show only"
+at 240 400
+xdotool click --repeat 20 --delay 30 4
+cmd "tab 0"
+
 # The first Inbox card: mark as read, pin to the top, show only its author.
 panel inbox
 pick read 3 240 215 Down Down Down Return
