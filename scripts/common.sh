@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
   qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth dbus dbus-bin x11-utils xdotool xterm openbox
-  fonts-nanum fonts-material-design-icons-iconfont gh)
+  fonts-nanum fonts-material-design-icons-iconfont gh valgrind)
 
 # Only scripts/fuzz needs these: clang with libFuzzer and its sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

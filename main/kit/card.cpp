@@ -10,9 +10,9 @@
 #include "kit/menuview.h"
 #include "kit/sheet.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -284,12 +284,10 @@ bool CardView::hasDot() const {
 
 bool CardView::held() const {
     if (hovering) return true;
-    // The card's menu belongs to the window; its pills' menus to theirs.
-    if (menu_ && menu_->isVisible()) return true;
-    const QList<QMenu*> menus = findChildren<QMenu*>();
-    if (std::any_of(menus.cbegin(), menus.cend(), [](const QMenu* m) { return m->isVisible(); }))
-        return true;
-    return Sheet::current() && lastPressed() == this;
+    // Its menus belong to the window; the card or a pill of it was pressed
+    // to open the one that is up.
+    if (lastPressed() != this) return false;
+    return QApplication::activePopupWidget() || Sheet::current();
 }
 
 void CardView::showAsRead() {
@@ -435,7 +433,7 @@ void CardView::mouseReleaseEvent(QMouseEvent* e) {
 void CardView::contextMenuEvent(QContextMenuEvent* e) {
     lastPressed() = this;
     if (!row->menu) return;
-    menu_ = popUpMenu(row->menu(), this, e->globalPos());
+    popUpMenu(row->menu(), this, e->globalPos());
 }
 
 } // namespace quill

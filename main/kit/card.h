@@ -5,9 +5,6 @@
 #include "kit/view.h"
 
 #include <QList>
-#include <QPointer>
-
-class QMenu;
 
 // The feed card: one Row drawn as a rounded card with a leading badge, a meta
 // line, a title, an optional body, chips, a progress bar and hover pills.
@@ -123,7 +120,6 @@ private:
     CardPart* find(CardPart::Role role);
 
     QList<CardPart> parts_;
-    QPointer<QMenu> menu_;
     QString timeTip_;
     bool shownAsRead_ = false;
 };

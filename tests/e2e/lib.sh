@@ -103,13 +103,13 @@ windows_of() {
 # e2e_start: starts the program (its stderr in $E2E_TMP/app.err) and waits
 # for its panel to be mapped where the position file says (only mapped
 # where something not a file stands in the position file's way); APP is its
-# pid.
+# pid. E2E_START_WAIT: seconds to wait (30; more under valgrind).
 e2e_start() {
   rm -f "$STATE/widget-win" "$STATE/widget-wins"
   "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
   APP=$!
   _e2e_pids+=("$APP")
-  if ! wait_until '[ "$(windows_of $APP)" -ge 1 ] && { [ -d "$STATE/widget-win" ] || files_match_x; }' 30; then
+  if ! wait_until '[ "$(windows_of $APP)" -ge 1 ] && { [ -d "$STATE/widget-win" ] || files_match_x; }' "${E2E_START_WAIT:-30}"; then
     echo "no panel appeared" >&2
     cat "$E2E_TMP/app.err" >&2
     return 1

@@ -538,9 +538,7 @@ TEST_F(CardTest, HeldWhileInUse) {
                                             u"m"_s, u"ok"_s, false, {});
                            return;
                        }
-                       auto* m = buildMenu(Menu{menuItem(u"하나"_s)}, pill);
-                       m->setAttribute(Qt::WA_DeleteOnClose);
-                       m->popup(pill->mapToGlobal(QPoint(0, 25)));
+                       popUpMenu(Menu{menuItem(u"하나"_s)}, pill, pill->mapToGlobal(QPoint(0, 25)));
                    }}};
     // Away from the pointer, which a closing menu would report over it.
     CardView card(QRectF(600, 500, 432, 61), r);

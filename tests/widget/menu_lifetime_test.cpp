@@ -301,6 +301,67 @@ const MenuCase menuCases[] = {
      [](Widget* w, const Row*) { return w->state(Tab::Inbox).sort != 0; }},
 };
 
+// The folds of the feed redraw it from a click on a view inside it: the
+// view must outlive the click, as a menu outlives its release.
+struct FoldCase {
+    const char* name;
+    Tab tab;
+    // The tool tip of the fold's hit area.
+    QString tip;
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FoldLifetime : public test::WidgetFixture, public ::testing::WithParamInterface<FoldCase> {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        QDir().mkpath(home.state());
+        for (QDirIterator it(menuDemoState(), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString from = it.next();
+            QFile::copy(from, home.state() + from.mid(menuDemoState().size()));
+        }
+    }
+};
+
+TEST_P(FoldLifetime, AFoldClickedKeepsItsViewUntilTheClickReturns) {
+    const FoldCase& c = GetParam();
+    auto* w = new Widget();
+    w->show();
+    w->switchTab(c.tab);
+    QCoreApplication::processEvents();
+    QWidget* doc = probe(w).scroll()->widget();
+    ASSERT_NE(doc, nullptr);
+    FoldHit* hit = nullptr;
+    for (FoldHit* h : doc->findChildren<FoldHit*>())
+        if (h->isVisibleTo(doc) && h->onClick && h->toolTip() == c.tip) {
+            hit = h;
+            break;
+        }
+    ASSERT_NE(hit, nullptr) << "no such fold";
+    const QSet<QString> before = Prefs::folded();
+
+    QPointer<FoldHit> alive(hit);
+    test::click(hit, QPointF(4, 4));
+    EXPECT_TRUE(alive) << "the fold was deleted inside its own click";
+    EXPECT_NE(Prefs::folded(), before);
+    EXPECT_NE(probe(w).scroll()->widget(), doc) << "the click redraws the feed";
+    EXPECT_TRUE(test::waitFor([&] { return !alive; })) << "the old document goes after";
+}
+
+const FoldCase foldCases[] = {
+    {"section_header", Tab::Inbox, u"접기 (Alt 누르고 누르면 모두)"_s},
+    {"panel", Tab::Sent, u"접기"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folds, FoldLifetime, ::testing::ValuesIn(foldCases),
+                         [](const ::testing::TestParamInfo<FoldCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Menus, MenuLifetime, ::testing::ValuesIn(menuCases),
                          [](const ::testing::TestParamInfo<MenuCase>& i) {
                              return std::string(i.param.name);
