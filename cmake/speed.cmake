@@ -11,7 +11,7 @@ set(QUILL_PCH_UI ${QUILL_PCH_MODEL} <QApplication> <QMouseEvent> <QWidget>)
 # that kind; UNITY also compiles the target's files in batches, for targets
 # whose files' own helpers (anonymous namespaces, statics) do not collide.
 function(quill_speed_up target kind)
-  if(QUILL_FUZZ)
+  if(NOT QUILL_PCH)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${QUILL_PCH_${kind}})

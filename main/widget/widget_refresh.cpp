@@ -2,6 +2,7 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "handoff/target.h"
+#include "kit/buttons.h"
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "platform/desktop.h"
