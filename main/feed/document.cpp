@@ -24,6 +24,10 @@ public:
     }
 
     DocPlan run() {
+        qsizetype rows = 0;
+        for (const Section& s : in_.sections)
+            rows += s.rows.size();
+        plan_.cards.reserve(rows);
         panels();
         sections();
         if (in_.shown == 0) empty();
