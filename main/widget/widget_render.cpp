@@ -122,6 +122,8 @@ void Widget::renderNow(bool keepScroll) {
     showDocument(scroll_, doc, keepScroll);
     cards_.reset(doc.view, doc.plan.cards);
     fillVisibleCards();
+    // The other feed tabs' rows are ready before a switch asks for them.
+    if (isFeedTab(tab) && !preparingRows_) prepareRows(false);
 
     // Header and footer.
     const Opt<QString> shownProject = windowProject(fixedProject, stored);
