@@ -90,6 +90,7 @@ void Widget::renderNow(bool keepScroll) {
     const QString rawSearch = search_->stringValue();
     const Search search = prepareSearch(rawSearch);
     QList<RowRef> shown;
+    shown.reserve(all.size());
     for (const RowRef& r : all)
         if (matches(*r, st, search, tab, scope)) shown.append(r);
 
