@@ -62,7 +62,12 @@ void Widget::prepareRows(bool show) {
         QMetaObject::invokeMethod(
             w.data(),
             [w, snap, view, show, run, built] {
-                if (!w || run != w->rowsRun_) return;
+                if (!w) return;
+                if (run != w->rowsRun_) {
+                    // A later build replaces this one; its rows go on the pool too.
+                    w->rowPool_->start([built] { built->clear(); });
+                    return;
+                }
                 w->preparingRows_ = false;
                 // Kept for what they were built from: a render after an item
                 // was read or pinned meanwhile builds its own.
