@@ -24,6 +24,11 @@ public:
     }
 
     DocPlan run() {
+        qsizetype cards = 0;
+        for (const Section& s : in_.sections)
+            for (const RowRef& r : s.rows)
+                cards += 1 + r->children.size();
+        plan_.cards.reserve(cards);
         panels();
         sections();
         if (in_.shown == 0) empty();

@@ -167,6 +167,20 @@ void openSent(const Item& item, FeedHost* host) {
 
 namespace {
 
+// cleanBody, once for each text a feed shares (compactFeed): the rows of
+// equal bodies share one cleaned text. Each thread that builds rows keeps
+// its own texts; the texts held keep their storage, so a key is never
+// reused for another text.
+QString cleanedBody(const QString& body) {
+    thread_local QHash<const QChar*, std::pair<QString, QString>> done;
+    const auto it = done.constFind(body.constData());
+    if (it != done.constEnd() && it->first.size() == body.size()) return it->second;
+    if (done.size() >= 4096) done.clear();
+    QString cleaned = cleanBody(body);
+    done.insert(body.constData(), {body, cleaned});
+    return cleaned;
+}
+
 // The rows of the item at `at` of a list the row's callbacks keep.
 RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
                   const FeedHostRef& host) {
@@ -178,7 +192,7 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
                                      item.title.value_or(QString()));
     row->metaKeep = item.kind;
     row->date = parseDate(item.time);
-    if (item.body) row->body = cleanBody(*item.body);
+    if (item.body) row->body = cleanedBody(*item.body);
 
     const bool team = item.team.value_or(false), quiet = item.quiet.value_or(false);
     if (team) row->chips.append({u"팀원"_s, SysColor::Green});
@@ -558,6 +572,9 @@ void compactFeed(Feed& feed) {
             shareOpt(item.who);
             shareOpt(item.avatar);
             shareOpt(item.dir);
+            // Bots and busy threads repeat their texts too.
+            shareOpt(item.title);
+            shareOpt(item.body);
         }
     }
 }

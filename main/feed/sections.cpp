@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -47,21 +48,40 @@ bool newer(const RowRef& a, const RowRef& b) {
     return *a->date > *b->date;
 }
 
-// Undated rows count as the latest moment.
-bool older(const RowRef& a, const RowRef& b) {
-    if (!a->date) return false;
-    if (!b->date) return true;
-    return *a->date < *b->date;
+// Sorted by time as newer orders them, or reversed with undated rows as
+// the latest moment, on one number a row:
+// comparing dates is what sorting a large feed spent its time on.
+Rows byTime(const Rows& rows, bool newest) {
+    constexpr qint64 undated = std::numeric_limits<qint64>::min();
+    QList<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Opt<QDateTime>& d = rows[i]->date;
+        // An invalid date comes before every valid one and after no date.
+        const qint64 t = !d ? undated : d->isValid() ? d->toMSecsSinceEpoch() : undated + 1;
+        // Undated rows: the earliest moment newest first, the latest oldest first.
+        keys.append({newest ? t
+                            : (t == undated       ? std::numeric_limits<qint64>::max()
+                               : t == undated + 1 ? undated
+                                                  : t),
+                     i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [newest](const auto& a, const auto& b) {
+        return newest ? a.first > b.first : a.first < b.first;
+    });
+    Rows out;
+    out.reserve(rows.size());
+    for (const auto& k : keys)
+        out.append(rows[k.second]);
+    return out;
 }
 
-Rows newestFirst(Rows rows) {
-    std::stable_sort(rows.begin(), rows.end(), newer);
-    return rows;
+Rows newestFirst(const Rows& rows) {
+    return byTime(rows, true);
 }
 
-Rows oldestFirst(Rows rows) {
-    std::stable_sort(rows.begin(), rows.end(), older);
-    return rows;
+Rows oldestFirst(const Rows& rows) {
+    return byTime(rows, false);
 }
 
 Rows byWeight(Rows rows) {

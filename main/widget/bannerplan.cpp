@@ -26,20 +26,23 @@ Opt<BannerPlan> bannerPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored,
     BannerPlan p;
     p.keys = storedKeys(stored);
     const QSet<QString> known(p.keys.begin(), p.keys.end());
-    QList<Item> fresh;
+    // Places, not copies: a large feed is mostly new items.
+    QList<const Item*> fresh;
     for (const Item& i : feed->unread)
         if (i.new_.value_or(false) && !i.quiet.value_or(false) && !known.contains(i.key))
-            fresh.append(i);
+            fresh.append(&i);
     if (seeded) {
-        for (const Item& i : fresh)
-            p.keys.append(i.key);
+        for (const Item* i : fresh)
+            p.keys.append(i->key);
     } else {
         for (const Item& i : feed->unread)
             p.keys.append(i.key);
     }
     if (p.keys.size() > bannerKeyCap) p.keys = p.keys.mid(p.keys.size() - bannerKeyCap);
     // The very first check only records what is there.
-    if (seeded && !bannersOff) p.post = fresh.mid(0, maxBanners);
+    if (seeded && !bannersOff)
+        for (const Item* i : fresh.mid(0, maxBanners))
+            p.post.append(*i);
     return p;
 }
 

@@ -352,7 +352,10 @@ private:
     // Counts and shows the store's new snapshots (widget_refresh.cpp),
     // once the feed tabs' rows are built off the window's thread.
     void snapshotsChanged();
-    void prepareRows();
+    // Builds the feed tabs' rows off the window's thread: all of them for
+    // new snapshots, then shown; else the ones not kept, for the next tab
+    // switch.
+    void prepareRows(bool show);
     void showSnapshots();
     void startBanners();
     void startTimers();

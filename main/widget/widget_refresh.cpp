@@ -33,10 +33,10 @@ void Widget::snapshotsChanged() {
         showSnapshots();
         return;
     }
-    prepareRows();
+    prepareRows(true);
 }
 
-void Widget::prepareRows() {
+void Widget::prepareRows(bool show) {
     if (!rowPool_) {
         rowPool_ = new QThreadPool(this);
         rowPool_->setMaxThreadCount(1);
@@ -46,26 +46,35 @@ void Widget::prepareRows() {
     auto snap = std::make_shared<const Snapshots>(snapshots());
     FeedView view = feedView();
     view.snap = snap.get();
+    QList<Tab> tabs;
+    for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team})
+        if (show || !rowCache_.holds(tab, view, this)) tabs.append(tab);
+    if (tabs.isEmpty()) return;
     view.hostRef = feedHostRef(view, this);
     const quint64 run = ++rowsRun_;
     preparingRows_ = true;
-    rowPool_->start([snap, view, run, closing = closing_, w = QPointer(this)] {
+    rowPool_->start([snap, view, tabs, show, run, closing = closing_, w = QPointer(this)] {
         auto built = std::make_shared<QList<QPair<Tab, QList<RowRef>>>>();
-        for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team}) {
+        for (const Tab tab : tabs) {
             if (closing->load()) return;
             built->append({tab, quill::rows(tab, view, nullptr)});
         }
         // Queued to the window's thread; never made once the window is gone.
         QMetaObject::invokeMethod(
             w.data(),
-            [w, snap, view, run, built] {
-                if (!w || run != w->rowsRun_) return;
+            [w, snap, view, show, run, built] {
+                if (!w) return;
+                if (run != w->rowsRun_) {
+                    // A later build replaces this one; its rows go on the pool too.
+                    w->rowPool_->start([built] { built->clear(); });
+                    return;
+                }
                 w->preparingRows_ = false;
                 // Kept for what they were built from: a render after an item
                 // was read or pinned meanwhile builds its own.
                 QList<QList<RowRef>> old =
                     w->rowCache_.keep(view, w.data(), std::exchange(*built, {}));
-                w->showSnapshots();
+                if (show) w->showSnapshots();
                 // The rows replaced, and the old document's cards, are freed
                 // on the pool's thread once the render's deletions are done.
                 QMetaObject::invokeMethod(

@@ -90,6 +90,7 @@ void Widget::renderNow(bool keepScroll) {
     const QString rawSearch = search_->stringValue();
     const Search search = prepareSearch(rawSearch);
     QList<RowRef> shown;
+    shown.reserve(all.size());
     for (const RowRef& r : all)
         if (matches(*r, st, search, tab, scope)) shown.append(r);
 
@@ -122,6 +123,8 @@ void Widget::renderNow(bool keepScroll) {
     showDocument(scroll_, doc, keepScroll);
     cards_.reset(doc.view, doc.plan.cards);
     fillVisibleCards();
+    // The other feed tabs' rows are ready before a switch asks for them.
+    if (isFeedTab(tab) && !preparingRows_) prepareRows(false);
 
     // Header and footer.
     const Opt<QString> shownProject = windowProject(fixedProject, stored);

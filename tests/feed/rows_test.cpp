@@ -796,13 +796,18 @@ TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
     view.snap = &copy;
     EXPECT_EQ(cache.rows(Tab::Inbox, view, host.get(), {}), first);
     view.snap = &snap;
+    // Each feed tab keeps its rows while another tab's are built and shown.
+    const QList<RowRef> team = cache.rows(Tab::Team, view, host.get(), {});
+    EXPECT_EQ(cache.rows(Tab::Inbox, view, host.get(), {}), first) << "kept across a tab switch";
+    EXPECT_EQ(cache.rows(Tab::Team, view, host.get(), {}), team);
+    EXPECT_TRUE(cache.holds(Tab::Team, view, host.get()));
+    EXPECT_FALSE(cache.holds(Tab::Sent, view, host.get()));
 
     struct Case {
         const char* name;
         std::function<void()> change;
         std::function<void()> undo;
     } cases[] = {
-        {"another tab", [] {}, [] {}},
         {"an item changed", [&] { feed().unread[1].title = u"새 제목"_s; },
          [&] { feed().unread[1].title.reset(); }},
         {"marked read", [&] { view.read.insert(u"u1"_s); }, [&] { view.read.clear(); }},
@@ -812,8 +817,8 @@ TEST_F(RowsTest, TheCacheBuildsAgainOnlyWhenAnInputChanged) {
     };
     for (const Case& c : cases) {
         c.change();
-        const Tab tab = std::string(c.name) == "another tab" ? Tab::Team : Tab::Inbox;
-        const QList<RowRef> again = cache.rows(tab, view, host.get(), {});
+        EXPECT_FALSE(cache.holds(Tab::Inbox, view, host.get())) << c.name;
+        const QList<RowRef> again = cache.rows(Tab::Inbox, view, host.get(), {});
         ASSERT_FALSE(again.isEmpty()) << c.name;
         EXPECT_NE(again.first(), first.first()) << c.name;
         c.undo();

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The widget on a 50,000-item feed (about 17 MB of unread.json), side by
+# side in one run with a list view with a delegate over the same items
+# (bench/reference.cpp), both pinned to the same two cores:
+#   - the feed file replaced: picked up by the 2-second tick, read off the
+#     window's thread; the main thread's longest unbroken busy stretch and
+#     its CPU from the write until it is quiet again;
+#   - tab switches (through the command file) into the Inbox and into each
+#     small tab: main-thread CPU and the longest unbroken stretch;
+#   - RSS after the first render, and after scrolling to the end and back
+#     (wheel clicks over the window), against the list view's.
+# Main-thread CPU from /proc/PID/task/PID/schedstat; a busy stretch is the
+# time the main thread stayed running or runnable (its state in
+# /proc/PID/task/PID/stat, sampled every millisecond) without going back to
+# sleep in the event loop.
+#   bench/large_feed.sh   (ITEMS=50000 REPS=3 CLICKS=auto PIN="taskset -c 2,3")
+# Targets at 50,000 items: feed replaced <= 100 ms unbroken; into the Inbox
+# <= 150 ms CPU; into a small tab <= 30 ms CPU; RSS <= 1.2x the list view
+# after the first render and <= 1.3x after the end and back.
+source "$(dirname "${BASH_SOURCE[0]}")/widget_env.sh"
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
+ITEMS="${ITEMS:-50000}" REPS="${REPS:-3}"
+CLICKS="${CLICKS:-$((ITEMS * 5 / 2))}"
+PIN="${PIN-taskset -c 2,3}"
+
+tmp="$(mktemp -d)"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+bench_home "$tmp"
+echo '{"lang": 1, "onboarded": true, "devCommands": true}' \
+  >"$HOME/.config/team.trondel.quillmere/defaults.json"
+state="$HOME/.claude/state/brindlet"
+feed="$state/unread.json"
+
+# make_feed OUT ROUND: ITEMS copies of the demo's notifications with keys of
+# their own, every fourth a reply on the user's own items so threads form.
+make_feed() {
+  python3 - "$state/unread.json.demo" "$1" "$2" "$ITEMS" <<'PY'
+import json, sys
+src_path, out, round_, n_items = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+d = json.load(open(src_path))
+src = d["unread"]
+mine = [s for s in d.get("sent") or [] if s.get("url")]
+items = []
+for n in range(n_items):
+    it = dict(src[n % len(src)])
+    it["key"] = "%s:%d:%d" % (it["key"], round_, n)
+    if mine and n % 4 == 0:
+        it["url"] = mine[n % len(mine)]["url"]
+    items.append(it)
+text = json.dumps(dict(d, unread=items, at=d["at"] + round_), ensure_ascii=False)
+open(out, "w").write(text)
+print(len(text.encode()))
+PY
+}
+cp "$feed" "$feed.demo"
+bytes="$(make_feed "$feed" 0)"
+
+# sample SECONDS CMD...: runs CMD, then samples the main thread every
+# millisecond until it has used no CPU for 0.5 s (at most SECONDS); prints
+# "CPU_MS LONGEST_MS": its CPU from CMD on (schedstat), and its longest
+# stretch without going back to sleep in the event loop (the thread's state
+# running or runnable in every sample of the stretch).
+sample() {
+  local limit="$1"
+  shift
+  python3 - "$pid" "$limit" "$@" <<'PY'
+import subprocess, sys, time
+pid, limit, cmd = sys.argv[1], float(sys.argv[2]), sys.argv[3:]
+task = "/proc/%s/task/%s/" % (pid, pid)
+def cpu():
+    return int(open(task + "schedstat").read().split()[0])
+def running():
+    stat = open(task + "stat").read()
+    return stat[stat.rindex(")") + 2] == "R"
+c0 = cpu()
+subprocess.run(cmd, check=True)
+longest, since = 0.0, None
+last_cpu, quiet_since, start = c0, time.monotonic(), time.monotonic()
+while time.monotonic() - start < limit:
+    now = time.monotonic()
+    if running():
+        if since is None:
+            since = now
+        longest = max(longest, now - since)
+    else:
+        since = None
+    c = cpu()
+    if c != last_cpu:
+        last_cpu, quiet_since = c, now
+    elif now - quiet_since > 0.5 and now - start > 2.5:
+        break
+    time.sleep(0.001)
+print("%.1f %.1f" % ((last_cpu - c0) / 1e6, longest * 1000))
+PY
+}
+
+wheel() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool click --repeat "$2" --delay "$3" "$1"
+}
+
+# scroll_memory NAME: RSS after the first render and after the end and back.
+scroll_memory() {
+  settle "$pid"
+  local first cycle
+  first="$(rss_mb "$pid")"
+  wheel 5 "$CLICKS" 0
+  settle "$pid"
+  wheel 4 "$CLICKS" 0
+  settle "$pid"
+  sleep 1.5 # the release after scrolling
+  settle "$pid"
+  cycle="$(rss_mb "$pid")"
+  echo "$first $cycle" >>"$tmp/$1.mem"
+}
+
+stop() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+tabs=(1 0 2 0 3 0 4 0 5 0)
+for rep in $(seq 1 "$REPS"); do
+  make_feed "$feed" 0 >/dev/null
+  start_widget "$tmp/err.log" || exit 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  size=("$WIDTH" "$HEIGHT")
+  settle "$pid"
+  for t in "${tabs[@]}"; do
+    echo "$t $(sample 10 bash -c "printf 'tab $t\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+      >>"$tmp/tabs"
+  done
+  for round in 1 2; do
+    make_feed "$tmp/next.json" "$((rep * 10 + round))" >/dev/null
+    echo "$(sample 20 mv -f "$tmp/next.json" "$feed")" >>"$tmp/replace"
+  done
+  stop
+  start_widget "$tmp/err.log" || exit 1
+  scroll_memory quillmere
+  stop
+  start_reference "$tmp/ref.log" listview "${size[@]}" "$feed" || exit 1
+  scroll_memory listview
+  stop
+  echo "round $rep of $REPS done" >&2
+done
+
+python3 - "$tmp" "$REPS" "$ITEMS" "$bytes" <<'PY'
+import statistics, sys
+d, reps, items, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+def rows(name):
+    return [[float(x) for x in l.split()] for l in open("%s/%s" % (d, name)) if l.strip()]
+med = statistics.median
+print("%d items (%.1f MB unread.json); %s rounds, the list view measured in the same run"
+      % (items, size / 1e6, reps))
+rep = rows("replace")
+print("feed replaced: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median)"
+      % (med(r[1] for r in rep), min(r[1] for r in rep), max(r[1] for r in rep), med(r[0] for r in rep)))
+tabs = rows("tabs")
+inbox = [r for r in tabs if r[0] == 0]
+small = [r for r in tabs if r[0] != 0]
+for name, rs in (("into the Inbox", inbox), ("into a small tab", small)):
+    print("tab switch %s: CPU median %.0f ms (%.0f-%.0f), longest unbroken median %.0f ms"
+          % (name, med(r[1] for r in rs), min(r[1] for r in rs), max(r[1] for r in rs),
+             med(r[2] for r in rs)))
+for t in (1, 2, 3, 4, 5):
+    rs = [r[1] for r in small if r[0] == t]
+    print("  tab %d: CPU median %.0f ms" % (t, med(rs)))
+q, l = rows("quillmere.mem"), rows("listview.mem")
+for col, what in ((0, "RSS after the first render"), (1, "RSS after the end and back")):
+    a, b = med(r[col] for r in q), med(r[col] for r in l)
+    print("%s: %.1f MB, list view %.1f MB: %.2fx" % (what, a, b, a / b))
+PY
