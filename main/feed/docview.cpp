@@ -14,7 +14,7 @@
 namespace quill {
 
 CardHeight cardLayoutHeight() {
-    return [](const Row& row, double width) { return CardView::layout(row, width).height; };
+    return [](const Row& row, double width) { return cardHeight(row, width); };
 }
 
 Document buildDocument(DocInput in, const QList<PanelSource>& panels, double viewportH,

@@ -185,6 +185,21 @@ QString metaShown(const QString& meta, const QString& keep, const QFont& f, doub
     return fm.elidedText(keep, Qt::ElideRight, width);
 }
 
+double cardHeight(const Row& row, double width) {
+    const QString* body = row.body ? &*row.body : nullptr;
+    // Never 0, which no row was measured for.
+    const quint64 key =
+        qHashMulti(1, width, M.fs, M.avatar, M.padV, M.bodyLines, M.showAvatar, I18n::en(),
+                   body ? quintptr(body->constData()) : 0, body ? body->size() : -1,
+                   row.chips.size(), row.progress.isEmpty()) |
+        1;
+    if (row.heightKey != key) {
+        row.height = float(cardLayout(row, width).height);
+        row.heightKey = key;
+    }
+    return row.height;
+}
+
 double fittedWidth(const QString& text, const QFont& f) {
     const QFontMetricsF fm(f);
     double w = 0;

@@ -25,7 +25,11 @@ struct CardLayout {
 // before any card exists.
 CardLayout cardLayout(const Row& row, double width);
 
-// The height of a card's one-line parts: meta line, title, a row of chips.
+// cardLayout(row, width).height, kept in the row until the width, the
+// metrics, the language or the row's body, chips or progress change.
+double cardHeight(const Row& row, double width);
+
+// The height of a card's one-line parts: meta line, title, chips.
 double cardLineHeight();
 
 // The gap between chips, across and down.

@@ -226,6 +226,11 @@ public:
     std::function<void(QObject* card, QMouseEvent* event)> open{};
     std::function<Menu()> menu{};
     RowActions actions{};
+    // The card's height as last measured and a digest of what it was
+    // measured from (see cardHeight): a plan kept rows are placed in again,
+    // as on every switch back to a tab, measures no text.
+    mutable quint64 heightKey = 0;
+    mutable float height = 0;
 };
 
 // The avatar file the collector saved for a login, when there is one.

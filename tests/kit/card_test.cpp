@@ -190,6 +190,41 @@ TEST_F(CardTest, BodyTakesItsMeasuredHeightUpToItsLines) {
     EXPECT_EQ(CardView::layout(*r, 0).bodyH, 2 * lh + 1);
 }
 
+// The height a row keeps from its last measurement is the one a fresh
+// layout gives after whatever it was measured from changes.
+TEST_F(CardTest, KeptHeightFollowsWhatItWasMeasuredFrom) {
+    const QString longEn = u"The review asks for a smaller change to the parser and a test that "
+                           u"covers empty input and a very long line before this can merge."_s;
+    RowRef r = plain();
+    double width = 432;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"first", [] {}},
+        {"a body", [&] { r->body = u"Looks good to me, ship it once the test is in."_s; }},
+        {"a narrower card", [&] { width = 200; }},
+        {"a longer body", [&] { r->body = longEn; }},
+        {"chips",
+         [&] {
+             r->chips = {{u"bug"_s, SysColor::Red}};
+         }},
+        {"progress",
+         [&] {
+             r->progress = {{1, Tint{SysColor::Green}}};
+         }},
+        {"one body line", [&] { M.bodyLines = 1; }},
+        {"a larger font", [&] { M.fs = 1.2; }},
+        {"no avatar", [&] { M.showAvatar = false; }},
+        {"no body", [&] { r->body.reset(); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(cardHeight(*r, width), cardLayout(*r, width).height) << s.name;
+        EXPECT_EQ(cardHeight(*r, width), cardLayout(*r, width).height) << s.name << ", kept";
+    }
+}
+
 TEST_F(CardTest, BodyLabelAndSeparatorFollowTheLayout) {
     RowRef r = plain();
     r->body = u"Looks good."_s;
