@@ -111,17 +111,19 @@ protected:
     static QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 };
 
-// Counts the menu's mouse releases that returned with the menu alive.
+// Counts the mouse releases the menu is sent and whether it still lives;
+// a plain QObject pointer, since a dying menu is no QMenu any more.
 class ReleaseWatch final : public QObject {
 public:
-    explicit ReleaseWatch(QMenu* m) : menu(m) { qApp->installEventFilter(this); }
+    explicit ReleaseWatch(QMenu* m) : target(m), menu(m) { qApp->installEventFilter(this); }
     ~ReleaseWatch() override { qApp->removeEventFilter(this); }
-    QPointer<QMenu> menu;
+    const QObject* target;
+    QPointer<QObject> menu;
     int released = 0;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == menu && e->type() == QEvent::MouseButtonRelease) ++released;
+        if (o == target && e->type() == QEvent::MouseButtonRelease) ++released;
         return false;
     }
 };
@@ -203,7 +205,7 @@ TEST_P(MenuLifetime, EntryChosenByMouseKeepsItsMenuUntilTheReleaseReturns) {
     test::click(menu, QPointF(r.center()));
     EXPECT_EQ(watch.released, 1);
     EXPECT_TRUE(watch.menu) << "the menu was deleted inside its own mouse release";
-    EXPECT_FALSE(watch.menu && watch.menu->isVisible()) << "the chosen entry closes the menu";
+    EXPECT_FALSE(watch.menu && menu->isVisible()) << "the chosen entry closes the menu";
 
     // The entry runs, the menu and what the entry replaced go.
     ASSERT_TRUE(test::waitFor([&] { return c.holds(w, row.get()); }))
