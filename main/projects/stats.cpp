@@ -19,12 +19,31 @@ public:
         update(s);
         if (date && date->isValid() && (!s.latest || *date > *s.latest)) s.latest = date;
     }
+    // A date seen for a project already counted.
+    void seen(const QString& key, const Opt<QDateTime>& date) {
+        bump(key, date, [](ProjectStat&) {});
+    }
     bool contains(const QString& key) const { return map_.contains(key); }
     ProjectStats take() { return std::move(map_); }
 
 private:
     ProjectStats map_;
 };
+
+// YYYY-MM-DDTHH:MM:SSZ, the form collectors write: such stamps order as
+// text, so only a project's latest needs reading.
+bool plainUtc(const Opt<QString>& s) {
+    if (!s || s->size() != 20) return false;
+    const QString& t = *s;
+    for (qsizetype i = 0; i < 19; ++i) {
+        const char16_t want = i == 4 || i == 7     ? u'-'
+                              : i == 10            ? u'T'
+                              : i == 13 || i == 16 ? u':'
+                                                   : u'\0';
+        if (want ? t[i] != want : t[i] < u'0' || t[i] > u'9') return false;
+    }
+    return t[19] == u'Z';
+}
 
 } // namespace
 
@@ -43,12 +62,31 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
     StatTally t;
     const QDateTime dayAgo = now.addSecs(-86400);
 
+    // The unread list is the long one: of its stamps in the plain form only
+    // each project's latest is read.
+    QHash<QString, QString> newest;
     for (const Item& i : unread) {
         if (i.quiet.value_or(false)) continue;
-        t.bump(i.repo, parseDate(i.time), [&](ProjectStat& s) {
+        const bool plain = plainUtc(i.time);
+        t.bump(i.repo, plain ? std::nullopt : parseDate(i.time), [&](ProjectStat& s) {
             s.notif = satAdd(s.notif, 1);
             if (!s.dir) s.dir = i.dir;
         });
+        if (plain && !i.repo.isEmpty()) {
+            QString& n = newest[i.repo];
+            if (*i.time > n) n = *i.time;
+        }
+    }
+    for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
+        const Opt<QDateTime> d = parseDate(it.value());
+        if (d && d->isValid()) {
+            t.seen(it.key(), d);
+            continue;
+        }
+        // Not a real date (a 13th month): every stamp of the project is read.
+        for (const Item& i : unread)
+            if (!i.quiet.value_or(false) && i.repo == it.key() && plainUtc(i.time))
+                t.seen(i.repo, parseDate(i.time));
     }
 
     for (const Item& i : sent) {

@@ -215,6 +215,37 @@ TEST(ProjectStats, LatestIsTheNewestCountedDate) {
     EXPECT_EQ(projectStats(s, now()).value(u"o/r"_s).latest, now().addSecs(-3000));
 }
 
+// The unread list's latest date, whatever forms its stamps take, is the one
+// reading every stamp gives; a quiet item's stamp never counts.
+TEST(ProjectStats, UnreadLatestOverStampForms) {
+    const QString t0 = u"2026-12-16T05:36:00Z"_s;
+    const QDateTime d0 = QDateTime(QDate(2026, 12, 16), QTime(5, 36), Qt::UTC);
+    struct Case {
+        const char* name;
+        QList<Opt<QString>> stamps;
+        Opt<QDateTime> latest;
+        Opt<QString> quietStamp = {};
+    } cases[] = {
+        {"plain ones", {t0, u"2026-12-16T05:35:59Z"_s, u"2025-12-31T23:59:59Z"_s}, d0},
+        {"fractions later", {t0, u"2026-12-16T05:36:00.500Z"_s}, d0.addMSecs(500)},
+        {"an offset earlier", {t0, u"2026-12-16T06:00:00+01:00"_s}, d0},
+        {"an offset later", {t0, u"2026-12-16T06:00:00-01:00"_s}, d0.addSecs(24 * 60 + 3600)},
+        {"a 13th month", {t0, u"2026-13-01T00:00:00Z"_s, u"2026-12-16T05:00:00Z"_s}, d0},
+        {"only bad dates", {u"2026-13-01T00:00:00Z"_s, u"2026-02-30T00:00:00Z"_s}, {}},
+        {"none", {Opt<QString>(), u""_s}, {}},
+        {"a quiet later one", {t0}, d0, u"2027-01-01T00:00:00Z"_s},
+    };
+    for (const Case& c : cases) {
+        QList<Item> unread;
+        for (const Opt<QString>& t : c.stamps)
+            unread.append(item({u"o/r"_s, u"PR"_s, {}, t}));
+        if (c.quietStamp) unread.append(item({u"o/r"_s, u"PR"_s, {}, c.quietStamp, true}));
+        const ProjectStat p = projectStats(withFeed(unread), now()).value(u"o/r"_s);
+        EXPECT_EQ(p.notif, c.stamps.size()) << c.name;
+        EXPECT_EQ(p.latest, c.latest) << c.name;
+    }
+}
+
 // Every record counted from a mixed set keeps the record's promises.
 TEST(ProjectStats, Invariants) {
     const QStringList repos{u"o/a"_s, u"o/b"_s, u"me/c"_s};
