@@ -4,6 +4,7 @@
 #include "foundation/process.h"
 #include "handoff/agentrows.h"
 #include "handoff/localmenus.h"
+#include "kit/controls.h"
 #include "kit/menuview.h"
 #include "widget/widget.h"
 
