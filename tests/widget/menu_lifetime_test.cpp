@@ -87,18 +87,23 @@ bool offers(const Menu& menu, const MenuCase& c, const Row* row) {
     });
 }
 
+// The demo home's state folder, copied into the test's own.
+void copyMenuDemoState(const QString& state) {
+    QDir().mkpath(state);
+    for (QDirIterator it(menuDemoState(), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString from = it.next();
+        const QString to = state + from.mid(menuDemoState().size());
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+}
+
 class MenuLifetime : public test::WidgetFixture, public ::testing::WithParamInterface<MenuCase> {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        QDir().mkpath(home.state());
-        for (QDirIterator it(menuDemoState(), QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString from = it.next();
-            const QString to = home.state() + from.mid(menuDemoState().size());
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
+        copyMenuDemoState(home.state());
         PinStore::unload();
         if (GetParam().prepare) GetParam().prepare(home.state());
     }
@@ -320,12 +325,7 @@ class FoldLifetime : public test::WidgetFixture, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        QDir().mkpath(home.state());
-        for (QDirIterator it(menuDemoState(), QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString from = it.next();
-            QFile::copy(from, home.state() + from.mid(menuDemoState().size()));
-        }
+        copyMenuDemoState(home.state());
     }
 };
 
