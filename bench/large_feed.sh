@@ -80,26 +80,36 @@ cp "$feed" "$feed.demo"
 bytes="$(make_feed "$feed" 0)"
 
 # sample SECONDS CMD...: runs CMD, then samples the main thread every
-# millisecond until it has used no CPU for 0.5 s (at most SECONDS); prints
-# "CPU_MS LONGEST_MS": its CPU from CMD on (schedstat), and its longest
-# stretch without going back to sleep in the event loop (the thread's state
-# running or runnable in every sample of the stretch).
+# millisecond until no thread of the process has used CPU for 0.5 s (at
+# most SECONDS), so work handed to other threads and its render count;
+# prints "CPU_MS LONGEST_MS": the main thread's CPU from CMD on (schedstat),
+# and its longest stretch without going back to sleep in the event loop
+# (the thread's state running or runnable in every sample of the stretch).
 sample() {
   local limit="$1"
   shift
   python3 - "$pid" "$limit" "$@" <<'PY'
-import subprocess, sys, time
+import os, subprocess, sys, time
 pid, limit, cmd = sys.argv[1], float(sys.argv[2]), sys.argv[3:]
 task = "/proc/%s/task/%s/" % (pid, pid)
 def cpu():
     return int(open(task + "schedstat").read().split()[0])
+def all_cpu():
+    total = 0
+    for t in os.listdir("/proc/%s/task" % pid):
+        try:
+            total += int(open("/proc/%s/task/%s/schedstat" % (pid, t)).read().split()[0])
+        except OSError:
+            pass
+    return total
 def running():
     stat = open(task + "stat").read()
     return stat[stat.rindex(")") + 2] == "R"
 c0 = cpu()
 subprocess.run(cmd, check=True)
 longest, since = 0.0, None
-last_cpu, quiet_since, start = c0, time.monotonic(), time.monotonic()
+last_cpu, last_all = c0, all_cpu()
+quiet_since = start = time.monotonic()
 while time.monotonic() - start < limit:
     now = time.monotonic()
     if running():
@@ -108,9 +118,10 @@ while time.monotonic() - start < limit:
         longest = max(longest, now - since)
     else:
         since = None
-    c = cpu()
-    if c != last_cpu:
-        last_cpu, quiet_since = c, now
+    c, a = cpu(), all_cpu()
+    last_cpu = c
+    if a != last_all:
+        last_all, quiet_since = a, now
     elif now - quiet_since > 0.5 and now - start > 2.5:
         break
     time.sleep(0.001)

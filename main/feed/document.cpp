@@ -3,6 +3,7 @@
 #include "feed/folds.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "kit/cardlayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@ public:
     explicit Planner(const DocInput& in) : in_(in) {
         plan_.width = std::max(200.0, in.width);
         W_ = plan_.width;
+        widths_ = cardWidths(W_);
         bar_ = std::ceil(30 * in.fs);
     }
 
@@ -85,7 +87,7 @@ private:
                 }
             }
             for (const RowRef& row : s.rows) {
-                card(row, 8, W_ - 16);
+                card(row, 8, widths_.row);
                 if (!row->children.isEmpty()) thread(*row);
             }
         }
@@ -126,7 +128,7 @@ private:
         for (const RowRef& child : shown) {
             lastTop = y_;
             const double before = y_;
-            card(child, 36, W_ - 44);
+            card(child, 36, widths_.reply);
             lastH = y_ - before - 2;
         }
         DocPiece line;
@@ -151,11 +153,28 @@ private:
     const DocInput& in_;
     DocPlan plan_;
     double W_ = 200;
+    CardWidths widths_{};
     double bar_ = 30;
     double y_ = 4;
 };
 
 } // namespace
+
+CardWidths cardWidths(double width) {
+    const double W = std::max(200.0, width);
+    return {W - 16, W - 44};
+}
+
+void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
+                  const std::atomic_bool* stop) {
+    const CardWidths w = cardWidths(width);
+    for (const RowRef& row : rows) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
+        cardHeight(*row, w.row, m, en);
+        for (const RowRef& child : row->children)
+            cardHeight(*child, w.reply, m, en);
+    }
+}
 
 DocPlan planDocument(const DocInput& in) {
     return Planner(in).run();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/sections.h"
+#include "foundation/prefs.h"
 #include "foundation/snapshots.h"
 #include "kit/row.h"
 
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // The scrolling document of one tab as pieces and rectangles: top panels,
@@ -49,6 +51,21 @@ struct DocInput {
     qsizetype total = 0;
     CardHeight cardHeight{};
 };
+
+// The width of a row's card and of a thread reply's in a document
+// `width` wide.
+struct CardWidths {
+    double row = 0;
+    double reply = 0;
+};
+CardWidths cardWidths(double width);
+
+// Measures the cards of `rows` and of their replies as a document `width`
+// wide places them, with the metrics `m` and the language `en`, so a plan of
+// these rows at that width measures no text. Made for a thread of its own:
+// no other thread may read the rows meanwhile, and `stop` ends it early.
+void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
+                  const std::atomic_bool* stop = nullptr);
 
 struct DocPiece {
     enum class Kind { Panel, FoldBar, SectionHeader, ThreadStrip, ThreadLine, EmptyView };

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -81,6 +82,8 @@ struct WorkInfo {
     bool operator==(const WorkInfo&) const = default;
 };
 
+struct UnreadTally;
+
 struct Feed {
     Opt<double> at{};
     Opt<QString> me{};
@@ -92,6 +95,9 @@ struct Feed {
     Opt<QList<Invite>> invites{};
     Opt<QList<QString>> admin_repos{};
     Opt<WorkInfo> work{};
+    // The unread list counted once when the feed is read (see tally.h);
+    // absent in a feed made otherwise.
+    std::shared_ptr<const UnreadTally> tally{};
 
     bool operator==(const Feed&) const = default;
 };

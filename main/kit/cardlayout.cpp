@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "kit/style.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -16,18 +17,20 @@ namespace quill {
 
 namespace {
 
-// The body font and its line height, made again only when the font scale changes.
+// The body font and its line height, made again only when the font scale
+// changes. Each thread has its own: rows are measured off the window's
+// thread too.
 struct BodyFont {
     double fs = -1;
     QFont font;
     double lineHeight = 0;
 };
 
-const BodyFont& bodyFont() {
-    static BodyFont b;
-    if (b.fs != M.fs) {
-        b.fs = M.fs;
-        b.font = font(12);
+const BodyFont& bodyFont(double fs) {
+    thread_local BodyFont b;
+    if (b.fs != fs) {
+        b.fs = fs;
+        b.font = fontAt(12, fs);
         const QFontMetricsF fm(b.font);
         b.lineHeight = std::ceil(fm.ascent() + fm.descent() + std::max(0.0, fm.leading()));
     }
@@ -62,8 +65,8 @@ Wrapped wrap(const QString& text, double width, const QFont& f, int limit) {
 // prefixes: one that already wraps past `lines` settles it, as wrapping
 // never gives a longer text fewer lines. A re-render measures the same
 // bodies again, so results are kept; the cache is dropped whole when large.
-double bodyHeight(const QString& text, double width, int lines) {
-    const BodyFont& bf = bodyFont();
+double bodyHeight(const QString& text, double width, int lines, double fs) {
+    const BodyFont& bf = bodyFont(fs);
     struct Key {
         QString text;
         double width;
@@ -76,7 +79,7 @@ double bodyHeight(const QString& text, double width, int lines) {
             return qHashMulti(0, k.text, k.width, k.fs, k.lines);
         }
     };
-    static std::unordered_map<Key, double, KeyHash> cache;
+    thread_local std::unordered_map<Key, double, KeyHash> cache;
     Key key{text, width, bf.fs, lines};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
@@ -100,12 +103,12 @@ double bodyHeight(const QString& text, double width, int lines) {
 
 } // namespace
 
-double cardLineHeight() {
-    return std::ceil(18 * M.fs);
+double cardLineHeight(const Metrics& m) {
+    return std::ceil(18 * m.fs);
 }
 
-QList<double> chipWidths(const Row& row) {
-    const QFont f = font(10.5, Weight::Semibold);
+QList<double> chipWidths(const Row& row, double fs) {
+    const QFont f = fontAt(10.5, fs, Weight::Semibold);
     QList<double> out;
     out.reserve(row.chips.size());
     for (const RowChip& c : row.chips)
@@ -129,29 +132,29 @@ QList<ChipPlace> flowChips(const QList<double>& widths, double room) {
     return out;
 }
 
-CardLayout cardLayout(const Row& row, double width) {
+CardLayout cardLayout(const Row& row, double width, const Metrics& m) {
     CardLayout l;
-    const double lineH = cardLineHeight();
-    l.metaY = M.padV;
-    l.titleY = M.padV + lineH + 4;
+    const double lineH = cardLineHeight(m);
+    l.metaY = m.padV;
+    l.titleY = m.padV + lineH + 4;
     double y = l.titleY + lineH;
-    if (M.bodyLines > 0 && row.body && !row.body->isEmpty()) {
+    if (m.bodyLines > 0 && row.body && !row.body->isEmpty()) {
         l.bodyY = y + 2;
-        const double bw = std::max(40.0, width - M.textX() - 14);
-        l.bodyH = bodyHeight(T(*row.body), bw, M.bodyLines);
+        const double bw = std::max(40.0, width - m.textX() - 14);
+        l.bodyH = bodyHeight(T(*row.body), bw, m.bodyLines, m.fs);
         y = l.bodyY + l.bodyH;
     }
     if (!row.chips.isEmpty()) {
         l.chipsY = y + 7;
-        const QList<ChipPlace> chips = flowChips(chipWidths(row), width - M.textX() - 10);
+        const QList<ChipPlace> chips = flowChips(chipWidths(row, m.fs), width - m.textX() - 10);
         const int lines = chips.last().line + 1;
         y = l.chipsY + lines * lineH + (lines - 1) * chipGap;
     }
     if (!row.progress.isEmpty()) {
         l.progY = y + 8;
-        y = l.progY + std::ceil(13 * M.fs);
+        y = l.progY + std::ceil(13 * m.fs);
     }
-    l.height = std::max(2 * M.padV + (M.showAvatar ? M.avatar : 22), std::ceil(y + M.padV + 1));
+    l.height = std::max(2 * m.padV + (m.showAvatar ? m.avatar : 22), std::ceil(y + m.padV + 1));
     return l;
 }
 
@@ -185,19 +188,23 @@ QString metaShown(const QString& meta, const QString& keep, const QFont& f, doub
     return fm.elidedText(keep, Qt::ElideRight, width);
 }
 
-double cardHeight(const Row& row, double width) {
+double cardHeight(const Row& row, double width, const Metrics& m, bool en) {
     const QString* body = row.body ? &*row.body : nullptr;
     // Never 0, which no row was measured for.
     const quint64 key =
-        qHashMulti(1, width, M.fs, M.avatar, M.padV, M.bodyLines, M.showAvatar, I18n::en(),
+        qHashMulti(1, width, m.fs, m.avatar, m.padV, m.bodyLines, m.showAvatar, en,
                    body ? quintptr(body->constData()) : 0, body ? body->size() : -1,
                    row.chips.size(), row.progress.isEmpty()) |
         1;
     if (row.heightKey != key) {
-        row.height = float(cardLayout(row, width).height);
+        row.height = float(cardLayout(row, width, m).height);
         row.heightKey = key;
     }
     return row.height;
+}
+
+double cardHeight(const Row& row, double width) {
+    return cardHeight(row, width, M, I18n::en());
 }
 
 double fittedWidth(const QString& text, const QFont& f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/prefs.h"
 #include "kit/row.h"
 
 #include <QFont>
@@ -21,21 +22,24 @@ struct CardLayout {
     bool operator==(const CardLayout&) const = default;
 };
 
-// Reads the row, the width and M only, so a whole list can be measured
-// before any card exists.
-CardLayout cardLayout(const Row& row, double width);
+// Reads the row, the width and the metrics only, so a whole list can be
+// measured before any card exists, on any thread.
+CardLayout cardLayout(const Row& row, double width, const Metrics& m = M);
 
-// cardLayout(row, width).height, kept in the row until the width, the
-// metrics, the language or the row's body, chips or progress change.
+// cardLayout(row, width, m).height, kept in the row until the width, the
+// metrics, the language (`en`) or the row's body, chips or progress change.
+// Safe off the window's thread for a row no other thread reads meanwhile.
+double cardHeight(const Row& row, double width, const Metrics& m, bool en);
+// With the current metrics and language.
 double cardHeight(const Row& row, double width);
 
 // The height of a card's one-line parts: meta line, title, chips.
-double cardLineHeight();
+double cardLineHeight(const Metrics& m = M);
 
 // The gap between chips, across and down.
 inline constexpr double chipGap = 5;
 // The row's chips as wide as the card draws them.
-QList<double> chipWidths(const Row& row);
+QList<double> chipWidths(const Row& row, double fs = M.fs);
 // Where chips of `widths` go in rows at most `room` wide: left to right,
 // and one that would pass the end starts the next row, so no chip is left
 // out; each chip's x from the row's start and its row.

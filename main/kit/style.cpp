@@ -90,7 +90,11 @@ QFont fontPx(double px, Weight weight) {
 }
 
 QFont font(double size, Weight weight) {
-    return fontPx(scaledSize(size, M.fs), weight);
+    return fontAt(size, M.fs, weight);
+}
+
+QFont fontAt(double size, double fs, Weight weight) {
+    return fontPx(scaledSize(size, fs), weight);
 }
 
 QFont monoFont(double size) {

@@ -55,6 +55,8 @@ private:
 
 // The UI family at `size` points times the font scale, rounded to half points.
 QFont font(double size, Weight weight = Weight::Regular);
+// The same at the font scale `fs`, for work off the window's thread.
+QFont fontAt(double size, double fs, Weight weight = Weight::Regular);
 // The same family at exactly `px` logical pixels, not scaled.
 QFont fontPx(double px, Weight weight = Weight::Regular);
 // The fixed-width family at `size` points times the font scale, for code.

@@ -2,6 +2,7 @@
 
 #include "foundation/harness.h"
 #include "foundation/numbers.h"
+#include "foundation/tally.h"
 #include "foundation/text.h"
 #include "projects/stats.h"
 
@@ -34,12 +35,12 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project) {
     const Scope in{project};
     TabCounts out;
     if (snap.feed) {
-        for (const Item& i : snap.feed->unread) {
-            if (i.quiet.value_or(false)) continue;
-            out.unreadAll += 1;
-            if (!in(i.repo)) continue;
-            out.counts[0] += 1;
-            if (i.new_.value_or(false)) out.alerts[0] = true;
+        const std::shared_ptr<const UnreadTally> tally = unreadTally(*snap.feed);
+        out.unreadAll = tally->notif;
+        for (auto it = tally->repos.cbegin(); it != tally->repos.cend(); ++it) {
+            if (!in(it.key())) continue;
+            out.counts[0] += it->notif;
+            if (it->fresh) out.alerts[0] = true;
         }
         for (const Item& i : snap.feed->sent.value_or(QList<Item>()))
             if (in(i.repo) && hasFlag(i, u"reply"_s)) out.counts[1] += 1;
@@ -67,10 +68,13 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
     switch (tab) {
     case Tab::Inbox: {
         qint64 mine = 0, all = 0;
-        for (const Item& i : feed ? feed->unread : noItems()) {
-            if (!in(i.repo)) continue;
-            all += 1;
-            if (!i.quiet.value_or(false)) mine += 1;
+        if (feed) {
+            const std::shared_ptr<const UnreadTally> tally = unreadTally(*feed);
+            for (auto it = tally->repos.cbegin(); it != tally->repos.cend(); ++it) {
+                if (!in(it.key())) continue;
+                all += it->all;
+                mine += it->notif;
+            }
         }
         return u"나에게 "_s + QString::number(mine) + u" · 안 읽은 것 "_s + QString::number(all);
     }

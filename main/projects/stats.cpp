@@ -2,6 +2,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/process.h"
+#include "foundation/tally.h"
 #include "foundation/text.h"
 
 using namespace Qt::StringLiterals;
@@ -30,26 +31,10 @@ private:
     ProjectStats map_;
 };
 
-// YYYY-MM-DDTHH:MM:SSZ, the form collectors write: such stamps order as
-// text, so only a project's latest needs reading.
-bool plainUtc(const Opt<QString>& s) {
-    if (!s || s->size() != 20) return false;
-    const QString& t = *s;
-    for (qsizetype i = 0; i < 19; ++i) {
-        const char16_t want = i == 4 || i == 7     ? u'-'
-                              : i == 10            ? u'T'
-                              : i == 13 || i == 16 ? u':'
-                                                   : u'\0';
-        if (want ? t[i] != want : t[i] < u'0' || t[i] > u'9') return false;
-    }
-    return t[19] == u'Z';
-}
-
 } // namespace
 
 ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
     static const QList<Item> none;
-    const QList<Item>& unread = snap.feed ? snap.feed->unread : none;
     const QList<Item>& sent = snap.feed && snap.feed->sent ? *snap.feed->sent : none;
     const QList<Item>& team = snap.feed ? snap.feed->team : none;
     const QList<Session> noSessions;
@@ -62,31 +47,17 @@ ProjectStats projectStats(const Snapshots& snap, const QDateTime& now) {
     StatTally t;
     const QDateTime dayAgo = now.addSecs(-86400);
 
-    // The unread list is the long one: of its stamps in the plain form only
-    // each project's latest is read.
-    QHash<QString, QString> newest;
-    for (const Item& i : unread) {
-        if (i.quiet.value_or(false)) continue;
-        const bool plain = plainUtc(i.time);
-        t.bump(i.repo, plain ? std::nullopt : parseDate(i.time), [&](ProjectStat& s) {
-            s.notif = satAdd(s.notif, 1);
-            if (!s.dir) s.dir = i.dir;
-        });
-        if (plain && !i.repo.isEmpty()) {
-            QString& n = newest[i.repo];
-            if (*i.time > n) n = *i.time;
+    // The unread list is the long one: it is counted once a feed.
+    if (snap.feed) {
+        const std::shared_ptr<const UnreadTally> tally = unreadTally(*snap.feed);
+        for (auto it = tally->repos.cbegin(); it != tally->repos.cend(); ++it) {
+            const RepoUnread& r = it.value();
+            if (r.notif == 0) continue;
+            t.bump(it.key(), r.latest, [&](ProjectStat& s) {
+                s.notif = satAdd(s.notif, r.notif);
+                if (!s.dir) s.dir = r.dir;
+            });
         }
-    }
-    for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
-        const Opt<QDateTime> d = parseDate(it.value());
-        if (d && d->isValid()) {
-            t.seen(it.key(), d);
-            continue;
-        }
-        // Not a real date (a 13th month): every stamp of the project is read.
-        for (const Item& i : unread)
-            if (!i.quiet.value_or(false) && i.repo == it.key() && plainUtc(i.time))
-                t.seen(i.repo, parseDate(i.time));
     }
 
     for (const Item& i : sent) {

@@ -5,6 +5,7 @@
 #include "foundation/collectorlines.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "foundation/tally.h"
 #include "widget/collectors.h"
 
 #include <QDir>
@@ -129,6 +130,7 @@ void Store::loadAll() {
 void Store::loadFeed() {
     if (!loadInto(feedPath, "unread.json", feedTime_, snap_.feed, decodeFeed)) return;
     compactFeed(*snap_.feed);
+    snap_.feed->tally = std::make_shared<const UnreadTally>(tallyUnread(snap_.feed->unread));
     if (snap_.feed->me) setMeLogin(*snap_.feed->me);
     read_.intersect(unreadKeys(*snap_.feed));
 }
@@ -178,6 +180,8 @@ void Store::startRead() {
         load(read->feed, feedPath, read->feedValue, "unread.json", decodeFeed);
         if (read->feedValue && !cancelled->load()) {
             compactFeed(*read->feedValue);
+            read->feedValue->tally =
+                std::make_shared<const UnreadTally>(tallyUnread(read->feedValue->unread));
             read->unread = unreadKeys(*read->feedValue);
         }
         load(read->ops, opsPath, read->opsValue, "ops.json", decodeOps);

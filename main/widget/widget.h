@@ -356,6 +356,8 @@ private:
     // new snapshots, then shown; else the ones not kept, for the next tab
     // switch.
     void prepareRows(bool show);
+    // The feed document's width as a render now lays it out.
+    double documentWidth() const;
     void showSnapshots();
     void startBanners();
     void startTimers();

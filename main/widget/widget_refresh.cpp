@@ -1,4 +1,6 @@
+#include "feed/document.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "handoff/target.h"
@@ -53,11 +55,17 @@ void Widget::prepareRows(bool show) {
     view.hostRef = feedHostRef(view, this);
     const quint64 run = ++rowsRun_;
     preparingRows_ = true;
-    rowPool_->start([snap, view, tabs, show, run, closing = closing_, w = QPointer(this)] {
+    // The cards are measured there too, at the document's width now: a plan
+    // of 40,000 rows is otherwise mostly text shaping on this thread.
+    const double width = documentWidth();
+    rowPool_->start([snap, view, tabs, show, run, width, m = M, en = I18n::en(),
+                     closing = closing_, w = QPointer(this)] {
         auto built = std::make_shared<QList<QPair<Tab, QList<RowRef>>>>();
         for (const Tab tab : tabs) {
             if (closing->load()) return;
-            built->append({tab, quill::rows(tab, view, nullptr)});
+            QList<RowRef> rows = quill::rows(tab, view, nullptr);
+            measureCards(rows, width, m, en, closing.get());
+            built->append({tab, std::move(rows)});
         }
         // Queued to the window's thread; never made once the window is gone.
         QMetaObject::invokeMethod(

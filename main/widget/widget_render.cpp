@@ -68,6 +68,10 @@ FeedView Widget::feedView() const {
     return v;
 }
 
+double Widget::documentWidth() const {
+    return feedWidth(scroll_);
+}
+
 void Widget::render(bool keepScroll) {
     renderNow(keepScroll);
 }

@@ -2,6 +2,7 @@
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "foundation/tally.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -293,10 +294,16 @@ TEST_F(RefreshTest, FeedReplacedWhileReadIsReadAgainAndOnlyTheLatestTaken) {
         bump(feedPath);
         return qsizetype(many.size());
     };
+    // Each feed taken is counted with its read, at start-up too.
+    auto counted = [](const Opt<Feed>& f) {
+        return f && f->tally && *f->tally == tallyUnread(f->unread);
+    };
+    EXPECT_TRUE(counted(store().snapshots().feed));
     QList<QPair<double, qsizetype>> seen;
     QObject::connect(&store(), &Store::snapshotsChanged, w, [&] {
         const Opt<Feed>& f = store().snapshots().feed;
         seen.append({f->at.value_or(0), f->unread.size()});
+        EXPECT_TRUE(counted(f));
     });
     write(1, 400);
     w->tick();
