@@ -115,7 +115,7 @@ qsizetype CardShelf::fill(double visibleTop, double viewportH) {
     live_.removeIf([&](qsizetype i) {
         Made& m = made_[i];
         if (!m.view) return true;
-        if (inBand(cards_[i].first, keep) || m.view->held()) return false;
+        if (inBand(cards_.at(i).first, keep) || m.view->held()) return false;
         m.shownAsRead = m.view->shownAsRead();
         // Later, as a replaced document: the card may be inside an event.
         CardView* gone = std::exchange(m.view, nullptr);
@@ -128,7 +128,8 @@ qsizetype CardShelf::fill(double visibleTop, double viewportH) {
     for (qsizetype i = first; i < last; ++i) {
         Made& m = made_[i];
         if (m.view) continue;
-        auto* card = new CardView(cards_[i].first, cards_[i].second, doc_);
+        // at(): the list is shared with the plan, and a write access would copy it.
+        auto* card = new CardView(cards_.at(i).first, cards_.at(i).second, doc_);
         if (m.shownAsRead) card->showAsRead();
         card->show();
         m.view = card;

@@ -11,6 +11,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -100,50 +101,61 @@ void openItem(const Item& item, FeedHost* host, QObject* card) {
     if (card) host->showAsRead(card);
 }
 
-// What a row's callbacks share: the item, the window held weakly, and the
-// login; one per row, not one per callback. The item is read from its list,
-// which the context shares instead of copying the item: the feed's lists
-// hold thousands.
+// What the rows of one list share: the list, the window held weakly, and
+// the login; one per list, not one per row. The list is shared, not copied:
+// the feed's lists hold thousands.
 struct SharedHost {
     FeedHostRef ref;
     FeedHost* get() const { return ref ? ref->get() : nullptr; }
 };
-struct ItemContext {
+struct ListContext {
     QList<Item> list;
-    qsizetype at = 0;
     SharedHost host;
     QString me;
-    const Item& item() const { return list.at(at); }
 };
-using Context = std::shared_ptr<const ItemContext>;
+using Lists = std::shared_ptr<const ListContext>;
+
+Lists listContext(const QList<Item>& list, const FeedView& view, const FeedHostRef& host) {
+    return std::make_shared<const ListContext>(ListContext{list, SharedHost{host}, view.me});
+}
+
+// What a row's callbacks capture: its item as a place in a shared list.
+struct ItemRef {
+    Lists lists;
+    qsizetype at = 0;
+    const Item& item() const { return lists->list.at(at); }
+    FeedHost* host() const { return lists->host.get(); }
+    const QString& me() const { return lists->me; }
+};
+using Context = ItemRef;
 
 QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned) {
     QList<RowAction> out;
     out.reserve(4);
     out.append({u"내 세션"_s, u"arrow.uturn.forward"_s, [ctx](QObject* pill) {
-                    if (FeedHost* host = ctx->host.get())
-                        host->popUp(host->handoffMenu(ctx->item()), pill);
+                    if (FeedHost* host = ctx.host())
+                        host->popUp(host->handoffMenu(ctx.item()), pill);
                 }});
     if (hasThread)
         out.append({u"답글"_s, u"arrowshape.turn.up.left"_s, [ctx](QObject*) {
-                        if (FeedHost* host = ctx->host.get()) host->composeComment(ctx->item());
+                        if (FeedHost* host = ctx.host()) host->composeComment(ctx.item());
                     }});
     out.append({u"AI"_s, u"sparkles"_s, [ctx](QObject* pill) {
-                    FeedHost* host = ctx->host.get();
+                    FeedHost* host = ctx.host();
                     if (!host) return;
-                    const Item& item = ctx->item();
-                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx->me) +
+                    const Item& item = ctx.item();
+                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx.me()) +
                                             u'\n' + item.title.value_or(QString());
                     auto after = [ctx] {
-                        if (FeedHost* x = ctx->host.get()) x->markRead(ctx->item());
+                        if (FeedHost* x = ctx.host()) x->markRead(ctx.item());
                     };
                     host->popUp(
                         host->sessionMenu(item.dir, item.repo, encodeItem(item), heading, after),
                         pill);
                 }});
     out.append({QString(), isPinned ? u"pin.slash"_s : u"pin"_s, [ctx](QObject*) {
-                    PinStore::toggle(ctx->item());
-                    if (FeedHost* host = ctx->host.get()) host->render(true);
+                    PinStore::toggle(ctx.item());
+                    if (FeedHost* host = ctx.host()) host->render(true);
                 }});
     return out;
 }
@@ -181,44 +193,89 @@ QString cleanedBody(const QString& body) {
     return cleaned;
 }
 
+// The parts of a notification's row that repeat across a feed: its
+// author and kind make the meta line and the facets, and a few sets of
+// chips and flags cover every row. Each is made once a thread and shared by
+// the rows (copies share their storage; a row that changes one gets its own).
+struct NotifParts {
+    QString meta;
+    RowFacets facets;
+};
+
+const NotifParts& notifParts(const Opt<QString>& who, const QString& kind) {
+    struct Key {
+        bool hasWho;
+        QString who, kind;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.hasWho, k.who, k.kind); }
+    };
+    thread_local std::unordered_map<Key, NotifParts, KeyHash> made;
+    Key key{bool(who), who.value_or(QString()), kind};
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    if (made.size() >= 4096) made.clear();
+    NotifParts parts{who ? *who + u" · "_s + kind : kind,
+                     {{u"kind"_s, kind}, {u"who"_s, who.value_or(u"알 수 없음"_s)}}};
+    return made.emplace(std::move(key), std::move(parts)).first->second;
+}
+
+QList<RowChip> notifChips(bool team, bool mine, bool quiet) {
+    thread_local QHash<int, QList<RowChip>> made;
+    const int key = int(team) | int(mine) << 1 | int(quiet) << 2;
+    if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
+    QList<RowChip> chips;
+    if (team) chips.append({u"팀원"_s, SysColor::Green});
+    if (mine)
+        chips.append({u"내 활동"_s, SysColor::Gray});
+    else if (quiet)
+        chips.append({u"봇"_s, SysColor::Gray});
+    made.insert(key, chips);
+    return chips;
+}
+
+RowFlags notifFlags(bool unread, bool team, bool pinned, bool quiet) {
+    thread_local QHash<int, RowFlags> made;
+    const int key = int(unread) | int(team) << 1 | int(pinned) << 2 | int(quiet) << 3;
+    if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
+    RowFlags flags;
+    if (unread) flags.insert(u"new"_s);
+    if (team) flags.insert(u"team"_s);
+    if (pinned) flags.insert(u"pinned"_s);
+    if (!quiet) flags.insert(u"mine"_s);
+    made.insert(key, flags);
+    return flags;
+}
+
 // The rows of the item at `at` of a list the row's callbacks keep.
-RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
-                  const FeedHostRef& host) {
-    const Item& item = list.at(at);
+RowRef notifRowIn(const Lists& lists, qsizetype at, const FeedView& view) {
+    const Item& item = lists->list.at(at);
     const KindStyle style = kindStyle(item.kind, item.title, std::nullopt);
-    const QString meta = item.who ? *item.who + u" · "_s + item.kind : item.kind;
+    const NotifParts& parts = notifParts(item.who, item.kind);
     auto row = std::make_shared<Row>(item.key, item.repo,
-                                     Leading::Avatar{item.avatar, style.symbol, style.color}, meta,
-                                     item.title.value_or(QString()));
+                                     Leading::Avatar{item.avatar, style.symbol, style.color},
+                                     parts.meta, item.title.value_or(QString()));
     row->metaKeep = item.kind;
     row->date = parseDate(item.time);
     if (item.body) row->body = cleanedBody(*item.body);
 
     const bool team = item.team.value_or(false), quiet = item.quiet.value_or(false);
-    if (team) row->chips.append({u"팀원"_s, SysColor::Green});
-    if (byMe(item, view.me))
-        row->chips.append({u"내 활동"_s, SysColor::Gray});
-    else if (quiet)
-        row->chips.append({u"봇"_s, SysColor::Gray});
+    row->chips = notifChips(team, byMe(item, view.me), quiet);
 
     row->unread = item.new_.value_or(false);
     row->dim = view.read.contains(item.key);
     row->selected = view.selected && *view.selected == item.key;
-    row->facets = {{u"kind"_s, item.kind}, {u"who"_s, item.who.value_or(u"알 수 없음"_s)}};
+    row->facets = parts.facets;
     const bool isPinned = pinned(view, item.key);
-    if (row->unread) row->flags.insert(u"new"_s);
-    if (team) row->flags.insert(u"team"_s);
-    if (isPinned) row->flags.insert(u"pinned"_s);
-    if (!quiet) row->flags.insert(u"mine"_s);
+    row->flags = notifFlags(row->unread, team, isPinned, quiet);
 
-    const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{list, at, SharedHost{host}, view.me});
-    row->haystack = Haystack([ctx] { return lowered(searchText(ctx->item())); });
+    const Context ctx{lists, at};
+    row->haystack = Haystack([ctx] { return lowered(searchText(ctx.item())); });
     row->open = [ctx](QObject* card, QMouseEvent*) {
-        if (FeedHost* x = ctx->host.get()) openItem(ctx->item(), x, card);
+        if (FeedHost* x = ctx.host()) openItem(ctx.item(), x, card);
     };
     row->menu = [ctx]() -> Menu {
-        if (FeedHost* x = ctx->host.get()) return x->notifMenu(ctx->item());
+        if (FeedHost* x = ctx.host()) return x->notifMenu(ctx.item());
         return {};
     };
     row->actions = RowActions([ctx, thread = hasThreadRef(item.url), isPinned] {
@@ -227,9 +284,8 @@ RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
     return row;
 }
 
-RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
-                 const FeedHostRef& host) {
-    const Item& item = list.at(at);
+RowRef sentRowIn(const Lists& lists, qsizetype at) {
+    const Item& item = lists->list.at(at);
     const QList<QList<QString>> status = item.status.value_or(QList<QList<QString>>());
     Opt<QString> state;
     if (!status.isEmpty() && !status.first().isEmpty()) state = status.first().first();
@@ -254,25 +310,35 @@ RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
     row->unread = row->flags.contains(u"reply"_s) || row->flags.contains(u"attention"_s);
     row->facets = {{u"kind"_s, item.kind}, {u"state"_s, state.value_or(QString())}};
 
-    const Context ctx =
-        std::make_shared<const ItemContext>(ItemContext{list, at, SharedHost{host}, view.me});
+    const Context ctx{lists, at};
     row->haystack = Haystack(
-        [ctx, labels] { return lowered(searchText(ctx->item()) + u' ' + labels.join(u' ')); });
-    row->open = [ctx](QObject*, QMouseEvent*) { openSent(ctx->item(), ctx->host.get()); };
+        [ctx, labels] { return lowered(searchText(ctx.item()) + u' ' + labels.join(u' ')); });
+    row->open = [ctx](QObject*, QMouseEvent*) { openSent(ctx.item(), ctx.host()); };
     row->menu = [ctx]() -> Menu {
-        return sentMenu(ctx->item(), ctx->me, ctx->host.get(),
-                        [ctx] { openSent(ctx->item(), ctx->host.get()); });
+        return sentMenu(ctx.item(), ctx.me(), ctx.host(),
+                        [ctx] { openSent(ctx.item(), ctx.host()); });
     };
     if (item.kind != u"AI 지시"_s)
         row->actions.append({u"AI"_s, u"sparkles"_s, [ctx](QObject* pill) {
-                                 FeedHost* host = ctx->host.get();
+                                 FeedHost* host = ctx.host();
                                  if (!host) return;
-                                 const Item& i = ctx->item();
+                                 const Item& i = ctx.item();
                                  host->popUp(host->sessionMenu(i.dir, i.repo, encodeItem(i),
-                                                               itemHeading(i, ctx->me), {}),
+                                                               itemHeading(i, ctx.me()), {}),
                                              pill);
                              }});
     return row;
+}
+
+// The row of a list's item, the list made for it alone.
+RowRef notifRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
+                  const FeedHostRef& host) {
+    return notifRowIn(listContext(list, view, host), at, view);
+}
+
+RowRef sentRowIn(const QList<Item>& list, qsizetype at, const FeedView& view,
+                 const FeedHostRef& host) {
+    return sentRowIn(listContext(list, view, host), at);
 }
 
 } // namespace
@@ -378,6 +444,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
     const ThreadMap threads = myThreads(view);
     const FeedHostRef ref = feedHostRef(view, host);
     const QList<Item>& unread = feed->unread;
+    const Lists unreadList = listContext(unread, view, ref);
     // Each thread's items, as places in the feed's list.
     QHash<QString, QList<qsizetype>> groups;
     QStringList order;
@@ -389,7 +456,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
             if (!groups.contains(*key)) order.append(*key);
             groups[*key].append(i);
         } else {
-            out.append(notifRowIn(unread, i, view, ref));
+            out.append(notifRowIn(unreadList, i, view));
         }
     }
     for (const QString& key : order) {
@@ -400,7 +467,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
         row->metaKeep = u"내 "_s + head.kind;
         QList<RowRef> children;
         for (qsizetype i : items)
-            children.append(notifRowIn(unread, i, view, ref));
+            children.append(notifRowIn(unreadList, i, view));
         attach(*row, children);
         Opt<QDateTime> latest;
         for (const RowRef& c : row->children)
@@ -459,6 +526,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
         return key;
     };
 
+    const Lists sentList = listContext(sent, view, ref);
     for (qsizetype i = 0; i < sent.size(); ++i) {
         const Item& item = sent.at(i);
         const Opt<QString> key = threadKey(item.url);
@@ -466,7 +534,7 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
             followUps[*key].append(item);
             continue;
         }
-        RowRef row = sentRowIn(sent, i, view, ref);
+        RowRef row = sentRowIn(sentList, i);
         if (const Opt<QString> head = headOf(item)) {
             const QList<RowRef> kids = childrenOf(*head);
             if (!kids.isEmpty()) attach(*row, kids);
@@ -526,9 +594,9 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         break;
     case Tab::Team:
         if (feed) {
-            const FeedHostRef ref = feedHostRef(view, host);
+            const Lists team = listContext(feed->team, view, feedHostRef(view, host));
             for (qsizetype i = 0; i < feed->team.size(); ++i) {
-                RowRef r = notifRowIn(feed->team, i, view, ref);
+                RowRef r = notifRowIn(team, i, view);
                 r->flags.insert(u"activity"_s);
                 out.append(r);
             }
@@ -572,9 +640,13 @@ void compactFeed(Feed& feed) {
             shareOpt(item.who);
             shareOpt(item.avatar);
             shareOpt(item.dir);
-            // Bots and busy threads repeat their texts too.
+            // Bots and busy threads repeat their texts too, and the
+            // replies of one thread its address and id.
             shareOpt(item.title);
             shareOpt(item.body);
+            share(item.url);
+            shareOpt(item.thread);
+            shareOpt(item.time);
         }
     }
 }

@@ -230,6 +230,21 @@ QString cleanBody(const QString& s) {
     // never looks back across what it removed. Removing never brings in a
     // character that was not there, so a mark whose first character is
     // absent needs no pass.
+    // A text with nothing to change is given back as it is, sharing its
+    // storage: most bodies are plain, and a feed keeps tens of thousands.
+    {
+        const QChar* c = s.constData();
+        const qsizetype len = s.size();
+        bool plain = len == 0 || (!blank(c[0]) && !blank(c[len - 1]));
+        // Only a removal can expose a mark, so the marks as they stand decide.
+        for (qsizetype i = 0; plain && i < len; ++i) {
+            const char16_t u = c[i].unicode();
+            const char16_t next = i + 1 < len ? c[i + 1].unicode() : u'\0';
+            plain = u != u'\n' && u != u'`' && !(u == u'*' && next == u'*') &&
+                    !((u == u'#' || u == u'>' || u == u' ') && next == u' ');
+        }
+        if (plain) return s;
+    }
     QString t = s;
     QChar* d = t.data();
     qsizetype n = t.size();

@@ -72,24 +72,25 @@ QString& RowFacets::operator[](const QString& name) {
 }
 
 const QString& Haystack::text() const {
-    if (!text_) {
-        text_ = make_ ? make_() : QString();
-        make_ = nullptr;
+    if (auto* make = std::get_if<std::function<QString()>>(&v_)) {
+        // Moved out first: the variant's new value ends the function.
+        const std::function<QString()> f = std::move(*make);
+        v_ = f ? f() : QString();
     }
-    return *text_;
+    return std::get<QString>(v_);
 }
 
 const QList<RowAction>& RowActions::list() const {
-    if (!list_) {
-        list_ = make_ ? make_() : QList<RowAction>();
-        make_ = nullptr;
+    if (auto* make = std::get_if<std::function<QList<RowAction>()>>(&v_)) {
+        const std::function<QList<RowAction>()> f = std::move(*make);
+        v_ = f ? f() : QList<RowAction>();
     }
-    return *list_;
+    return std::get<QList<RowAction>>(v_);
 }
 
 void RowActions::append(RowAction action) {
     list();
-    list_->append(std::move(action));
+    std::get<QList<RowAction>>(v_).append(std::move(action));
 }
 
 Opt<QString> avatarFile(const QString& login) {

@@ -142,8 +142,8 @@ private:
 class Haystack final {
 public:
     Haystack() = default;
-    Haystack(QString text) : text_(std::move(text)) {}
-    Haystack(std::function<QString()> make) : make_(std::move(make)) {}
+    Haystack(QString text) : v_(std::move(text)) {}
+    Haystack(std::function<QString()> make) : v_(std::move(make)) {}
 
     const QString& text() const;
     operator const QString&() const { return text(); }
@@ -151,8 +151,9 @@ public:
     bool contains(QStringView part) const { return text().contains(part); }
 
 private:
-    mutable Opt<QString> text_{};
-    mutable std::function<QString()> make_{};
+    // The text, or what makes it until it is first read; one of the two,
+    // as a feed keeps tens of thousands of rows.
+    mutable std::variant<QString, std::function<QString()>> v_{};
 };
 
 // A row's quick actions: given as a list, or made the first time they are
@@ -163,9 +164,9 @@ public:
     using const_iterator = QList<RowAction>::const_iterator;
     using const_reverse_iterator = QList<RowAction>::const_reverse_iterator;
     RowActions() = default;
-    RowActions(QList<RowAction> list) : list_(std::move(list)) {}
-    RowActions(std::initializer_list<RowAction> list) : list_(QList<RowAction>(list)) {}
-    RowActions(std::function<QList<RowAction>()> make) : make_(std::move(make)) {}
+    RowActions(QList<RowAction> list) : v_(std::move(list)) {}
+    RowActions(std::initializer_list<RowAction> list) : v_(QList<RowAction>(list)) {}
+    RowActions(std::function<QList<RowAction>()> make) : v_(std::move(make)) {}
 
     const QList<RowAction>& list() const;
     operator const QList<RowAction>&() const { return list(); }
@@ -184,8 +185,8 @@ public:
     const_reverse_iterator crend() const { return list().crend(); }
 
 private:
-    mutable Opt<QList<RowAction>> list_{};
-    mutable std::function<QList<RowAction>()> make_{};
+    // The list, or what makes it until it is first read.
+    mutable std::variant<QList<RowAction>, std::function<QList<RowAction>()>> v_{};
 };
 
 class Row;
@@ -213,10 +214,6 @@ public:
     QList<RowSegment> progress{};
     Opt<QString> progressText{};
     QList<RowRef> children{};
-    bool unread = false;
-    bool dim = false;
-    bool showProject = true;
-    bool selected = false;
     RowFacets facets{};
     RowFlags flags{};
     Haystack haystack{};
@@ -231,6 +228,11 @@ public:
     // as on every switch back to a tab, measures no text.
     mutable quint64 heightKey = 0;
     mutable float height = 0;
+    // Last, beside the height: a row is kept for every card of a feed.
+    bool unread = false;
+    bool dim = false;
+    bool showProject = true;
+    bool selected = false;
 };
 
 // The avatar file the collector saved for a login, when there is one.

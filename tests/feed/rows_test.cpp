@@ -771,6 +771,8 @@ TEST_F(RowsTest, AKeptFeedSharesItsRepeatedTexts) {
                                       "tool");
         item.dir = QString::fromUtf8("/home/me/"
                                      "tool");
+        item.url = QString::fromUtf8("https://example.com/"
+                                     "1");
         f.unread.append(item);
     }
     f.unread.reserve(100);
@@ -780,6 +782,7 @@ TEST_F(RowsTest, AKeptFeedSharesItsRepeatedTexts) {
     EXPECT_EQ(f.unread.capacity(), f.unread.size());
     EXPECT_EQ(f.unread[0].repo.constData(), f.unread[2].repo.constData());
     EXPECT_EQ(f.unread[0].dir->constData(), f.unread[1].dir->constData());
+    EXPECT_EQ(f.unread[0].url.constData(), f.unread[2].url.constData()) << "one thread's replies";
     EXPECT_NE(f.unread[0].key.constData(), f.unread[1].key.constData());
 }
 

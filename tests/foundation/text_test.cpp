@@ -423,7 +423,13 @@ TEST(CleanBody, OneLinePreview) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(cleanBody(c.in), c.out);
+        const QString out = cleanBody(c.in);
+        EXPECT_EQ(out, c.out);
+        // A text left as it was shares its storage: a feed keeps tens of
+        // thousands of bodies.
+        if (c.in == c.out && !c.in.isEmpty()) {
+            EXPECT_EQ(out.constData(), c.in.constData());
+        }
     }
 }
 
