@@ -1,10 +1,13 @@
 #include "feed/document.h"
 
 #include "feed/folds.h"
+#include "foundation/i18n.h"
 #include "foundation/text.h"
+#include "kit/cardlayout.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +177,50 @@ TEST(DocumentPlanTest, CardWidthsPassedToTheLayout) {
     };
     planDocument(in);
     EXPECT_EQ(widths, (QList<double>{384, 356}));
+}
+
+// Rows measured ahead on another thread, as the window's row builder
+// does, are placed at the same heights and never measured again.
+TEST(DocumentPlanTest, CardsMeasuredAheadAreNotMeasuredAgain) {
+    auto withText = [](const QString& key, int words, int chips) {
+        RowRef r = row(key);
+        r->body = QString(u"word "_s).repeated(words).trimmed();
+        for (int i = 0; i < chips; ++i)
+            r->chips.append({u"chip "_s + QString::number(i), SysColor::Gray});
+        return r;
+    };
+    RowRef p = withText(u"p"_s, 40, 6);
+    for (int i = 0; i < 5; ++i)
+        p->children.append(withText(u"c"_s + QString::number(i), 3 + 10 * i, i % 3));
+    const QList<RowRef> rows{p, withText(u"a"_s, 1, 0), withText(u"b"_s, 90, 2)};
+    const double width = 420;
+
+    const std::atomic_bool stop{true};
+    measureCards(rows, width, M, I18n::en(), &stop);
+    EXPECT_EQ(rows[0]->heightKey, 0u) << "stopped before the first";
+
+    std::thread([&] { measureCards(rows, width, M, I18n::en()); }).join();
+    const CardWidths w = cardWidths(width);
+    QList<const Row*> all;
+    for (const RowRef& r : rows) {
+        all << r.get();
+        EXPECT_EQ(r->height, float(cardLayout(*r, w.row).height)) << r->key.toStdString();
+        for (const RowRef& c : r->children) {
+            all << c.get();
+            EXPECT_EQ(c->height, float(cardLayout(*c, w.reply).height)) << c->key.toStdString();
+        }
+    }
+    // A plan at that width reads the kept heights: none is measured again.
+    for (const Row* r : all)
+        r->height = 7;
+    DocInput in = input({flat(rows)}, rows.size());
+    in.width = width;
+    in.folds = {threadFoldKey(Tab::Sent, u"p"_s)};
+    in.cardHeight = [](const Row& r, double cw) { return cardHeight(r, cw); };
+    const DocPlan plan = planDocument(in);
+    ASSERT_EQ(plan.cards.size(), all.size());
+    for (const PendingCard& c : plan.cards)
+        EXPECT_EQ(c.first.height(), 7) << c.second->key.toStdString();
 }
 
 TEST(DocumentPlanTest, SectionHeadersCarryTheirKeysAndCounts) {
