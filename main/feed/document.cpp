@@ -165,14 +165,22 @@ CardWidths cardWidths(double width) {
     return {W - 16, W - 44};
 }
 
+qsizetype cardCount(const QList<RowRef>& rows) {
+    qsizetype n = rows.size();
+    for (const RowRef& row : rows)
+        n += row->children.size();
+    return n;
+}
+
 void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
                   const std::atomic_bool* stop) {
     const CardWidths w = cardWidths(width);
+    CardMeasurer measure;
     for (const RowRef& row : rows) {
         if (stop && stop->load(std::memory_order_relaxed)) return;
-        cardHeight(*row, w.row, m, en);
+        measure.height(*row, w.row, m, en);
         for (const RowRef& child : row->children)
-            cardHeight(*child, w.reply, m, en);
+            measure.height(*child, w.reply, m, en);
     }
 }
 

@@ -60,10 +60,17 @@ struct CardWidths {
 };
 CardWidths cardWidths(double width);
 
+// The cards of `rows` and of their replies.
+qsizetype cardCount(const QList<RowRef>& rows);
+// From how many cards measuring them off the window's thread pays for the
+// fonts that thread then loads.
+inline constexpr qsizetype measureOffThreadFrom = 1000;
+
 // Measures the cards of `rows` and of their replies as a document `width`
 // wide places them, with the metrics `m` and the language `en`, so a plan of
-// these rows at that width measures no text. Made for a thread of its own:
-// no other thread may read the rows meanwhile, and `stop` ends it early.
+// these rows at that width measures no text. Made for a thread of its own
+// (its fonts go with the call): no other thread may read the rows
+// meanwhile, and `stop` ends it early.
 void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
                   const std::atomic_bool* stop = nullptr);
 

@@ -17,26 +17,6 @@ namespace quill {
 
 namespace {
 
-// The body font and its line height, made again only when the font scale
-// changes. Each thread has its own: rows are measured off the window's
-// thread too.
-struct BodyFont {
-    double fs = -1;
-    QFont font;
-    double lineHeight = 0;
-};
-
-const BodyFont& bodyFont(double fs) {
-    thread_local BodyFont b;
-    if (b.fs != fs) {
-        b.fs = fs;
-        b.font = fontAt(12, fs);
-        const QFontMetricsF fm(b.font);
-        b.lineHeight = std::ceil(fm.ascent() + fm.descent() + std::max(0.0, fm.leading()));
-    }
-    return b;
-}
-
 struct Wrapped {
     int lines = 0;
     double height = 0;
@@ -60,13 +40,14 @@ Wrapped wrap(const QString& text, double width, const QFont& f, int limit) {
     return w;
 }
 
-// The body's measured height, held to `lines` lines and a point. Shaping is
-// what a whole tab's layout costs, so a long text is shaped by growing
-// prefixes: one that already wraps past `lines` settles it, as wrapping
-// never gives a longer text fewer lines. A re-render measures the same
-// bodies again, so results are kept; the cache is dropped whole when large.
-double bodyHeight(const QString& text, double width, int lines, double fs) {
-    const BodyFont& bf = bodyFont(fs);
+} // namespace
+
+// The body font and its line height, made again only when the font scale
+// changes, and the bodies measured so far.
+struct CardMeasurer::Data {
+    double fs = -1;
+    QFont font;
+    double lineHeight = 0;
     struct Key {
         QString text;
         double width;
@@ -79,26 +60,51 @@ double bodyHeight(const QString& text, double width, int lines, double fs) {
             return qHashMulti(0, k.text, k.width, k.fs, k.lines);
         }
     };
-    thread_local std::unordered_map<Key, double, KeyHash> cache;
-    Key key{text, width, bf.fs, lines};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    std::unordered_map<Key, double, KeyHash> bodies;
 
-    const double cap = lines * bf.lineHeight + 1;
-    // Body text runs at most about 8 points a character, so this prefix
-    // usually fills more than `lines` lines; a shorter wrap doubles it.
-    qsizetype n = (lines + 1) * qsizetype(std::ceil(width / 8));
-    double h = cap;
-    for (;; n *= 2) {
-        if (n >= text.size()) {
-            const Wrapped all = wrap(text, width, bf.font, std::numeric_limits<int>::max());
-            h = std::min(cap, std::ceil(all.height));
-            break;
-        }
-        if (wrap(text.left(n), width, bf.font, lines).lines > lines) break;
+    void useScale(double scale) {
+        if (fs == scale) return;
+        fs = scale;
+        font = fontAt(12, fs);
+        const QFontMetricsF fm(font);
+        lineHeight = std::ceil(fm.ascent() + fm.descent() + std::max(0.0, fm.leading()));
     }
-    if (cache.size() >= 8192) cache.clear();
-    cache.emplace(std::move(key), h);
-    return h;
+
+    // The body's measured height, held to `lines` lines and a point. Shaping
+    // is what a whole tab's layout costs, so a long text is shaped by growing
+    // prefixes: one that already wraps past `lines` settles it, as wrapping
+    // never gives a longer text fewer lines. A re-render measures the same
+    // bodies again, so results are kept; they are dropped whole when many.
+    double bodyHeight(const QString& text, double width, int lines, double scale) {
+        useScale(scale);
+        Key key{text, width, fs, lines};
+        if (auto it = bodies.find(key); it != bodies.end()) return it->second;
+
+        const double cap = lines * lineHeight + 1;
+        // Body text runs at most about 8 points a character, so this prefix
+        // usually fills more than `lines` lines; a shorter wrap doubles it.
+        qsizetype n = (lines + 1) * qsizetype(std::ceil(width / 8));
+        double h = cap;
+        for (;; n *= 2) {
+            if (n >= text.size()) {
+                const Wrapped all = wrap(text, width, font, std::numeric_limits<int>::max());
+                h = std::min(cap, std::ceil(all.height));
+                break;
+            }
+            if (wrap(text.left(n), width, font, lines).lines > lines) break;
+        }
+        if (bodies.size() >= 8192) bodies.clear();
+        bodies.emplace(std::move(key), h);
+        return h;
+    }
+};
+
+namespace {
+
+// The window's thread's measurer; every other thread makes its own.
+CardMeasurer& windowMeasurer() {
+    static CardMeasurer m;
+    return m;
 }
 
 } // namespace
@@ -132,7 +138,14 @@ QList<ChipPlace> flowChips(const QList<double>& widths, double room) {
     return out;
 }
 
+CardMeasurer::CardMeasurer() : d_(std::make_unique<Data>()) {}
+CardMeasurer::~CardMeasurer() = default;
+
 CardLayout cardLayout(const Row& row, double width, const Metrics& m) {
+    return windowMeasurer().layout(row, width, m);
+}
+
+CardLayout CardMeasurer::layout(const Row& row, double width, const Metrics& m) {
     CardLayout l;
     const double lineH = cardLineHeight(m);
     l.metaY = m.padV;
@@ -141,7 +154,7 @@ CardLayout cardLayout(const Row& row, double width, const Metrics& m) {
     if (m.bodyLines > 0 && row.body && !row.body->isEmpty()) {
         l.bodyY = y + 2;
         const double bw = std::max(40.0, width - m.textX() - 14);
-        l.bodyH = bodyHeight(T(*row.body), bw, m.bodyLines, m.fs);
+        l.bodyH = d_->bodyHeight(T(*row.body), bw, m.bodyLines, m.fs);
         y = l.bodyY + l.bodyH;
     }
     if (!row.chips.isEmpty()) {
@@ -189,6 +202,10 @@ QString metaShown(const QString& meta, const QString& keep, const QFont& f, doub
 }
 
 double cardHeight(const Row& row, double width, const Metrics& m, bool en) {
+    return windowMeasurer().height(row, width, m, en);
+}
+
+double CardMeasurer::height(const Row& row, double width, const Metrics& m, bool en) {
     const QString* body = row.body ? &*row.body : nullptr;
     // Never 0, which no row was measured for.
     const quint64 key =
@@ -197,7 +214,7 @@ double cardHeight(const Row& row, double width, const Metrics& m, bool en) {
                    row.chips.size(), row.progress.isEmpty()) |
         1;
     if (row.heightKey != key) {
-        row.height = float(cardLayout(row, width, m).height);
+        row.height = float(layout(row, width, m).height);
         row.heightKey = key;
     }
     return row.height;

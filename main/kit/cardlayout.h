@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPair>
 #include <QSizeF>
+#include <memory>
 
 // Where a feed card's parts go, measured before any card exists.
 namespace quill {
@@ -23,15 +24,35 @@ struct CardLayout {
 };
 
 // Reads the row, the width and the metrics only, so a whole list can be
-// measured before any card exists, on any thread.
+// measured before any card exists. On the window's thread.
 CardLayout cardLayout(const Row& row, double width, const Metrics& m = M);
 
 // cardLayout(row, width, m).height, kept in the row until the width, the
 // metrics, the language (`en`) or the row's body, chips or progress change.
-// Safe off the window's thread for a row no other thread reads meanwhile.
+// On the window's thread.
 double cardHeight(const Row& row, double width, const Metrics& m, bool en);
 // With the current metrics and language.
 double cardHeight(const Row& row, double width);
+
+// The same measurements anywhere: the window's thread has one measurer,
+// and work on another thread makes its own, which keeps its fonts and the
+// bodies it measured for as long as it lives, not for the thread's life
+// (fonts must be gone before their thread ends). One thread at a time; a
+// row measured must not be read by another thread meanwhile.
+class CardMeasurer final {
+public:
+    CardMeasurer();
+    ~CardMeasurer();
+    CardMeasurer(const CardMeasurer&) = delete;
+    CardMeasurer& operator=(const CardMeasurer&) = delete;
+
+    CardLayout layout(const Row& row, double width, const Metrics& m);
+    double height(const Row& row, double width, const Metrics& m, bool en);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
 
 // The height of a card's one-line parts: meta line, title, chips.
 double cardLineHeight(const Metrics& m = M);

@@ -42,6 +42,9 @@ void Widget::prepareRows(bool show) {
     if (!rowPool_) {
         rowPool_ = new QThreadPool(this);
         rowPool_->setMaxThreadCount(1);
+        // Fonts are kept per thread: a thread that measured cards ends
+        // soon after, and what its fonts hold goes with it.
+        rowPool_->setExpiryTimeout(1000);
     }
     // The job's own copies: the snapshots share their lists with the
     // store's, and the window is reached through a reference made here.
@@ -55,8 +58,10 @@ void Widget::prepareRows(bool show) {
     view.hostRef = feedHostRef(view, this);
     const quint64 run = ++rowsRun_;
     preparingRows_ = true;
-    // The cards are measured there too, at the document's width now: a plan
-    // of 40,000 rows is otherwise mostly text shaping on this thread.
+    // A large feed's cards are measured there too, at the document's width
+    // now: a plan of 40,000 rows is otherwise mostly text shaping on this
+    // thread. A small one is measured here in a few milliseconds, and the
+    // other thread never loads fonts of its own for it.
     const double width = documentWidth();
     rowPool_->start([snap, view, tabs, show, run, width, m = M, en = I18n::en(),
                      closing = closing_, w = QPointer(this)] {
@@ -64,7 +69,8 @@ void Widget::prepareRows(bool show) {
         for (const Tab tab : tabs) {
             if (closing->load()) return;
             QList<RowRef> rows = quill::rows(tab, view, nullptr);
-            measureCards(rows, width, m, en, closing.get());
+            if (cardCount(rows) >= measureOffThreadFrom)
+                measureCards(rows, width, m, en, closing.get());
             built->append({tab, std::move(rows)});
         }
         // Queued to the window's thread; never made once the window is gone.
