@@ -172,6 +172,17 @@ qsizetype cardCount(const QList<RowRef>& rows) {
     return n;
 }
 
+qsizetype staleCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en) {
+    const CardWidths w = cardWidths(width);
+    qsizetype n = 0;
+    for (const RowRef& row : rows) {
+        n += !heightKept(*row, w.row, m, en);
+        for (const RowRef& child : row->children)
+            n += !heightKept(*child, w.reply, m, en);
+    }
+    return n;
+}
+
 void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
                   const std::atomic_bool* stop) {
     const CardWidths w = cardWidths(width);

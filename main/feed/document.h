@@ -62,6 +62,9 @@ CardWidths cardWidths(double width);
 
 // The cards of `rows` and of their replies.
 qsizetype cardCount(const QList<RowRef>& rows);
+// Those of them whose kept height is not for a document `width` wide with
+// the metrics `m` and the language `en`: a plan would measure them again.
+qsizetype staleCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en);
 // From how many cards measuring them off the window's thread pays for the
 // fonts that thread then loads.
 inline constexpr qsizetype measureOffThreadFrom = 1000;

@@ -205,14 +205,26 @@ double cardHeight(const Row& row, double width, const Metrics& m, bool en) {
     return windowMeasurer().height(row, width, m, en);
 }
 
-double CardMeasurer::height(const Row& row, double width, const Metrics& m, bool en) {
+namespace {
+
+// A digest of what a card's height is measured from; never 0, which no row
+// was measured for.
+quint64 heightKeyOf(const Row& row, double width, const Metrics& m, bool en) {
     const QString* body = row.body ? &*row.body : nullptr;
-    // Never 0, which no row was measured for.
-    const quint64 key =
-        qHashMulti(1, width, m.fs, m.avatar, m.padV, m.bodyLines, m.showAvatar, en,
-                   body ? quintptr(body->constData()) : 0, body ? body->size() : -1,
-                   row.chips.size(), row.progress.isEmpty()) |
-        1;
+    return qHashMulti(1, width, m.fs, m.avatar, m.padV, m.bodyLines, m.showAvatar, en,
+                      body ? quintptr(body->constData()) : 0, body ? body->size() : -1,
+                      row.chips.size(), row.progress.isEmpty()) |
+           1;
+}
+
+} // namespace
+
+bool heightKept(const Row& row, double width, const Metrics& m, bool en) {
+    return row.heightKey == heightKeyOf(row, width, m, en);
+}
+
+double CardMeasurer::height(const Row& row, double width, const Metrics& m, bool en) {
+    const quint64 key = heightKeyOf(row, width, m, en);
     if (row.heightKey != key) {
         row.height = float(layout(row, width, m).height);
         row.heightKey = key;

@@ -33,6 +33,8 @@ CardLayout cardLayout(const Row& row, double width, const Metrics& m = M);
 double cardHeight(const Row& row, double width, const Metrics& m, bool en);
 // With the current metrics and language.
 double cardHeight(const Row& row, double width);
+// The row keeps its card's height for these: cardHeight measures nothing.
+bool heightKept(const Row& row, double width, const Metrics& m, bool en);
 
 // The same measurements anywhere: the window's thread has one measurer,
 // and work on another thread makes its own, which keeps its fonts and the

@@ -355,7 +355,9 @@ private:
     // Builds the feed tabs' rows off the window's thread: all of them for
     // new snapshots, then shown; else the ones not kept, for the next tab
     // switch.
-    void prepareRows(bool show);
+    // What follows when the rows built off the window's thread arrive.
+    enum class AfterRows { Keep, ShowSnapshots, Render };
+    void prepareRows(AfterRows after);
     // The feed document's width as a render now lays it out.
     double documentWidth() const;
     void showSnapshots();

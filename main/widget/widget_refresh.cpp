@@ -35,10 +35,10 @@ void Widget::snapshotsChanged() {
         showSnapshots();
         return;
     }
-    prepareRows(true);
+    prepareRows(AfterRows::ShowSnapshots);
 }
 
-void Widget::prepareRows(bool show) {
+void Widget::prepareRows(AfterRows after) {
     if (!rowPool_) {
         rowPool_ = new QThreadPool(this);
         rowPool_->setMaxThreadCount(1);
@@ -53,7 +53,7 @@ void Widget::prepareRows(bool show) {
     view.snap = snap.get();
     QList<Tab> tabs;
     for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team})
-        if (show || !rowCache_.holds(tab, view, this)) tabs.append(tab);
+        if (after != AfterRows::Keep || !rowCache_.holds(tab, view, this)) tabs.append(tab);
     if (tabs.isEmpty()) return;
     view.hostRef = feedHostRef(view, this);
     const quint64 run = ++rowsRun_;
@@ -63,7 +63,7 @@ void Widget::prepareRows(bool show) {
     // thread. A small one is measured here in a few milliseconds, and the
     // other thread never loads fonts of its own for it.
     const double width = documentWidth();
-    rowPool_->start([snap, view, tabs, show, run, width, m = M, en = I18n::en(),
+    rowPool_->start([snap, view, tabs, after, run, width, m = M, en = I18n::en(),
                      closing = closing_, w = QPointer(this)] {
         auto built = std::make_shared<QList<QPair<Tab, QList<RowRef>>>>();
         for (const Tab tab : tabs) {
@@ -76,7 +76,7 @@ void Widget::prepareRows(bool show) {
         // Queued to the window's thread; never made once the window is gone.
         QMetaObject::invokeMethod(
             w.data(),
-            [w, snap, view, show, run, built] {
+            [w, snap, view, after, run, built] {
                 if (!w) return;
                 if (run != w->rowsRun_) {
                     // A later build replaces this one; its rows go on the pool too.
@@ -88,7 +88,10 @@ void Widget::prepareRows(bool show) {
                 // was read or pinned meanwhile builds its own.
                 QList<QList<RowRef>> old =
                     w->rowCache_.keep(view, w.data(), std::exchange(*built, {}));
-                if (show) w->showSnapshots();
+                if (after == AfterRows::ShowSnapshots)
+                    w->showSnapshots();
+                else if (after == AfterRows::Render && w->panelVisible())
+                    w->render(true);
                 // The rows replaced, and the old document's cards, are freed
                 // on the pool's thread once the render's deletions are done.
                 QMetaObject::invokeMethod(

@@ -91,6 +91,14 @@ void Widget::renderNow(bool keepScroll) {
     fillProjectRows(others);
     const FeedView view = feedView();
     const QList<RowRef> all = rowCache_.rows(tab, view, this, others);
+    // A new width or text size over a large feed: its cards are measured
+    // again with fresh rows off this thread, and the document shown stays
+    // until they are there.
+    if (isFeedTab(tab) && cards_.document() &&
+        staleCards(all, feedWidth(scroll_), M, I18n::en()) >= measureOffThreadFrom) {
+        prepareRows(AfterRows::Render);
+        return;
+    }
     const QString rawSearch = search_->stringValue();
     const Search search = prepareSearch(rawSearch);
     QList<RowRef> shown;
@@ -128,7 +136,7 @@ void Widget::renderNow(bool keepScroll) {
     cards_.reset(doc.view, doc.plan.cards);
     fillVisibleCards();
     // The other feed tabs' rows are ready before a switch asks for them.
-    if (isFeedTab(tab) && !preparingRows_) prepareRows(false);
+    if (isFeedTab(tab) && !preparingRows_) prepareRows(AfterRows::Keep);
 
     // Header and footer.
     const Opt<QString> shownProject = windowProject(fixedProject, stored);

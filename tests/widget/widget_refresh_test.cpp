@@ -1,9 +1,11 @@
+#include "feed/document.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/tally.h"
 #include "kit/buttons.h"
+#include "kit/cardlayout.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
 #include "widget/chrome.h"
@@ -313,6 +315,50 @@ TEST_F(RefreshTest, FeedReplacedWhileReadIsReadAgainAndOnlyTheLatestTaken) {
     ASSERT_TRUE(waitTaken());
     EXPECT_EQ(seen, (QList<QPair<double, qsizetype>>{{2, latest}}));
     EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath));
+}
+
+// A new width over a large feed: its cards are measured again off the
+// window's thread, and the document shown stays until they are there. A
+// small feed is measured at once.
+TEST_F(RefreshTest, ANewWidthOverALargeFeedIsMeasuredOffTheWindowThread) {
+    QJsonObject feed =
+        QJsonDocument::fromJson(test::readFixture(u"records/unread_full.json"_s)).object();
+    const QJsonArray items = feed.value(u"unread"_s).toArray();
+    for (const int copies : {1, 600}) {
+        SCOPED_TRACE(copies);
+        QJsonArray many;
+        for (int n = 0; n < copies; ++n)
+            for (QJsonValue v : items) {
+                QJsonObject o = v.toObject();
+                o[u"key"_s] = o.value(u"key"_s).toString() + u':' + QString::number(n);
+                o[u"body"_s] = o.value(u"body"_s).toString() + u' ' + QString::number(n);
+                many.append(o);
+            }
+        feed[u"unread"_s] = many;
+        test::writeFile(feedPath, QJsonDocument(feed).toJson());
+        auto* w = new Widget();
+        w->show();
+        ASSERT_TRUE(waitTaken());
+        const QWidget* before = test::probe(w).cards().document();
+        ASSERT_TRUE(before);
+        // Each item is a card, alone or as a reply.
+        const bool large = many.size() >= measureOffThreadFrom;
+
+        w->setPref(u"width"_s, before->width() + 80);
+        w->applyFrame(false);
+        w->render(true);
+        EXPECT_EQ(w->preparingRows(), large);
+        EXPECT_EQ(test::probe(w).cards().document() == before, large)
+            << "the document shown stays while the cards are measured";
+        ASSERT_TRUE(waitTaken());
+        const QWidget* after = test::probe(w).cards().document();
+        ASSERT_TRUE(after && after != before);
+        for (const PendingCard& c : test::probe(w).cards().cards()) {
+            ASSERT_TRUE(heightKept(*c.second, c.first.width(), M, I18n::en()));
+            ASSERT_EQ(c.first.height(), c.second->height);
+        }
+        delete w;
+    }
 }
 
 // A window closed, or the store gone, while a read runs: the read's end
