@@ -7,6 +7,7 @@
 #     its CPU from the write until it is quiet again;
 #   - tab switches (through the command file) into the Inbox and into each
 #     small tab: main-thread CPU and the longest unbroken stretch;
+#   - the panel made wider and back: the same two figures;
 #   - RSS after the first render, and after scrolling to the end and back
 #     (wheel clicks over the window), against the list view's.
 # Main-thread CPU from /proc/PID/task/PID/schedstat; a busy stretch is the
@@ -167,6 +168,11 @@ for rep in $(seq 1 "$REPS"); do
     echo "$t $(sample 10 bash -c "printf 'tab $t\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
       >>"$tmp/tabs"
   done
+  # A new width: the cards measured again.
+  for width in $((size[0] + 60)) "${size[0]}"; do
+    echo "$(sample 10 bash -c "printf 'width $width\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+      >>"$tmp/width"
+  done
   for round in 1 2; do
     make_feed "$tmp/next.json" "$((rep * 10 + round))" >/dev/null
     echo "$(sample 20 mv -f "$tmp/next.json" "$feed")" >>"$tmp/replace"
@@ -202,6 +208,9 @@ for name, rs in (("into the Inbox", inbox), ("into a small tab", small)):
 for t in (1, 2, 3, 4, 5):
     rs = [r[1] for r in small if r[0] == t]
     print("  tab %d: CPU median %.0f ms" % (t, med(rs)))
+wid = rows("width")
+print("width changed: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median)"
+      % (med(r[1] for r in wid), min(r[1] for r in wid), max(r[1] for r in wid), med(r[0] for r in wid)))
 q, l = rows("quillmere.mem"), rows("listview.mem")
 for col, what in ((0, "RSS after the first render"), (1, "RSS after the end and back")):
     a, b = med(r[col] for r in q), med(r[col] for r in l)
