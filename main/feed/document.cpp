@@ -144,8 +144,10 @@ private:
         DocPiece d;
         d.kind = PieceKind::EmptyView;
         d.rect = QRectF(0, y_ + 32, W_, 110);
-        d.text = filtered ? filteredEmptyText() : emptyText(in_.tab);
-        d.symbol = emptySymbol(filtered);
+        d.text = in_.preparing ? preparingText()
+                 : filtered    ? filteredEmptyText()
+                               : emptyText(in_.tab);
+        d.symbol = in_.preparing ? u"arrow.clockwise"_s : emptySymbol(filtered);
         piece(std::move(d));
         y_ += 170;
     }
@@ -172,23 +174,12 @@ qsizetype cardCount(const QList<RowRef>& rows) {
     return n;
 }
 
-qsizetype staleCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en) {
-    const CardWidths w = cardWidths(width);
-    qsizetype n = 0;
-    for (const RowRef& row : rows) {
-        n += !heightKept(*row, w.row, m, en);
-        for (const RowRef& child : row->children)
-            n += !heightKept(*child, w.reply, m, en);
-    }
-    return n;
-}
-
 void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
-                  const std::atomic_bool* stop) {
+                  const std::function<bool()>& stop) {
     const CardWidths w = cardWidths(width);
     CardMeasurer measure;
     for (const RowRef& row : rows) {
-        if (stop && stop->load(std::memory_order_relaxed)) return;
+        if (stop && stop()) return;
         measure.height(*row, w.row, m, en);
         for (const RowRef& child : row->children)
             measure.height(*child, w.reply, m, en);
@@ -291,6 +282,10 @@ qsizetype footerTotal(const QList<RowRef>& rows, const Opt<QString>& fixedProjec
 
 QString footerText(qsizetype shown, qsizetype total, const QString& age) {
     return QString::number(shown) + u" / "_s + QString::number(total) + u"건  ·  갱신 "_s + age;
+}
+
+QString preparingFooter(const QString& age) {
+    return preparingText() + u"  ·  갱신 "_s + age;
 }
 
 bool footerFree(const QDateTime& now, const QDateTime& flashUntil) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "feed/rows.h"
 #include "feed/sections.h"
 #include "foundation/prefs.h"
 #include "foundation/snapshots.h"
 #include "kit/row.h"
+#include "projects/tabstate.h"
 
 #include <QDateTime>
 #include <QList>
@@ -50,6 +52,8 @@ struct DocInput {
     qsizetype shown = 0;
     qsizetype total = 0;
     CardHeight cardHeight{};
+    // The tab's rows are still being built: the document says so.
+    bool preparing = false;
 };
 
 // The width of a row's card and of a thread reply's in a document
@@ -62,9 +66,6 @@ CardWidths cardWidths(double width);
 
 // The cards of `rows` and of their replies.
 qsizetype cardCount(const QList<RowRef>& rows);
-// Those of them whose kept height is not for a document `width` wide with
-// the metrics `m` and the language `en`: a plan would measure them again.
-qsizetype staleCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en);
 // From how many cards measuring them off the window's thread pays for the
 // fonts that thread then loads.
 inline constexpr qsizetype measureOffThreadFrom = 1000;
@@ -72,10 +73,11 @@ inline constexpr qsizetype measureOffThreadFrom = 1000;
 // Measures the cards of `rows` and of their replies as a document `width`
 // wide places them, with the metrics `m` and the language `en`, so a plan of
 // these rows at that width measures no text. Made for a thread of its own
-// (its fonts go with the call): no other thread may read the rows
-// meanwhile, and `stop` ends it early.
+// (its fonts go with the call): a row it measures must not be read by
+// another thread meanwhile; one already measured for this is only read.
+// `stop`, asked between cards, ends it early.
 void measureCards(const QList<RowRef>& rows, double width, const Metrics& m, bool en,
-                  const std::atomic_bool* stop = nullptr);
+                  const std::function<bool()>& stop = {});
 
 struct DocPiece {
     enum class Kind { Panel, FoldBar, SectionHeader, ThreadStrip, ThreadLine, EmptyView };
@@ -134,6 +136,36 @@ Band keepBand(double visibleTop, double viewportH);
 // [first, second) of `cards` (in document order, so tops never go up).
 QPair<qsizetype, qsizetype> bandRange(const QList<PendingCard>& cards, const Band& band);
 
+// What a feed tab's document is made from besides the contents of its rows:
+// a render with all of it the same keeps the document shown.
+struct DocKey {
+    Tab tab = Tab::Inbox;
+    // The kept rows' serial (RowCache).
+    quint64 rows = 0;
+    TabState state{};
+    QString search{};
+    Opt<QString> scope{};
+    QSet<QString> folds{};
+    MeasuredAt at{};
+    double viewportH = 0;
+    // Cards say how long ago, to the minute.
+    qint64 minute = 0;
+    // The preferences' change count: the look and the time style.
+    quint64 prefs = 0;
+    bool operator==(const DocKey&) const = default;
+};
+
+// The document a window shows, as a render made it.
+struct ShownDoc {
+    Opt<Tab> tab{};
+    // None when the document may not be kept (panels above, rows built anew).
+    Opt<DocKey> key{};
+    Opt<double> selectedY{};
+    double contentHeight = 0;
+    qsizetype shown = 0;
+    qsizetype total = 0;
+};
+
 // Header and footer.
 QString headerSymbol(Tab tab);
 // A project window's own project, else the one chosen in the primary window.
@@ -153,6 +185,8 @@ QString ageText(Tab tab, const Snapshots& snap, const QDateTime& now);
 // A project window counts only its own rows and those of every project.
 qsizetype footerTotal(const QList<RowRef>& rows, const Opt<QString>& fixedProject);
 QString footerText(qsizetype shown, qsizetype total, const QString& age);
+// The footer while the tab's rows are still being built.
+QString preparingFooter(const QString& age);
 // A flash message keeps the footer until it runs out.
 bool footerFree(const QDateTime& now, const QDateTime& flashUntil);
 

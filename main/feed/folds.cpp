@@ -91,6 +91,10 @@ QString filteredEmptyText() {
     return u"조건에 맞는 항목 없음"_s;
 }
 
+QString preparingText() {
+    return u"불러오는 중…"_s;
+}
+
 QString emptySymbol(bool filtered) {
     return filtered ? u"line.3.horizontal.decrease.circle"_s : u"checkmark.circle"_s;
 }

@@ -40,6 +40,8 @@ bool foldsAll(Qt::KeyboardModifiers modifiers);
 QString emptyText(Tab tab);
 // What a tab says when its rows exist but the filters hide them all.
 QString filteredEmptyText();
+// What a tab says while its rows are still being built.
+QString preparingText();
 QString emptySymbol(bool filtered);
 
 } // namespace quill

@@ -89,6 +89,20 @@ bool pinned(const FeedView& view, const QString& key) {
                        [&](const Item& i) { return i.key == key; });
 }
 
+// The row of the last build for the same feed under `key`, when the view
+// marks it as it did then; it is never changed after it was made.
+RowRef reusable(const FeedView& view, const QString& key) {
+    if (!view.reuse) return {};
+    const auto it = view.reuse->constFind(key);
+    if (it == view.reuse->constEnd()) return {};
+    const Row& r = **it;
+    if (r.dim != view.read.contains(key) ||
+        r.selected != (view.selected && *view.selected == key) ||
+        r.flags.contains(u"pinned"_s) != pinned(view, key))
+        return {};
+    return *it;
+}
+
 void openItem(const Item& item, FeedHost* host, QObject* card) {
     if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
         host->showThread(item.url, item);
@@ -414,7 +428,8 @@ void attach(Row& parent, QList<RowRef> children) {
     qsizetype replies = 0;
     bool unread = false, pin = false, selected = false;
     for (const RowRef& c : children) {
-        c->showProject = false;
+        // A child taken from an earlier build is read elsewhere: no write.
+        if (c->showProject) c->showProject = false;
         if (!c->flags.contains(u"self"_s)) ++replies;
         unread = unread || c->unread;
         pin = pin || c->flags.contains(u"pinned"_s);
@@ -456,7 +471,8 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
             if (!groups.contains(*key)) order.append(*key);
             groups[*key].append(i);
         } else {
-            out.append(notifRowIn(unreadList, i, view));
+            RowRef kept = reusable(view, item.key);
+            out.append(kept ? kept : notifRowIn(unreadList, i, view));
         }
     }
     for (const QString& key : order) {
@@ -466,8 +482,10 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
         row->meta = u"내 "_s + head.kind + (head.who ? u" · "_s + *head.who : QString());
         row->metaKeep = u"내 "_s + head.kind;
         QList<RowRef> children;
-        for (qsizetype i : items)
-            children.append(notifRowIn(unreadList, i, view));
+        for (qsizetype i : items) {
+            RowRef kept = reusable(view, unread.at(i).key);
+            children.append(kept ? kept : notifRowIn(unreadList, i, view));
+        }
         attach(*row, children);
         Opt<QDateTime> latest;
         for (const RowRef& c : row->children)
@@ -511,8 +529,10 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host) {
         auto built = replyRows.find(key);
         if (built == replyRows.end()) {
             QList<RowRef> rows;
-            for (const Item& reply : replies.value(key))
-                rows.append(notifRowIn({reply}, 0, view, ref));
+            for (const Item& reply : replies.value(key)) {
+                RowRef kept = reusable(view, reply.key);
+                rows.append(kept ? kept : notifRowIn({reply}, 0, view, ref));
+            }
             built = replyRows.insert(key, rows);
         }
         kids += *built;
@@ -596,8 +616,11 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         if (feed) {
             const Lists team = listContext(feed->team, view, feedHostRef(view, host));
             for (qsizetype i = 0; i < feed->team.size(); ++i) {
-                RowRef r = notifRowIn(team, i, view);
-                r->flags.insert(u"activity"_s);
+                RowRef r = reusable(view, feed->team.at(i).key);
+                if (!r) {
+                    r = notifRowIn(team, i, view);
+                    r->flags.insert(u"activity"_s);
+                }
                 out.append(r);
             }
         }
@@ -616,6 +639,41 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         if (others.projects) out = others.projects();
         break;
     }
+    return out;
+}
+
+RowReuse reusableRows(Tab tab, const QList<RowRef>& rows) {
+    RowReuse out;
+    QSet<QString> twice;
+    auto add = [&](const RowRef& r) {
+        if (out.contains(r->key))
+            twice.insert(r->key);
+        else
+            out.insert(r->key, r);
+    };
+    for (const RowRef& r : rows) {
+        switch (tab) {
+        case Tab::Inbox:
+            // A thread's head is the user's own item; its replies are notifications.
+            if (r->children.isEmpty())
+                add(r);
+            else
+                for (const RowRef& c : r->children)
+                    add(c);
+            break;
+        case Tab::Team:
+            add(r);
+            break;
+        case Tab::Sent:
+            for (const RowRef& c : r->children)
+                if (!c->flags.contains(u"self"_s)) add(c);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const QString& key : twice)
+        out.remove(key);
     return out;
 }
 
@@ -665,6 +723,11 @@ bool RowCache::holds(Tab tab, const FeedView& view, FeedHost* host) const {
     return it != tabs_.constEnd() && it->key == keyOf(view, host);
 }
 
+const RowCache::Entry* RowCache::find(Tab tab) const {
+    const auto it = tabs_.constFind(tab);
+    return it == tabs_.constEnd() ? nullptr : &*it;
+}
+
 QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
                              const OtherRows& others) {
     if (!isFeedTab(tab)) return quill::rows(tab, view, host, others);
@@ -675,19 +738,16 @@ QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
         e.rows.clear();
         e.rows = quill::rows(tab, view, host, others);
         e.key = std::move(key);
+        e.measured.reset();
+        e.serial = ++serial_;
     }
     return e.rows;
 }
 
-QList<QList<RowRef>> RowCache::keep(const FeedView& view, FeedHost* host,
-                                    const QList<QPair<Tab, QList<RowRef>>>& built) {
-    const Key key = keyOf(view, host);
-    QList<QList<RowRef>> replaced;
-    for (auto [tab, rows] : built) {
-        Entry& e = tabs_[tab];
-        replaced.append(std::exchange(e.rows, std::move(rows)));
-        e.key = key;
-    }
+QList<RowCache::Entry> RowCache::keep(const Key& key, const QList<BuiltRows>& built) {
+    QList<Entry> replaced;
+    for (const BuiltRows& b : built)
+        replaced.append(std::exchange(tabs_[b.tab], Entry{key, b.rows, b.measured, ++serial_}));
     return replaced;
 }
 

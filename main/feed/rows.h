@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/host.h"
+#include "foundation/prefs.h"
 #include "foundation/snapshots.h"
 #include "kit/row.h"
 
@@ -19,6 +20,9 @@ namespace quill {
 // a build.
 using FeedHostRef = std::shared_ptr<const HostRef<FeedHost>>;
 
+// Rows of an earlier build by their keys (see reusableRows).
+using RowReuse = QHash<QString, RowRef>;
+
 // Everything the row builders read besides the item itself.
 struct FeedView {
     const Snapshots* snap = nullptr;
@@ -34,6 +38,10 @@ struct FeedView {
     // when set, the rows act on it and the host passed to a builder is not
     // read.
     FeedHostRef hostRef{};
+    // Rows built for the same feed before: a notification's row whose marks
+    // (read, selected, pinned) are still the same is taken as it is, so
+    // reading or pinning an item builds and measures only what changed.
+    const RowReuse* reuse = nullptr;
 
     const Feed* feed() const { return snap && snap->feed ? &*snap->feed : nullptr; }
 };
@@ -73,6 +81,26 @@ QList<RowRef> threadedSent(const FeedView& view, FeedHost* host);
 // The unfiltered rows of a tab, in build order.
 QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others = {});
 
+// The notification rows of a tab's rows (those the builders may take
+// again for the same feed), by key; a key met twice is left out.
+RowReuse reusableRows(Tab tab, const QList<RowRef>& rows);
+
+// What the cards of a list were measured for.
+struct MeasuredAt {
+    double width = 0;
+    Metrics m{};
+    bool en = false;
+    bool operator==(const MeasuredAt&) const = default;
+};
+
+// One tab's rows as a build made them; measured off the window's thread
+// when `measured` is set.
+struct BuiltRows {
+    Tab tab = Tab::Inbox;
+    QList<RowRef> rows{};
+    Opt<MeasuredAt> measured{};
+};
+
 // A feed as it is kept between reads: its items repeat the same
 // repositories, kinds, authors, avatars and folders, so each such text is
 // kept once and shared; the lists give back the room they grew into while
@@ -87,16 +115,7 @@ void compactFeed(Feed& feed);
 // rows are built every time.
 class RowCache final {
 public:
-    QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others);
-    // The tab's rows for this view are kept.
-    bool holds(Tab tab, const FeedView& view, FeedHost* host) const;
-    // Rows of the feed tabs built elsewhere (off the window's thread) for
-    // `view`, kept as if rows() had built them; gives back the rows they
-    // replace, for the caller to free where it likes.
-    QList<QList<RowRef>> keep(const FeedView& view, FeedHost* host,
-                              const QList<QPair<Tab, QList<RowRef>>>& built);
-
-private:
+    // What a tab's rows are built from besides the item lists' contents.
     struct Key {
         // A copy shares the feed's lists: telling them apart is a pointer
         // compare while they are the same.
@@ -107,13 +126,35 @@ private:
         Opt<QString> selected{};
         FeedHost* host = nullptr;
         bool operator==(const Key&) const = default;
+        // Only what the view marks on the rows (read, pinned, selected) differs.
+        bool sameFeed(const Key& o) const { return feed == o.feed && me == o.me && host == o.host; }
     };
     static Key keyOf(const FeedView& view, FeedHost* host);
+
     struct Entry {
-        Key key;
-        QList<RowRef> rows;
+        Key key{};
+        QList<RowRef> rows{};
+        // Measured off the window's thread for this; else the plan measures
+        // them where they are placed.
+        Opt<MeasuredAt> measured{};
+        // Tells one set of a tab's rows from the next.
+        quint64 serial = 0;
     };
+
+    // The tab's rows for the view, built here unless they are kept.
+    QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRows& others);
+    // The tab's rows for this view are kept.
+    bool holds(Tab tab, const FeedView& view, FeedHost* host) const;
+    // What is kept for the tab, whatever it was built for; null when nothing.
+    const Entry* find(Tab tab) const;
+    // Rows of the feed tabs built elsewhere (off the window's thread) for
+    // `key`, kept as if rows() had built them; gives back what they replace
+    // (rows and the feed of their key), for the caller to free where it likes.
+    QList<Entry> keep(const Key& key, const QList<BuiltRows>& built);
+
+private:
     QHash<Tab, Entry> tabs_;
+    quint64 serial_ = 0;
 };
 
 } // namespace quill

@@ -72,6 +72,7 @@ QString Defaults::standardFile() {
 void Defaults::open(const QString& file) {
     file_ = file;
     values_ = {};
+    ++changes_;
     warned_ = false;
     if (file.isEmpty()) return;
     const Opt<QByteArray> bytes = readRegularFile(file, maxBytes);
@@ -108,12 +109,14 @@ void Defaults::set(const QString& key, const QJsonValue& value) {
         return;
     }
     values_.insert(key, value);
+    ++changes_;
     flush();
 }
 
 void Defaults::remove(const QString& key) {
     if (!values_.contains(key)) return;
     values_.remove(key);
+    ++changes_;
     flush();
 }
 

@@ -36,6 +36,9 @@ public:
     void setData(const QString& key, const QByteArray& bytes);
 
     QStringList keys() const { return values_.keys(); }
+    // Counts the changes: what was made from the values may be kept while it
+    // stays the same.
+    quint64 changes() const { return changes_; }
 
     // The conversions the getters apply to whatever value is stored.
     static double toNumber(const QJsonValue& v);
@@ -52,6 +55,7 @@ private:
     Defaults() = default;
     QString file_;
     QJsonObject values_;
+    quint64 changes_ = 0;
     mutable bool warned_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -219,6 +220,14 @@ quint64 heightKeyOf(const Row& row, double width, const Metrics& m, bool en) {
 
 } // namespace
 
+namespace {
+std::atomic<quint64> measured{0};
+} // namespace
+
+quint64 cardsMeasured() {
+    return measured.load(std::memory_order_relaxed);
+}
+
 bool heightKept(const Row& row, double width, const Metrics& m, bool en) {
     return row.heightKey == heightKeyOf(row, width, m, en);
 }
@@ -228,6 +237,7 @@ double CardMeasurer::height(const Row& row, double width, const Metrics& m, bool
     if (row.heightKey != key) {
         row.height = float(layout(row, width, m).height);
         row.heightKey = key;
+        measured.fetch_add(1, std::memory_order_relaxed);
     }
     return row.height;
 }

@@ -56,6 +56,10 @@ private:
     std::unique_ptr<Data> d_;
 };
 
+// How many card heights were measured in this process, on any thread: work
+// that was thrown away shows here.
+quint64 cardsMeasured();
+
 // The height of a card's one-line parts: meta line, title, chips.
 double cardLineHeight(const Metrics& m = M);
 

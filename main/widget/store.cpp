@@ -31,6 +31,9 @@ namespace {
 // a larger file is refused unread.
 constexpr qsizetype snapshotBytes = 64 << 20;
 constexpr qsizetype accountBytes = 1 << 20;
+// A feed file larger than this is read on the store's thread at start-up
+// too, so the window is up before it is decoded.
+constexpr qint64 feedAtOnceBytes = 1 << 20;
 
 // Reads and decodes a snapshot file; none when it is missing, too large or
 // does not decode (said on the error output).
@@ -121,7 +124,10 @@ Store::~Store() {
 }
 
 void Store::loadAll() {
-    loadFeed();
+    if (QFileInfo(feedPath).size() > feedAtOnceBytes)
+        feedComing_ = true;
+    else
+        loadFeed();
     loadOps();
     loadAgents();
     loadAccount();
@@ -209,6 +215,7 @@ void Store::take(const std::shared_ptr<Read>& read) {
     bool any = false;
     if (settled(read->feed, feedPath)) {
         any = true;
+        feedComing_ = false;
         feedTime_ = read->feed.time;
         if (read->feedValue) {
             old->feed = std::exchange(snap_.feed, std::move(read->feedValue));

@@ -39,7 +39,8 @@ public:
     const Snapshots& snapshots() const { return snap_; }
 
     // Reads every state file, changed or not, on the calling thread (the
-    // first read, before any window shows).
+    // first read, before any window shows), but a large feed, which the
+    // next reload() reads on the store's thread.
     void loadAll();
     void loadFeed();
     void loadOps();
@@ -54,6 +55,8 @@ public:
     bool reload();
     // A read started by reload() is still under way.
     bool reading() const { return reading_; }
+    // The feed left to the store's thread at start-up is not taken yet.
+    bool feedComing() const { return feedComing_; }
 
     // Runs the collector of the kind unless one of that kind still runs.
     void collect(Collector kind);
@@ -102,6 +105,7 @@ private:
     // freed after the read that replaced them.
     QThreadPool* pool_ = nullptr;
     bool reading_ = false;
+    bool feedComing_ = false;
     // Set when the store goes: a read still running skips what is left.
     std::shared_ptr<std::atomic_bool> cancelled_;
 };

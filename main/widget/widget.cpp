@@ -68,11 +68,7 @@ Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowI
 
 Widget::~Widget() {
     // Rows still being built are dropped unseen; their end reaches nothing.
-    closing_->store(true);
-    if (rowPool_) {
-        rowPool_->clear();
-        rowPool_->waitForDone();
-    }
+    if (builder_) builder_->stop();
     // Deleting the panel sends events that must not reach a half-destroyed
     // controller.
     qApp->removeEventFilter(this);
@@ -323,7 +319,11 @@ void Widget::makeTray() {
 // The primary reads the state files; a project window shows what the
 // store holds already.
 void Widget::takeFirstSnapshots() {
-    if (isPrimary() || windows().first() == this) store().loadAll();
+    if (isPrimary() || windows().first() == this) {
+        store().loadAll();
+        // A large feed is read on the store's thread from now on.
+        if (store().feedComing()) store().reload();
+    }
     updateStatusTint();
     connect(&store(), &Store::snapshotsChanged, this, &Widget::snapshotsChanged);
     connect(&store(), &Store::accountChanged, this, &Widget::updateStatusTint);

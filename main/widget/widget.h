@@ -2,6 +2,7 @@
 
 #include "feed/docview.h"
 #include "feed/host.h"
+#include "feed/rowbuild.h"
 #include "feed/rows.h"
 #include "foundation/process.h"
 #include "foundation/records.h"
@@ -30,7 +31,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -212,9 +212,9 @@ public:
     void readAllNow();
     void markRead(const Item& item) override;
     const Snapshots& snapshots() const override { return quill::store().snapshots(); }
-    // The feed tabs' rows for the store's new snapshots are being built off
-    // the window's thread; the window shows the new snapshots once they are.
-    bool preparingRows() const { return preparingRows_; }
+    // The feed tabs' rows are being built off the window's thread; the
+    // window shows the store's new snapshots once they are.
+    bool preparingRows() const { return builder_ && builder_->busy(); }
 
     // ---- The feed: widget_render.cpp
     void render(bool keepScroll) override;
@@ -352,11 +352,10 @@ private:
     // Counts and shows the store's new snapshots (widget_refresh.cpp),
     // once the feed tabs' rows are built off the window's thread.
     void snapshotsChanged();
-    // Builds the feed tabs' rows off the window's thread: all of them for
-    // new snapshots, then shown; else the ones not kept, for the next tab
-    // switch.
-    // What follows when the rows built off the window's thread arrive.
-    enum class AfterRows { Keep, ShowSnapshots, Render };
+    // Has the feed tabs' rows that are not kept ready to place built off
+    // the window's thread, then does `after` (at once when none is missing
+    // and no build is under way). One build at a time: a newer request
+    // cancels the one under way and takes over what was to follow it.
     void prepareRows(AfterRows after);
     // The feed document's width as a render now lays it out.
     double documentWidth() const;
@@ -431,12 +430,11 @@ private:
     // The shown document's cards, and the rows they were made from.
     CardShelf cards_;
     RowCache rowCache_;
+    // What the document shown was made for.
+    ShownDoc shown_;
     // Builds the feed tabs' rows after a read, and frees the rows they
-    // replace; one thread, waited for when the window goes.
-    QThreadPool* rowPool_ = nullptr;
-    std::shared_ptr<std::atomic_bool> closing_ = std::make_shared<std::atomic_bool>(false);
-    quint64 rowsRun_ = 0;
-    bool preparingRows_ = false;
+    // replace; stopped when the window goes.
+    RowBuilder* builder_ = nullptr;
     QMetaObject::Connection scrollWatch_;
     // Gives the memory of released cards back once scrolling stops.
     QTimer* trimTimer_ = nullptr;

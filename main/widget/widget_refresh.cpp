@@ -29,81 +29,25 @@ void Widget::collect(Collector kind) {
 }
 
 void Widget::snapshotsChanged() {
-    const FeedView view = feedView();
-    if (rowCache_.holds(Tab::Inbox, view, this)) {
-        // The feed is the same: nothing to build.
-        showSnapshots();
-        return;
-    }
-    prepareRows(AfterRows::ShowSnapshots);
+    prepareRows({.show = true});
 }
 
 void Widget::prepareRows(AfterRows after) {
-    if (!rowPool_) {
-        rowPool_ = new QThreadPool(this);
-        rowPool_->setMaxThreadCount(1);
-        // Fonts are kept per thread: a thread that measured cards ends
-        // soon after, and what its fonts hold goes with it.
-        rowPool_->setExpiryTimeout(1000);
-    }
-    // The job's own copies: the snapshots share their lists with the
-    // store's, and the window is reached through a reference made here.
-    auto snap = std::make_shared<const Snapshots>(snapshots());
-    FeedView view = feedView();
-    view.snap = snap.get();
-    QList<Tab> tabs;
-    for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team})
-        if (after != AfterRows::Keep || !rowCache_.holds(tab, view, this)) tabs.append(tab);
-    if (tabs.isEmpty()) return;
-    view.hostRef = feedHostRef(view, this);
-    const quint64 run = ++rowsRun_;
-    preparingRows_ = true;
-    // A large feed's cards are measured there too, at the document's width
-    // now: a plan of 40,000 rows is otherwise mostly text shaping on this
-    // thread. A small one is measured here in a few milliseconds, and the
-    // other thread never loads fonts of its own for it.
-    const double width = documentWidth();
-    rowPool_->start([snap, view, tabs, after, run, width, m = M, en = I18n::en(),
-                     closing = closing_, w = QPointer(this)] {
-        auto built = std::make_shared<QList<QPair<Tab, QList<RowRef>>>>();
-        for (const Tab tab : tabs) {
-            if (closing->load()) return;
-            QList<RowRef> rows = quill::rows(tab, view, nullptr);
-            if (cardCount(rows) >= measureOffThreadFrom)
-                measureCards(rows, width, m, en, closing.get());
-            built->append({tab, std::move(rows)});
-        }
-        // Queued to the window's thread; never made once the window is gone.
-        QMetaObject::invokeMethod(
-            w.data(),
-            [w, snap, view, after, run, built] {
-                if (!w) return;
-                if (run != w->rowsRun_) {
-                    // A later build replaces this one; its rows go on the pool too.
-                    w->rowPool_->start([built] { built->clear(); });
-                    return;
-                }
-                w->preparingRows_ = false;
-                // Kept for what they were built from: a render after an item
-                // was read or pinned meanwhile builds its own.
-                QList<QList<RowRef>> old =
-                    w->rowCache_.keep(view, w.data(), std::exchange(*built, {}));
-                if (after == AfterRows::ShowSnapshots)
-                    w->showSnapshots();
-                else if (after == AfterRows::Render && w->panelVisible())
-                    w->render(true);
-                // The rows replaced, and the old document's cards, are freed
-                // on the pool's thread once the render's deletions are done.
-                QMetaObject::invokeMethod(
-                    w.data(),
-                    [w, old = std::make_shared<decltype(old)>(std::move(old))]() mutable {
-                        if (w)
-                            w->rowPool_->start([old = std::move(old)]() mutable { old.reset(); });
-                    },
-                    Qt::QueuedConnection);
+    if (!builder_)
+        builder_ = new RowBuilder(
+            [this](const RowRequest& request, QList<BuiltRows> built, AfterRows a) {
+                // The rows replaced, and the old feed they were keyed by, are
+                // freed on the builder's thread.
+                if (!built.isEmpty()) builder_->dispose(rowCache_.keep(request.key, built));
+                if (a.show)
+                    showSnapshots();
+                else if (a.render && panelVisible())
+                    render(true);
             },
-            Qt::QueuedConnection);
-    });
+            this);
+    builder_->request(
+        rowRequest(snapshots(), feedView(), this, rowCache_, {documentWidth(), M, I18n::en()}),
+        after);
 }
 
 void Widget::showSnapshots() {

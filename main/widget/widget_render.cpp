@@ -85,33 +85,47 @@ void Widget::renderNow(bool keepScroll) {
     const TabState st = state(tab);
     const Opt<QString> stored = storedProject();
     const Opt<QString> scope = quill::project(fixedProject, stored);
-
-    OtherRows others;
-    fillLocalRows(others);
-    fillProjectRows(others);
     const FeedView view = feedView();
-    const QList<RowRef> all = rowCache_.rows(tab, view, this, others);
-    // A new width or text size over a large feed: its cards are measured
-    // again with fresh rows off this thread, and the document shown stays
-    // until they are there.
-    if (isFeedTab(tab) && cards_.document() &&
-        staleCards(all, feedWidth(scroll_), M, I18n::en()) >= measureOffThreadFrom) {
-        prepareRows(AfterRows::Render);
-        return;
-    }
-    const QString rawSearch = search_->stringValue();
-    const Search search = prepareSearch(rawSearch);
-    QList<RowRef> shown;
-    shown.reserve(all.size());
-    for (const RowRef& r : all)
-        if (matches(*r, st, search, tab, scope)) shown.append(r);
+    const MeasuredAt at{feedWidth(scroll_), M, I18n::en()};
 
-    SectionContext ctx;
-    ctx.now = now;
-    for (const Item& p : view.pins)
-        ctx.pinKeys.append(p.key);
-    ctx.me = view.me;
-    ctx.locale = collationLocale(I18n::en());
+    // A feed tab's rows come from the cache; a large feed's are built and
+    // measured off this thread, and until they are there the tab shows the
+    // rows it kept, or says it is preparing them; never another tab's.
+    QList<RowRef> all;
+    quint64 serial = 0;
+    bool preparing = false;
+    if (isFeedTab(tab)) {
+        const RowCache::Entry* held = rowCache_.find(tab);
+        const bool reading = store().feedComing();
+        switch (rowsNow(reading || rowsOffThread(snapshots()), held,
+                        held && held->key == RowCache::keyOf(view, this),
+                        held && (!held->measured || *held->measured == at), shown_.tab == tab)) {
+        case RowsNow::Here:
+            all = rowCache_.rows(tab, view, this, {});
+            serial = rowCache_.find(tab)->serial;
+            break;
+        case RowsNow::KeptForNow:
+            prepareRows({.render = true});
+            [[fallthrough]];
+        case RowsNow::Kept:
+            all = held->rows;
+            serial = held->serial;
+            break;
+        case RowsNow::Wait:
+            prepareRows({.render = true});
+            return;
+        case RowsNow::Prepare:
+            // The store's first read asks for the rows once it is taken.
+            if (!reading) prepareRows({.render = true});
+            preparing = true;
+            break;
+        }
+    } else {
+        OtherRows others;
+        fillLocalRows(others);
+        fillProjectRows(others);
+        all = rowCache_.rows(tab, view, this, others);
+    }
 
     updateCounts();
     layout();
@@ -119,24 +133,67 @@ void Widget::renderNow(bool keepScroll) {
     // The viewport's own size lags behind a layout done while hidden; the
     // scroll view's is current. The scroll bar's gutter is always kept so
     // the width does not depend on the document's height.
-    const QSize area = scroll_->maximumViewportSize();
-    const double viewH = area.height();
-    DocInput in;
-    in.tab = tab;
-    in.sections = sections(shown, tab, st.sort, ctx);
-    in.folds = readFolds();
-    in.width = feedWidth(scroll_);
-    in.fs = M.fs;
-    in.shown = shown.size();
-    in.total = all.size();
-    in.cardHeight = cardLayoutHeight();
-    const Document doc = buildDocument(in, topPanels(tab), viewH, this);
-    contentHeight_ = doc.plan.contentHeight;
-    showDocument(scroll_, doc, keepScroll);
-    cards_.reset(doc.view, doc.plan.cards);
+    const double viewH = scroll_->maximumViewportSize().height();
+    const QString rawSearch = search_->stringValue();
+    const QList<PanelSource> panels = preparing ? QList<PanelSource>() : topPanels(tab);
+    DocKey key{tab,
+               serial,
+               st,
+               rawSearch,
+               scope,
+               readFolds(),
+               at,
+               viewH,
+               now.toSecsSinceEpoch() / 60,
+               defaults().changes()};
+    if (cards_.document() && shown_.key == key) {
+        // Nothing the document is made from changed: it stays, scrolled as
+        // a render scrolls.
+        contentHeight_ = shown_.contentHeight;
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        bar->setValue(int(std::lround(scrollTarget(
+            keepScroll, bar->value(), cards_.document()->height(), viewH, shown_.selectedY))));
+    } else {
+        const Search search = prepareSearch(rawSearch);
+        QList<RowRef> shown;
+        shown.reserve(all.size());
+        for (const RowRef& r : all)
+            if (matches(*r, st, search, tab, scope)) shown.append(r);
+
+        SectionContext ctx;
+        ctx.now = now;
+        for (const Item& p : view.pins)
+            ctx.pinKeys.append(p.key);
+        ctx.me = view.me;
+        ctx.locale = collationLocale(I18n::en());
+
+        DocInput in;
+        in.tab = tab;
+        in.sections = sections(shown, tab, st.sort, ctx);
+        in.folds = key.folds;
+        in.width = at.width;
+        in.fs = M.fs;
+        in.shown = shown.size();
+        in.total = all.size();
+        in.cardHeight = cardLayoutHeight();
+        in.preparing = preparing;
+        const Document doc = buildDocument(in, panels, viewH, this);
+        contentHeight_ = doc.plan.contentHeight;
+        showDocument(scroll_, doc, keepScroll);
+        cards_.reset(doc.view, doc.plan.cards);
+        // Rows built anew each time, or panels above them, make a new
+        // document every time.
+        const bool keepable = serial && panels.isEmpty() && !preparing;
+        shown_ = {tab,
+                  keepable ? Opt<DocKey>(key) : std::nullopt,
+                  doc.plan.selectedY,
+                  contentHeight_,
+                  shown.size(),
+                  footerTotal(all, fixedProject)};
+    }
     fillVisibleCards();
     // The other feed tabs' rows are ready before a switch asks for them.
-    if (isFeedTab(tab) && !preparingRows_) prepareRows(AfterRows::Keep);
+    if (isFeedTab(tab) && !preparing && !preparingRows()) prepareRows({});
 
     // Header and footer.
     const Opt<QString> shownProject = windowProject(fixedProject, stored);
@@ -150,9 +207,10 @@ void Widget::renderNow(bool keepScroll) {
     resetBtn_->setVisible(buttons.reset);
     updatePickers(tab);
     if (footerFree(now, flashUntil_)) {
+        const QString age = ageText(tab, snapshots(), now);
         footer_->setColor(Tint(SysColor::TertiaryLabel));
-        footer_->setText(footerText(shown.size(), footerTotal(all, fixedProject),
-                                    ageText(tab, snapshots(), now)));
+        footer_->setText(preparing ? preparingFooter(age)
+                                   : footerText(shown_.shown, shown_.total, age));
     }
     layout();
 }

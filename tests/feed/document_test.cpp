@@ -195,8 +195,7 @@ TEST(DocumentPlanTest, CardsMeasuredAheadAreNotMeasuredAgain) {
     const QList<RowRef> rows{p, withText(u"a"_s, 1, 0), withText(u"b"_s, 90, 2)};
     const double width = 420;
 
-    const std::atomic_bool stop{true};
-    measureCards(rows, width, M, I18n::en(), &stop);
+    measureCards(rows, width, M, I18n::en(), [] { return true; });
     EXPECT_EQ(rows[0]->heightKey, 0u) << "stopped before the first";
 
     std::thread([&] { measureCards(rows, width, M, I18n::en()); }).join();
