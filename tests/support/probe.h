@@ -61,6 +61,12 @@ public:
     int& unreadAll() const { return w_->unreadAll_; }
     // The cards of the last render.
     const CardShelf& cards() const { return w_->cards_; }
+    // What the document shown was made for.
+    const ShownDoc& shown() const { return w_->shown_; }
+    const RowCache& rowCache() const { return w_->rowCache_; }
+    FeedView feedView() const { return w_->feedView(); }
+    // The feed tabs' row builder; none before the first build.
+    RowBuilder* builder() const { return w_->builder_; }
     // Those of them without a view now.
     QList<PendingCard> pendingCards() const { return w_->cards_.pending(); }
     // Makes a view of every card of the document, as a band as tall as it.

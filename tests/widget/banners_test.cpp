@@ -1,4 +1,5 @@
 #include "banneritems.h"
+#include "feed/document.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/harness.h"
@@ -27,6 +28,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -435,6 +438,68 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     EXPECT_EQ(test::probe(w).selectedKey(), u"c"_s);
     EXPECT_EQ(test::probe(w).tabBar()->selected(), 0);
     EXPECT_TRUE(w->panelVisible());
+}
+
+// A build of the feed tabs' rows that a newer request replaces hands it
+// what was to follow: the banner check runs for the newest feed, and the
+// counts are that feed's, whatever came in between.
+TEST_F(NotifierBusTest, ABuildReplacedByANewerOneLeavesItsBannerCheckToIt) {
+    enum class Then { Nothing, NewWidth, NewTextSize, AnotherFeed };
+    QList<Item> base;
+    for (const QString& key : numbered(u"k"_s, int(measureOffThreadFrom)))
+        base << item(key, false);
+    auto with = [&](const QString& key) {
+        QList<Item> list{item(key)};
+        list[0].title = u"새 항목 "_s + key;
+        return list + base;
+    };
+    for (const Then then : {Then::Nothing, Then::NewWidth, Then::NewTextSize, Then::AnotherFeed}) {
+        SCOPED_TRACE(int(then));
+        fake.posted.clear();
+        defaults().remove(u"notifiedKeys"_s);
+        defaults().set(u"fontSize"_s, 1);
+        Widget* w = ready(base);
+        w->show();
+        ASSERT_TRUE(test::waitFor([w] { return !w->preparingRows(); }));
+        test::probe(w).banners()->check(test::probe(w).feed());
+
+        // The builder's thread held: what follows waits behind it.
+        auto gate = std::make_shared<QSemaphore>();
+        test::probe(w).builder()->pool()->start([gate] { gate->acquire(); });
+        test::probe(w).feed() = feedOf(with(u"x1"_s));
+        Q_EMIT store().snapshotsChanged();
+        QString newest = u"x1"_s;
+        switch (then) {
+        case Then::Nothing:
+            break;
+        case Then::NewWidth:
+            w->setPref(u"width"_s, test::probe(w).panel()->width() + 60);
+            w->applyFrame(false);
+            w->render(true);
+            break;
+        case Then::NewTextSize:
+            defaults().set(u"fontSize"_s, 2);
+            w->applyLook();
+            break;
+        case Then::AnotherFeed:
+            test::probe(w).feed() = feedOf(with(u"x2"_s));
+            Q_EMIT store().snapshotsChanged();
+            newest = u"x2"_s;
+            break;
+        }
+        gate->release();
+        ASSERT_TRUE(test::waitFor([w] { return !w->preparingRows(); }));
+        postAndWait(w, item(u"marker"_s));
+
+        QStringList keys;
+        for (const FakeService::Posted& p : fake.posted)
+            keys << p.hints.value(u"x-quillmere-key"_s).toString();
+        EXPECT_EQ(keys, (QStringList{newest, u"marker"_s}));
+        EXPECT_EQ(test::probe(w).tabBar()->counts.value(0), base.size() + 1);
+        EXPECT_EQ(test::probe(w).unreadAll(), base.size() + 1);
+        dispose(w);
+    }
+    defaults().set(u"fontSize"_s, 1);
 }
 
 } // namespace

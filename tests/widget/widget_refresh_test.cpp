@@ -1,4 +1,5 @@
 #include "feed/document.h"
+#include "feed/folds.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
@@ -19,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -81,6 +84,34 @@ protected:
             return !store().reading() && std::none_of(windows().begin(), windows().end(),
                                                       [](Widget* x) { return x->preparingRows(); });
         });
+    }
+    // The fixture feed's items `copies` times over, each with a key, title
+    // and body of its own for this round; written with a new time. Gives
+    // the number of items.
+    static qsizetype writeCopies(int copies, int round) {
+        QJsonObject feed =
+            QJsonDocument::fromJson(test::readFixture(u"records/unread_full.json"_s)).object();
+        const QJsonArray items = feed.value(u"unread"_s).toArray();
+        QJsonArray many;
+        for (int n = 0; n < copies; ++n)
+            for (QJsonValue v : items) {
+                QJsonObject o = v.toObject();
+                const QString tag = u':' + QString::number(round) + u':' + QString::number(n);
+                for (const QString& f : {u"key"_s, u"title"_s, u"body"_s})
+                    o[f] = o.value(f).toString() + tag;
+                many.append(o);
+            }
+        feed[u"unread"_s] = many;
+        feed[u"at"_s] = round;
+        test::writeFile(feedPath, QJsonDocument(feed).toJson());
+        bump(feedPath);
+        return many.size();
+    }
+    // Holds the window's row builder until the returned gate is released.
+    static std::shared_ptr<QSemaphore> holdBuilder(Widget* w) {
+        auto gate = std::make_shared<QSemaphore>();
+        test::probe(w).builder()->pool()->start([gate] { gate->acquire(); });
+        return gate;
     }
     bool waitRefreshed(Widget* w) {
         return test::waitFor([w] { return !test::probe(w).spinner()->spinning(); });
@@ -359,6 +390,95 @@ TEST_F(RefreshTest, ANewWidthOverALargeFeedIsMeasuredOffTheWindowThread) {
         }
         delete w;
     }
+}
+
+// A tab switch while the feed's rows are being built shows the new tab at
+// once, with the rows it kept or saying it is loading them; never the
+// document, header line or footer of the tab before.
+TEST_F(RefreshTest, ATabSwitchDuringABuildShowsTheNewTab) {
+    enum class During { NewFeed, NewWidth };
+    for (const During during : {During::NewFeed, During::NewWidth}) {
+        SCOPED_TRACE(int(during));
+        ASSERT_GE(writeCopies(600, 0), measureOffThreadFrom);
+        auto* w = new Widget();
+        w->show();
+        ASSERT_TRUE(waitTaken());
+        w->switchTab(Tab::Sent);
+        test::probe(w).search()->setStringValue(u"u1"_s);
+        w->render(false);
+        const QString sentFooter = test::probe(w).footer()->text();
+
+        const auto gate = holdBuilder(w);
+        if (during == During::NewFeed) {
+            writeCopies(600, 1);
+            w->tick();
+            ASSERT_TRUE(test::waitFor([] { return !store().reading(); }));
+        } else {
+            w->setPref(u"width"_s, test::probe(w).panel()->width() + 80);
+            w->applyFrame(false);
+            w->render(true);
+        }
+        ASSERT_TRUE(w->preparingRows());
+        test::probe(w).search()->setStringValue({});
+        w->switchTab(Tab::Inbox);
+
+        EXPECT_EQ(test::probe(w).shown().tab, Tab::Inbox);
+        EXPECT_EQ(test::probe(w).titleLabel()->text(),
+                  headerTitle(Tab::Inbox, std::nullopt, meLogin()));
+        EXPECT_EQ(test::probe(w).summary()->text(), w->summaryText(Tab::Inbox));
+        const QString footer = test::probe(w).footer()->text();
+        EXPECT_NE(footer, sentFooter);
+        const RowCache::Entry* inbox = test::probe(w).rowCache().find(Tab::Inbox);
+        ASSERT_TRUE(inbox);
+        const QList<PendingCard>& cards = test::probe(w).cards().cards();
+        if (during == During::NewFeed) {
+            // The rows kept from the feed before, until the new ones are there.
+            ASSERT_FALSE(cards.isEmpty());
+            for (const PendingCard& c : cards)
+                ASSERT_TRUE(
+                    std::any_of(inbox->rows.cbegin(), inbox->rows.cend(), [&](const RowRef& r) {
+                        return r == c.second || r->children.contains(c.second);
+                    }));
+            EXPECT_TRUE(footer.startsWith(QString::number(test::probe(w).shown().shown) + u" / "_s +
+                                          QString::number(inbox->rows.size())))
+                << footer.toStdString();
+        } else {
+            // Not measured for the new width: the tab says it is loading.
+            EXPECT_TRUE(cards.isEmpty());
+            EXPECT_TRUE(footer.startsWith(preparingText())) << footer.toStdString();
+        }
+
+        gate->release();
+        ASSERT_TRUE(waitTaken());
+        EXPECT_TRUE(test::probe(w).rowCache().holds(Tab::Inbox, test::probe(w).feedView(), w));
+        EXPECT_FALSE(test::probe(w).cards().cards().isEmpty());
+        EXPECT_TRUE(test::probe(w).footer()->text().contains(u" / "_s));
+        delete w;
+    }
+}
+
+// Five new widths in a row cost about what one does: each request cancels
+// the build before it, which stops between cards.
+TEST_F(RefreshTest, FiveWidthChangesMeasureAboutAsManyCardsAsOne) {
+    ASSERT_GE(writeCopies(600, 0), measureOffThreadFrom);
+    auto* w = new Widget();
+    w->show();
+    ASSERT_TRUE(waitTaken());
+    double width = test::probe(w).panel()->width();
+    auto widen = [&](int times) {
+        const quint64 before = cardsMeasured();
+        for (int i = 0; i < times; ++i) {
+            width += 20;
+            w->setPref(u"width"_s, width);
+            w->applyFrame(false);
+            w->render(true);
+        }
+        EXPECT_TRUE(waitTaken());
+        return cardsMeasured() - before;
+    };
+    const quint64 one = widen(1);
+    ASSERT_GE(one, quint64(measureOffThreadFrom));
+    EXPECT_LE(widen(5), one * 6 / 5);
 }
 
 // A window closed, or the store gone, while a read runs: the read's end
