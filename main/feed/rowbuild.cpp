@@ -1,6 +1,7 @@
 #include "rowbuild.h"
 
 #include "feed/document.h"
+#include "projects/matching.h"
 
 #include <QThreadPool>
 #include <limits>
@@ -24,8 +25,9 @@ bool rowsReady(const RowCache& cache, Tab tab, const RowCache::Key& key, const M
 }
 
 RowRequest rowRequest(const Snapshots& snap, FeedView view, FeedHost* host, const RowCache& cache,
-                      const MeasuredAt& at) {
+                      const MeasuredAt& at, const Opt<TabOrder>& order) {
     RowRequest r;
+    r.order = order;
     // The job's own copies: the snapshots share their lists with the store's.
     r.snap = std::make_shared<const Snapshots>(snap);
     view.snap = r.snap.get();
@@ -65,6 +67,18 @@ Opt<QList<BuiltRows>> buildRows(const RowRequest& request, const std::function<b
             measureCards(b.rows, request.at.width, request.at.m, request.at.en, cancelled);
             if (cancelled && cancelled()) return std::nullopt;
             b.measured = request.at;
+        }
+        // The tab shown is filtered and ordered here too: its render then only
+        // places the cards. Nothing is searched for, so no row's search text
+        // (made when first read) is read here.
+        if (request.order && request.order->tab == tab) {
+            const TabOrder& o = *request.order;
+            QList<RowRef> shown;
+            shown.reserve(b.rows.size());
+            for (const RowRef& r : b.rows)
+                if (matches(*r, o.state, Search{}, tab, o.scope)) shown.append(r);
+            b.ordered =
+                OrderedRows{o, sections(shown, tab, o.state.sort, sectionContext(o)), shown.size()};
         }
         out.append(std::move(b));
     }
@@ -133,8 +147,12 @@ void RowBuilder::land(quint64 serial, std::shared_ptr<const RowRequest> request,
     disposeShared(std::move(request));
 }
 
-void RowBuilder::disposeShared(std::shared_ptr<const void> what) {
-    if (what) pool_->start([what]() mutable { what.reset(); });
+void RowBuilder::disposeShared(std::shared_ptr<const void> what, std::function<void()> then) {
+    if (!what && !then) return;
+    pool_->start([what, then]() mutable {
+        what.reset();
+        if (then) then();
+    });
 }
 
 void RowBuilder::stop() {

@@ -35,6 +35,8 @@ struct RowRequest {
         bool measured = false;
     };
     QList<Reuse> reuse{};
+    // The tab shown, filtered and ordered with its rows when it is built.
+    Opt<TabOrder> order{};
 
     // A build of `other` makes what this one asks for.
     bool coveredBy(const RowRequest& other) const;
@@ -43,7 +45,7 @@ struct RowRequest {
 // The request for those of the view's feed tabs that the cache does not
 // hold ready to place at `at`.
 RowRequest rowRequest(const Snapshots& snap, FeedView view, FeedHost* host, const RowCache& cache,
-                      const MeasuredAt& at);
+                      const MeasuredAt& at, const Opt<TabOrder>& order = std::nullopt);
 // The cache holds the tab's rows for `key`, ready to place at `at`.
 bool rowsReady(const RowCache& cache, Tab tab, const RowCache::Key& key, const MeasuredAt& at);
 // Too many items to build their rows on the window's thread.
@@ -102,9 +104,12 @@ public:
     void request(RowRequest request, AfterRows after);
     // A build is under way (or its rows are on their way back).
     bool busy() const { return running_ != nullptr; }
-    // Frees what `what` holds on the builder's thread.
-    template <class T> void dispose(T what) { disposeShared(std::make_shared<T>(std::move(what))); }
-    void disposeShared(std::shared_ptr<const void> what);
+    // Frees what `what` holds on the builder's thread, then runs `then`
+    // there.
+    template <class T> void dispose(T what, std::function<void()> then = {}) {
+        disposeShared(std::make_shared<T>(std::move(what)), std::move(then));
+    }
+    void disposeShared(std::shared_ptr<const void> what, std::function<void()> then = {});
     // Cancels the build under way and waits for the thread; nothing lands
     // afterwards.
     void stop();

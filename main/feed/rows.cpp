@@ -728,6 +728,11 @@ const RowCache::Entry* RowCache::find(Tab tab) const {
     return it == tabs_.constEnd() ? nullptr : &*it;
 }
 
+void RowCache::keepOrder(Tab tab, quint64 serial, OrderedRows ordered) {
+    const auto it = tabs_.find(tab);
+    if (it != tabs_.end() && it->serial == serial) it->ordered = std::move(ordered);
+}
+
 QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
                              const OtherRows& others) {
     if (!isFeedTab(tab)) return quill::rows(tab, view, host, others);
@@ -747,8 +752,26 @@ QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
 QList<RowCache::Entry> RowCache::keep(const Key& key, const QList<BuiltRows>& built) {
     QList<Entry> replaced;
     for (const BuiltRows& b : built)
-        replaced.append(std::exchange(tabs_[b.tab], Entry{key, b.rows, b.measured, ++serial_}));
+        replaced.append(
+            std::exchange(tabs_[b.tab], Entry{key, b.rows, b.measured, ++serial_, b.ordered}));
     return replaced;
+}
+
+TabOrder tabOrder(Tab tab, const TabState& state, const Opt<QString>& scope, const FeedView& view,
+                  bool en, const QDateTime& now) {
+    TabOrder o{tab, state, scope, {}, view.me, en, now.toSecsSinceEpoch() / 60};
+    for (const Item& p : view.pins)
+        o.pinKeys.append(p.key);
+    return o;
+}
+
+SectionContext sectionContext(const TabOrder& order) {
+    SectionContext ctx;
+    ctx.now = QDateTime::fromSecsSinceEpoch(order.minute * 60, Qt::UTC);
+    ctx.pinKeys = order.pinKeys;
+    ctx.me = order.me;
+    ctx.locale = collationLocale(order.en);
+    return ctx;
 }
 
 } // namespace quill

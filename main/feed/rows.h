@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/host.h"
+#include "feed/sections.h"
 #include "foundation/prefs.h"
 #include "foundation/snapshots.h"
 #include "kit/row.h"
@@ -93,12 +94,40 @@ struct MeasuredAt {
     bool operator==(const MeasuredAt&) const = default;
 };
 
+// How a render filters and orders a feed tab's rows, when nothing is
+// searched for.
+struct TabOrder {
+    Tab tab = Tab::Inbox;
+    TabState state{};
+    // The window's scope (see matches).
+    Opt<QString> scope{};
+    QStringList pinKeys{};
+    QString me{};
+    bool en = false;
+    // Days and the week count from this minute.
+    qint64 minute = 0;
+    bool operator==(const TabOrder&) const = default;
+};
+TabOrder tabOrder(Tab tab, const TabState& state, const Opt<QString>& scope, const FeedView& view,
+                  bool en, const QDateTime& now);
+// The sections' context of an order.
+SectionContext sectionContext(const TabOrder& order);
+
+// A tab's rows filtered and in sections as `order` asks, made with them.
+struct OrderedRows {
+    TabOrder order{};
+    QList<Section> sections{};
+    // Rows that passed the filters.
+    qsizetype shown = 0;
+};
+
 // One tab's rows as a build made them; measured off the window's thread
-// when `measured` is set.
+// when `measured` is set, and ordered there when `ordered` is.
 struct BuiltRows {
     Tab tab = Tab::Inbox;
     QList<RowRef> rows{};
     Opt<MeasuredAt> measured{};
+    Opt<OrderedRows> ordered{};
 };
 
 // A feed as it is kept between reads: its items repeat the same
@@ -139,6 +168,7 @@ public:
         Opt<MeasuredAt> measured{};
         // Tells one set of a tab's rows from the next.
         quint64 serial = 0;
+        Opt<OrderedRows> ordered{};
     };
 
     // The tab's rows for the view, built here unless they are kept.
@@ -147,6 +177,9 @@ public:
     bool holds(Tab tab, const FeedView& view, FeedHost* host) const;
     // What is kept for the tab, whatever it was built for; null when nothing.
     const Entry* find(Tab tab) const;
+    // Keeps the order a render made of the tab's rows `serial`, for the
+    // next render of them.
+    void keepOrder(Tab tab, quint64 serial, OrderedRows ordered);
     // Rows of the feed tabs built elsewhere (off the window's thread) for
     // `key`, kept as if rows() had built them; gives back what they replace
     // (rows and the feed of their key), for the caller to free where it likes.

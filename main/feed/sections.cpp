@@ -139,14 +139,19 @@ void addIfAny(QList<Section>& out, const QString& title, const Rows& rows) {
 template <class Name> QList<Section> groupsInOrder(const Rows& sorted, Name name) {
     QList<Section> out;
     QHash<QString, qsizetype> index;
+    // Sorted rows mostly go on in the group before them.
+    qsizetype last = -1;
     for (const RowRef& r : sorted) {
         const QString n = name(r);
-        auto it = index.constFind(n);
-        if (it == index.constEnd()) {
-            it = index.insert(n, out.size());
-            out.append({n, std::nullopt, {}});
+        if (last < 0 || out.at(last).title != n) {
+            auto it = index.constFind(n);
+            if (it == index.constEnd()) {
+                it = index.insert(n, out.size());
+                out.append({n, std::nullopt, {}});
+            }
+            last = *it;
         }
-        out[*it].rows.append(r);
+        out[last].rows.append(r);
     }
     return out;
 }

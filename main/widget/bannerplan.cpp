@@ -23,22 +23,27 @@ QStringList storedKeys(const Opt<QJsonValue>& stored) {
 Opt<BannerPlan> bannerPlan(const Opt<Feed>& feed, const Opt<QJsonValue>& stored, bool bannersOff) {
     if (!feed) return std::nullopt;
     const bool seeded = stored.has_value();
-    BannerPlan p;
-    p.keys = storedKeys(stored);
-    const QSet<QString> known(p.keys.begin(), p.keys.end());
+    const QStringList old = storedKeys(stored);
+    const QSet<QString> known(old.begin(), old.end());
     // Places, not copies: a large feed is mostly new items.
     QList<const Item*> fresh;
     for (const Item& i : feed->unread)
         if (i.new_.value_or(false) && !i.quiet.value_or(false) && !known.contains(i.key))
             fresh.append(&i);
+    // The newest keys are kept, the stored ones first; only those are copied.
+    QList<const Item*> added;
     if (seeded) {
-        for (const Item* i : fresh)
-            p.keys.append(i->key);
+        added = fresh;
     } else {
+        added.reserve(feed->unread.size());
         for (const Item& i : feed->unread)
-            p.keys.append(i.key);
+            added.append(&i);
     }
-    if (p.keys.size() > bannerKeyCap) p.keys = p.keys.mid(p.keys.size() - bannerKeyCap);
+    const qsizetype take = std::min<qsizetype>(added.size(), bannerKeyCap);
+    BannerPlan p;
+    p.keys = old.mid(std::max<qsizetype>(0, old.size() - (bannerKeyCap - take)));
+    for (qsizetype i = added.size() - take; i < added.size(); ++i)
+        p.keys.append(added[i]->key);
     // The very first check only records what is there.
     if (seeded && !bannersOff)
         for (const Item* i : fresh.mid(0, maxBanners))

@@ -196,14 +196,15 @@ void Store::startRead() {
         // Queued to the store's thread; never made once the store is gone.
         QMetaObject::invokeMethod(
             s.data(),
-            [s, read] {
-                if (s) s->take(read);
+            [s, read]() mutable {
+                // The read, with the keys it counted, is freed on the store's thread.
+                if (s) s->take(std::move(read));
             },
             Qt::QueuedConnection);
     });
 }
 
-void Store::take(const std::shared_ptr<Read>& read) {
+void Store::take(std::shared_ptr<Read> read) {
     reading_ = false;
     // A file written again while it was read keeps its old snapshot and
     // time here, so it is read once more below: the latest wins, and a
@@ -237,14 +238,9 @@ void Store::take(const std::shared_ptr<Read>& read) {
     if (any) Q_EMIT snapshotsChanged();
     // What the windows let go of in the meantime goes with the old snapshots,
     // on the store's thread; the last holder of a feed's lists frees them.
-    pool_->start([old, read, s = QPointer(this)]() mutable {
+    pool_->start([old, read = std::move(read)]() mutable {
         old.reset();
-        QMetaObject::invokeMethod(
-            s.data(),
-            [s] {
-                if (s) Q_EMIT s->oldSnapshotsFreed();
-            },
-            Qt::QueuedConnection);
+        read.reset();
     });
     startRead();
 }

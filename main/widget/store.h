@@ -82,14 +82,12 @@ Q_SIGNALS:
     // The feed, the operations or the agents were read again.
     void snapshotsChanged();
     void accountChanged();
-    // The snapshots a read replaced are freed (off the window's thread).
-    void oldSnapshotsFreed();
 
 private:
     friend class test::WidgetProbe;
     struct Read;
     void startRead();
-    void take(const std::shared_ptr<Read>& read);
+    void take(std::shared_ptr<Read> read);
 
     Snapshots snap_;
     Opt<QDateTime> feedTime_;

@@ -327,9 +327,6 @@ void Widget::takeFirstSnapshots() {
     updateStatusTint();
     connect(&store(), &Store::snapshotsChanged, this, &Widget::snapshotsChanged);
     connect(&store(), &Store::accountChanged, this, &Widget::updateStatusTint);
-    // The old snapshots and rows are gone then: what they held goes back.
-    if (isPrimary())
-        connect(&store(), &Store::oldSnapshotsFreed, this, [] { platform::releaseFreeMemory(); });
 }
 void Widget::startBanners() {
     banners_ = new Banners(this);

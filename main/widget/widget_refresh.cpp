@@ -36,17 +36,35 @@ void Widget::prepareRows(AfterRows after) {
     if (!builder_)
         builder_ = new RowBuilder(
             [this](const RowRequest& request, QList<BuiltRows> built, AfterRows a) {
-                // The rows replaced, and the old feed they were keyed by, are
-                // freed on the builder's thread.
-                if (!built.isEmpty()) builder_->dispose(rowCache_.keep(request.key, built));
+                auto old = std::make_shared<QList<RowCache::Entry>>(
+                    built.isEmpty() ? QList<RowCache::Entry>()
+                                    : rowCache_.keep(request.key, built));
                 if (a.show)
                     showSnapshots();
                 else if (a.render && panelVisible())
                     render(true);
+                // The rows replaced, and the old feed they were keyed by, are
+                // freed on the builder's thread once the render's deletions
+                // (the old document's cards) are done; what they held goes
+                // back to the system from there too.
+                if (!old->isEmpty())
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, old] {
+                            builder_->dispose(std::exchange(*old, {}), platform::releaseFreeMemory);
+                        },
+                        Qt::QueuedConnection);
             },
             this);
+    // The tab shown is ordered with its rows, unless something is searched for.
+    const FeedView view = feedView();
+    const Tab tab = currentTab();
+    Opt<TabOrder> order;
+    if (isFeedTab(tab) && search_->stringValue().isEmpty())
+        order = tabOrder(tab, state(tab), quill::project(fixedProject, storedProject()), view,
+                         I18n::en(), QDateTime::currentDateTimeUtc());
     builder_->request(
-        rowRequest(snapshots(), feedView(), this, rowCache_, {documentWidth(), M, I18n::en()}),
+        rowRequest(snapshots(), view, this, rowCache_, {documentWidth(), M, I18n::en()}, order),
         after);
 }
 

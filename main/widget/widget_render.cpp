@@ -94,6 +94,8 @@ void Widget::renderNow(bool keepScroll) {
     QList<RowRef> all;
     quint64 serial = 0;
     bool preparing = false;
+    // Measured off this thread for the width now: the plan reads the heights.
+    bool measured = false;
     if (isFeedTab(tab)) {
         const RowCache::Entry* held = rowCache_.find(tab);
         const bool reading = store().feedComing();
@@ -110,6 +112,7 @@ void Widget::renderNow(bool keepScroll) {
         case RowsNow::Kept:
             all = held->rows;
             serial = held->serial;
+            measured = held->measured.has_value();
             break;
         case RowsNow::Wait:
             prepareRows({.render = true});
@@ -154,28 +157,36 @@ void Widget::renderNow(bool keepScroll) {
         bar->setValue(int(std::lround(scrollTarget(
             keepScroll, bar->value(), cards_.document()->height(), viewH, shown_.selectedY))));
     } else {
-        const Search search = prepareSearch(rawSearch);
+        // Filtered and ordered with the rows when nothing is searched for and
+        // nothing changed since; else here.
+        const TabOrder order = tabOrder(tab, st, scope, view, I18n::en(), now);
+        const RowCache::Entry* e = isFeedTab(tab) ? rowCache_.find(tab) : nullptr;
+        const OrderedRows* ready = rawSearch.isEmpty() && e && e->serial == serial && e->ordered &&
+                                           e->ordered->order == order
+                                       ? &*e->ordered
+                                       : nullptr;
         QList<RowRef> shown;
-        shown.reserve(all.size());
-        for (const RowRef& r : all)
-            if (matches(*r, st, search, tab, scope)) shown.append(r);
-
-        SectionContext ctx;
-        ctx.now = now;
-        for (const Item& p : view.pins)
-            ctx.pinKeys.append(p.key);
-        ctx.me = view.me;
-        ctx.locale = collationLocale(I18n::en());
+        if (!ready) {
+            const Search search = prepareSearch(rawSearch);
+            shown.reserve(all.size());
+            for (const RowRef& r : all)
+                if (matches(*r, st, search, tab, scope)) shown.append(r);
+        }
 
         DocInput in;
         in.tab = tab;
-        in.sections = sections(shown, tab, st.sort, ctx);
+        in.sections =
+            ready ? ready->sections : sections(shown, tab, st.sort, sectionContext(order));
+        // A switch back to the tab finds them ordered.
+        if (!ready && e && e->serial == serial && rawSearch.isEmpty())
+            rowCache_.keepOrder(tab, serial, {order, in.sections, shown.size()});
         in.folds = key.folds;
         in.width = at.width;
         in.fs = M.fs;
-        in.shown = shown.size();
+        in.shown = ready ? ready->shown : shown.size();
         in.total = all.size();
-        in.cardHeight = cardLayoutHeight();
+        in.cardHeight = measured ? CardHeight([](const Row& r, double) { return double(r.height); })
+                                 : cardLayoutHeight();
         in.preparing = preparing;
         const Document doc = buildDocument(in, panels, viewH, this);
         contentHeight_ = doc.plan.contentHeight;
@@ -188,7 +199,7 @@ void Widget::renderNow(bool keepScroll) {
                   keepable ? Opt<DocKey>(key) : std::nullopt,
                   doc.plan.selectedY,
                   contentHeight_,
-                  shown.size(),
+                  in.shown,
                   footerTotal(all, fixedProject)};
     }
     fillVisibleCards();
@@ -237,7 +248,13 @@ void Widget::fillVisibleCards() {
         trimTimer_ = new QTimer(this);
         trimTimer_->setSingleShot(true);
         trimTimer_->setInterval(1000);
-        connect(trimTimer_, &QTimer::timeout, this, [] { platform::releaseFreeMemory(); });
+        // On the builder's thread: a trim walks every heap of the process.
+        connect(trimTimer_, &QTimer::timeout, this, [this] {
+            if (builder_)
+                builder_->disposeShared(nullptr, platform::releaseFreeMemory);
+            else
+                platform::releaseFreeMemory();
+        });
     }
     trimTimer_->start();
 }

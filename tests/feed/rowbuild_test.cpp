@@ -179,6 +179,35 @@ TEST_F(RowBuildTest, ACancelledBuildStopsBetweenTabsAndCards) {
     EXPECT_FALSE(done->at(1).measured) << "few: left to the plan";
 }
 
+// The tab shown is filtered and ordered with its rows, as its render would.
+TEST_F(RowBuildTest, TheTabShownIsOrderedWithItsRows) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1714560000, Qt::UTC);
+    for (const qint64 sort : {0, 1, 2}) {
+        SCOPED_TRACE(sort);
+        TabState st;
+        st.sort = sort;
+        RowRequest r;
+        r.view = view;
+        r.view.hostRef = feedHostRef(view, host.get());
+        r.tabs = {Tab::Inbox, Tab::Team};
+        r.order = tabOrder(Tab::Team, st, std::nullopt, view, false, now);
+        const QList<BuiltRows> built = *buildRows(r, {});
+        EXPECT_FALSE(built[0].ordered) << "only the tab shown";
+        ASSERT_TRUE(built[1].ordered);
+        const QList<Section> want =
+            sections(built[1].rows, Tab::Team, sort, sectionContext(*r.order));
+        const QList<Section>& got = built[1].ordered->sections;
+        ASSERT_EQ(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].title, want[i].title);
+            ASSERT_EQ(got[i].rows.size(), want[i].rows.size());
+            for (qsizetype j = 0; j < got[i].rows.size(); ++j)
+                EXPECT_EQ(got[i].rows[j]->key, want[i].rows[j]->key);
+        }
+        EXPECT_EQ(built[1].ordered->shown, built[1].rows.size());
+    }
+}
+
 TEST(RowsNowTest, ATabShowsItsOwnRowsOrSaysItIsPreparingThem) {
     const struct {
         bool offThread, held, current, measured, shown;
