@@ -279,6 +279,7 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
                      });
     if (why) {
         host->flash(*why);
+        // A script that never ran leaves the session to the user as well.
         if (live && *why == startFailedText()) bringForward(*why);
         return;
     }

@@ -58,9 +58,9 @@ QString scriptMissingText(const QString& tools);
 bool liveDelivery(const QJsonObject& payload);
 // Why a hand-off failed once its script ended, in one line; none when the
 // work was handed over. A script that printed its answer line handed it
-// over, whatever status followed; for a running session (`live`) only that
-// answer counts, for any other an exit with 0 does too. One killed at the
-// time limit or by a signal handed nothing over.
+// over, whatever status or signal ended it; for a running session (`live`)
+// only that answer counts, for any other an exit with 0 does too. One
+// killed at the time limit handed nothing over.
 Opt<QString> handoffFailure(const RunResult& end, bool live);
 
 // The session a running target stands for, for bringing its terminal forward.
