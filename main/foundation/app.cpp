@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -94,10 +95,16 @@ QStringList trailingBinFolders(const QString& homeDir) {
 }
 
 QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited) {
-    QStringList out = leadingBinFolders(homeDir);
+    QStringList out;
+    // "/usr/bin/" is "/usr/bin". A relative entry ("", ".", "bin") would
+    // search whatever folder a child happens to start in.
     const auto add = [&](const QString& d) {
-        if (!d.isEmpty() && !out.contains(d)) out << d;
+        if (!QDir::isAbsolutePath(d)) return;
+        const QString clean = QDir::cleanPath(d);
+        if (!out.contains(clean)) out << clean;
     };
+    for (const QString& d : leadingBinFolders(homeDir))
+        add(d);
     for (const QString& d : inherited.value_or(u"/usr/bin:/bin"_s).split(u':'))
         add(d);
     for (const QString& d : trailingBinFolders(homeDir))

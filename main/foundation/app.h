@@ -78,8 +78,8 @@ QStringList leadingBinFolders(const QString& homeDir);
 QStringList trailingBinFolders(const QString& homeDir);
 // PATH for children, folder by folder: the leading folders, the inherited
 // PATH (/usr/bin:/bin without one), then the trailing folders it lacks;
-// each folder once, no empty entry. Agent CLIs are looked for in the same
-// order, so what is found is what runs.
+// only absolute folders, each once, in its cleaned spelling. Agent CLIs
+// are looked for in the same order, so what is found is what runs.
 QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited);
 QString childPath(const QString& homeDir, const Opt<QString>& inherited);
 // Writes PATH and PYTHONDONTWRITEBYTECODE into this process's environment,

@@ -335,9 +335,7 @@ QStringList searchFolders() {
     // ordering it again changes nothing then.
     Opt<QString> path;
     if (qEnvironmentVariableIsSet("PATH")) path = qEnvironmentVariable("PATH");
-    QStringList out = childFolders(home, path);
-    out.removeIf([](const QString& d) { return !QDir::isAbsolutePath(d); });
-    return out;
+    return childFolders(home, path);
 }
 
 Opt<QString> findExecutable(const QString& name) {

@@ -77,9 +77,9 @@ QString heldOnFailure(const QString& line);
 QString shq(const QString& text);
 
 bool executableFile(const QString& path);
-// The folders searched for a program named without a path: the absolute
-// ones of childFolders for the home folder and this process's PATH, in the
-// order children search them.
+// The folders searched for a program named without a path: childFolders
+// for the home folder and this process's PATH, in the order children
+// search them.
 QStringList searchFolders();
 // The first executable file of that name in searchFolders; none when the
 // name holds a "/" or no folder has it.

@@ -194,13 +194,21 @@ QString answerText(const QString& output, const QString& name, const QString& ti
     return failedText(output);
 }
 
-Opt<QString> handoffFailure(const RunResult& end) {
+bool liveDelivery(const QJsonObject& payload) {
+    return payload.value(u"deliver"_s) == u"live"_s;
+}
+
+Opt<QString> handoffFailure(const RunResult& end, bool live) {
     if (end.end == RunEnd::TimedOut) return taskTimedOutText();
     // What it reported it did holds, whatever status followed.
-    if (end.ok || handoffAnswer(end.output)) return std::nullopt;
+    if (handoffAnswer(end.output)) return std::nullopt;
+    // Whatever it printed before a signal ended it is no reason.
+    if (!end.code) return u"넘기지 못함 · 스크립트가 비정상 종료됨"_s;
+    if (end.ok && !live) return std::nullopt;
     if (!lastLine(end.output).isEmpty()) return failedText(end.output);
-    if (end.code) return u"넘기지 못함 · 스크립트 종료 상태 "_s + QString::number(*end.code);
-    return u"넘기지 못함 · 스크립트가 비정상 종료됨"_s;
+    if (*end.code != 0) return u"넘기지 못함 · 스크립트 종료 상태 "_s + QString::number(*end.code);
+    // A running session's script that ends well without a word.
+    return failedText(QString());
 }
 
 Session sessionOf(const HandoffTarget& t) {
@@ -214,19 +222,24 @@ Session sessionOf(const HandoffTarget& t) {
 }
 
 DeliveryEnv DeliveryEnv::current() {
-    return {toolsDir, allHarnesses(), python3Path};
+    DeliveryEnv env;
+    env.tools = toolsDir;
+    env.harnesses = allHarnesses();
+    return env;
 }
 
 Opt<QString> startHandoff(const QJsonObject& payload, const QString& tools, const QString& python,
-                          int limitMs, std::function<void(const Opt<QString>&)> ended) {
+                          int limitMs,
+                          std::function<void(const Opt<QString>&, const QString&)> ended) {
     // The interpreter would fail on it too, but only in its own words.
     if (!QFileInfo(handoffScript(tools)).isFile()) return scriptMissingText(tools);
     const Opt<QString> path = writePayload(payload);
     if (!path) return writeFailedText();
-    const bool started =
-        runLimited(python, handoffScriptArgs(tools, *path), limitMs, [ended](const RunResult& end) {
-            if (ended) ended(handoffFailure(end));
-        });
+    const bool live = liveDelivery(payload);
+    const bool started = runLimited(python, handoffScriptArgs(tools, *path), limitMs,
+                                    [ended, live](const RunResult& end) {
+                                        if (ended) ended(handoffFailure(end, live), end.output);
+                                    });
     if (!started) {
         removePayload(*path);
         return startFailedText();
@@ -239,46 +252,38 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
     const QJsonObject p = handoffPayload(item, scenario, target, env.harnesses);
     const QString title = scenario.first;
     const HostRef alive(host);
-    if (target.kind != 0) {
-        const QString done = target.kind == 1
-                                 ? resumedText(target.name, title)
-                                 : openedText(harnessNameIn(env.harnesses, target.harness), title);
-        const Opt<QString> why =
-            startHandoff(p, env.tools, env.python, env.limitMs,
-                         [alive, host, item, done](const Opt<QString>& failure) {
-                             if (!alive) return;
-                             host->flash(failure ? *failure : done);
-                             if (failure) return;
+    const bool live = target.kind == 0;
+    // After a running session's script, whatever it did, the session's
+    // terminal comes forward: to check its work or to finish it by hand.
+    // Not finding it keeps what the footer says in front.
+    const auto bringForward = [alive, target, focus = env.focus](const QString& said) {
+        if (alive && target.pid && focus) focus(sessionOf(target), said);
+    };
+    const QString done = target.kind == 1
+                             ? resumedText(target.name, title)
+                             : openedText(harnessNameIn(env.harnesses, target.harness), title);
+    const Opt<QString> why =
+        startHandoff(p, env.tools, env.python, env.limitMs,
+                     [alive, host, item, target, title, done, live,
+                      bringForward](const Opt<QString>& failure, const QString& output) {
+                         if (!alive) return;
+                         const QString said = failure ? *failure
+                                              : live  ? answerText(output, target.name, title)
+                                                      : done;
+                         host->flash(said);
+                         if (!failure) {
                              host->markRead(item);
                              host->render(true);
-                         });
-        if (why) host->flash(*why);
+                         }
+                         if (live) bringForward(said);
+                     });
+    if (why) {
+        host->flash(*why);
+        // A script that never ran leaves the session to the user as well.
+        if (live && *why == startFailedText()) bringForward(*why);
         return;
     }
-
-    if (!QFileInfo(handoffScript(env.tools)).isFile()) {
-        host->flash(scriptMissingText(env.tools));
-        return;
-    }
-    const Opt<QString> path = writePayload(p);
-    if (!path) {
-        host->flash(writeFailedText());
-        return;
-    }
-    host->flash(passingText(target.name, title));
-    const bool started = runOut(env.python, handoffScriptArgs(env.tools, *path), std::nullopt,
-                                [alive, host, item, target, title](bool, const QString& output) {
-                                    if (!alive) return;
-                                    host->flash(answerText(output, target.name, title));
-                                    // Read only once the session took it.
-                                    if (handoffAnswer(output)) {
-                                        host->markRead(item);
-                                        host->render(true);
-                                    }
-                                    if (target.pid) host->focusSession(sessionOf(target));
-                                });
-    // The answer reports the start error; the item stays unread.
-    if (!started) removePayload(*path);
+    if (live) host->flash(passingText(target.name, title));
 }
 
 } // namespace quill

@@ -54,10 +54,14 @@ QString failedText(const QString& output);
 QString writeFailedText();
 QString startFailedText();
 QString scriptMissingText(const QString& tools);
+// A payload for a running session: its script must answer.
+bool liveDelivery(const QJsonObject& payload);
 // Why a hand-off failed once its script ended, in one line; none when the
-// work was handed over: the script exited with 0, or it reported what it
-// did before it failed.
-Opt<QString> handoffFailure(const RunResult& end);
+// work was handed over. A script that printed its answer line handed it
+// over, whatever status or signal ended it; for a running session (`live`)
+// only that answer counts, for any other an exit with 0 does too. One
+// killed at the time limit handed nothing over.
+Opt<QString> handoffFailure(const RunResult& end, bool live);
 
 // The session a running target stands for, for bringing its terminal forward.
 Session sessionOf(const HandoffTarget& target);
@@ -67,21 +71,27 @@ struct DeliveryEnv {
     QString tools{};
     QList<HarnessDef> harnesses{};
     QString python = python3Path;
-    // How long a script that reads no session's answer may run.
+    // How long the script may run before it is killed.
     int limitMs = 30000;
+    // Brings a running session's terminal forward; `said` is what the
+    // footer shows then, which a window not found must not hide.
+    std::function<void(const Session& session, const QString& said)> focus{};
     static DeliveryEnv current();
 };
 
-// Writes the payload and starts the script, killed after `limitMs`; `ended`
-// gets the failure (handoffFailure) once it ended. The text to show at once
-// when the script is missing, the file could not be written or the script
-// not started (then `ended` is never called).
-Opt<QString> startHandoff(const QJsonObject& payload, const QString& tools, const QString& python,
-                          int limitMs, std::function<void(const Opt<QString>& failure)> ended);
+// The one way every hand-off runs its script: writes the payload and starts
+// the script, killed after `limitMs`; once it ended, `ended` gets the
+// failure (handoffFailure, live for a payload that goes to a running
+// session) and the script's trimmed output. The text to show at once when
+// the script is missing, the file could not be written or the script not
+// started (then `ended` is never called).
+Opt<QString>
+startHandoff(const QJsonObject& payload, const QString& tools, const QString& python, int limitMs,
+             std::function<void(const Opt<QString>& failure, const QString& output)> ended);
 
 // Hands the item over and says how it went in the footer; a running
-// session's terminal is brought forward after its answer. The item is read
-// only once the script said it took the work (or exited with 0).
+// session's terminal is brought forward after its script ended or failed to
+// start. The item is read only once the script took the work.
 void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& target,
              HandoffHost* host, const DeliveryEnv& env);
 

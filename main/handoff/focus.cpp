@@ -1,5 +1,6 @@
 #include "focus.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "platform/x11windows.h"
 
@@ -70,17 +71,23 @@ bool focusProcess(qint64 pid, const FocusBackend& backend) {
     return backend.activate && backend.activate(windows.value(*owner));
 }
 
-void focusSession(const Session& session, HandoffHost* host, FocusBackend backend) {
+QString focusNotFoundAfter(const QString& said) {
+    return T(said) + u" · "_s + T(focusNotFoundText);
+}
+
+void focusSession(const Session& session, HandoffHost* host, FocusBackend backend,
+                  const QString& said) {
     const qint64 pid = session.pid;
     HostRef alive(host);
+    const QString notFound = said.isEmpty() ? focusNotFoundText : focusNotFoundAfter(said);
     QThreadPool::globalInstance()->start(
-        [pid, host, alive = std::move(alive), backend = std::move(backend)]() mutable {
+        [pid, host, notFound, alive = std::move(alive), backend = std::move(backend)]() mutable {
             const bool found = focusProcess(pid, backend);
             // The guard moves along to the main thread, where it is read.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [found, host, alive = std::move(alive)] {
-                    if (!found && alive) host->flash(focusNotFoundText);
+                [found, host, notFound, alive = std::move(alive)] {
+                    if (!found && alive) host->flash(notFound);
                 },
                 Qt::QueuedConnection);
         });

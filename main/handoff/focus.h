@@ -25,6 +25,9 @@ Opt<qint64> ownerOnWalk(qint64 pid, const std::function<bool(qint64)>& owns,
                         const std::function<QString(qint64)>& parentText);
 
 inline const QString focusNotFoundText = QStringLiteral("세션 창을 찾지 못함 (tmux·원격 세션)");
+// No window found after the footer said `said`: both, `said` first. Each is
+// translated on its own, since a message may hold the separator itself.
+QString focusNotFoundAfter(const QString& said);
 
 // What the search looks at; tests put fakes here. Called off the main thread.
 struct FocusBackend {
@@ -40,8 +43,9 @@ FocusBackend systemFocusBackend();
 // activated.
 bool focusProcess(qint64 pid, const FocusBackend& backend);
 
-// Searches in the background; the footer says so when no window was found.
+// Searches in the background; the footer says so when no window was found,
+// after `said` when given: the message it would otherwise replace at once.
 void focusSession(const Session& session, HandoffHost* host,
-                  FocusBackend backend = systemFocusBackend());
+                  FocusBackend backend = systemFocusBackend(), const QString& said = QString());
 
 } // namespace quill

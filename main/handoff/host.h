@@ -17,8 +17,6 @@ public:
     // The window's live sessions as they are now.
     virtual QList<Session> liveSessions() const = 0;
     virtual void markRead(const Item& item) = 0;
-    // Brings the session's terminal window forward.
-    virtual void focusSession(const Session& session) = 0;
     // Writes the payload and runs the hand-off script for the target.
     virtual void handoff(const Item& item, const Scenario& scenario,
                          const HandoffTarget& target) = 0;

@@ -279,7 +279,7 @@ void TaskSheet::submit() {
     const Opt<QString> why =
         startHandoff(p, tools, python, env_.limitMs,
                      [self, alive, host, done, sent, tools, python, draftKey,
-                      typed](const Opt<QString>& failure) {
+                      typed](const Opt<QString>& failure, const QString&) {
                          // Nothing was handed over: the dialog keeps the instruction
                          // when it is still open, the opener hears nothing was sent.
                          if (failure) {

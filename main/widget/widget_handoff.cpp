@@ -20,7 +20,11 @@ QJsonObject Widget::payload(const Item& item) const {
 }
 
 void Widget::handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) {
-    quill::handoff(item, entry, target, this, DeliveryEnv::current());
+    DeliveryEnv env = DeliveryEnv::current();
+    env.focus = [w = QPointer(this)](const Session& session, const QString& said) {
+        if (w) quill::focusSession(session, w.data(), systemFocusBackend(), said);
+    };
+    quill::handoff(item, entry, target, this, env);
 }
 
 Opt<Session> Widget::relatedSession(const QString& repo, const Opt<QString>& dir) const {

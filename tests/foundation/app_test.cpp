@@ -70,6 +70,39 @@ TEST(AppState, ChildPath) {
     }
 }
 
+// A folder under another spelling is the same folder; a relative entry
+// would search wherever a child starts, so it goes.
+TEST(AppState, ChildPathComparesCleanFoldersAndDropsRelativeOnes) {
+    const QString tail = u"/h/.npm-global/bin:/h/.bun/bin:/h/.cargo/bin"_s;
+    const struct {
+        QString inherited;
+        QString path;
+    } cases[] = {
+        {u"/usr/bin/:/usr/bin"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
+        {u"/usr//bin:/usr/./bin:/bin/"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:/bin:"_s + tail},
+        {u"/usr/local/bin/:/h/.local/bin//:/usr/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
+        {u"/opt/x/bin/:/h/.cargo/bin/:/usr/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/opt/x/bin:/h/.cargo/bin:/usr/bin:/h/.npm-global/bin:"
+         u"/h/.bun/bin"_s},
+        {u".:/usr/bin"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
+        {u"/usr/bin::./:"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
+        {u"bin:node_modules/.bin:/usr/bin"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
+        {u"."_s, u"/h/.local/bin:/usr/local/bin:"_s + tail + u":/usr/bin"_s},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(childPath(u"/h"_s, c.inherited), c.path) << c.inherited.toStdString();
+        EXPECT_EQ(childPath(u"/h"_s, c.path), c.path);
+    }
+    // What children get is the same list.
+    test::EnvScope scope;
+    scope.set("PATH", "/opt/x/bin/:.:/usr/bin/:/usr/bin");
+    scope.unset("PYTHONDONTWRITEBYTECODE");
+    setupChildEnvironment(u"/h"_s);
+    EXPECT_EQ(qEnvironmentVariable("PATH"),
+              u"/h/.local/bin:/usr/local/bin:/opt/x/bin:/usr/bin:"_s + tail);
+}
+
 TEST(AppState, ARelaunchedCopyGetsTheStartPath) {
     const QStringList env{u"HOME=/h"_s, u"PATH=/h/.local/bin:/usr/bin"_s, u"PATHX=1"_s};
     EXPECT_EQ(withPath(env, u"/usr/bin"_s),

@@ -172,8 +172,8 @@ TEST_F(HarnessTest, FindBinSearchesInTheChildrensOrder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findBin(c.name), c.found) << c.name.toStdString();
-    QStringList children = childFolders(home.path(), inherited);
-    children.removeAll(u"relative/bin"_s);
+    const QStringList children = childFolders(home.path(), inherited);
+    EXPECT_FALSE(children.contains(u"relative/bin"_s));
     EXPECT_EQ(searchFolders(), children);
 
     // What a terminal line would run: the children's PATH, as set at start.

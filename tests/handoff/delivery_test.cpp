@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -206,27 +207,40 @@ TEST(HandoffAnswer, FailureOnceTheScriptEnded) {
         r.output = output;
         return r;
     };
+    const QString noAnswer = u"넘기지 못함 · 스크립트가 답하지 않음"_s;
+    const QString crashed = u"넘기지 못함 · 스크립트가 비정상 종료됨"_s;
+    const QString late = u"넘기지 못함 · 시간 안에 끝나지 않음"_s;
     const struct {
         const char* what;
         RunResult end;
-        Opt<QString> failure;
+        // For a resumed or new session, and for a running one, which must answer.
+        Opt<QString> failure, live;
     } cases[] = {
-        {"exit 0", ended(0, u""_s), std::nullopt},
-        {"exit 0 with chatter", ended(0, u"warning: slow"_s), std::nullopt},
-        {"reported, then failed", ended(1, u"{\"how\":\"inbox\"}"_s), std::nullopt},
+        {"exit 0", ended(0, u""_s), std::nullopt, noAnswer},
+        {"exit 0 with chatter", ended(0, u"warning: slow"_s), std::nullopt,
+         u"넘기지 못함 · warning: slow"_s},
+        {"an answer", ended(0, u"{\"how\":\"typed\"}"_s), std::nullopt, std::nullopt},
+        {"reported, then failed", ended(1, u"{\"how\":\"inbox\"}"_s), std::nullopt, std::nullopt},
         {"python without the script", ended(2, u"python3: can't open file '/t/hollisk.py'"_s),
+         u"넘기지 못함 · python3: can't open file '/t/hollisk.py'"_s,
          u"넘기지 못함 · python3: can't open file '/t/hollisk.py'"_s},
         {"a traceback", ended(1, u"Traceback (most recent call last):\nKeyError: 'dir'"_s),
-         u"넘기지 못함 · KeyError: 'dir'"_s},
+         u"넘기지 못함 · KeyError: 'dir'"_s, u"넘기지 못함 · KeyError: 'dir'"_s},
         {"an unknown answer", ended(1, u"{\"how\":\"mailed\"}"_s),
-         u"넘기지 못함 · {\"how\":\"mailed\"}"_s},
-        {"a status alone", ended(4, u""_s), u"넘기지 못함 · 스크립트 종료 상태 4"_s},
-        {"a crash", ended(std::nullopt, u""_s), u"넘기지 못함 · 스크립트가 비정상 종료됨"_s},
+         u"넘기지 못함 · {\"how\":\"mailed\"}"_s, u"넘기지 못함 · {\"how\":\"mailed\"}"_s},
+        {"a status alone", ended(4, u""_s), u"넘기지 못함 · 스크립트 종료 상태 4"_s,
+         u"넘기지 못함 · 스크립트 종료 상태 4"_s},
+        {"a crash", ended(std::nullopt, u""_s), crashed, crashed},
+        {"a crash after it began to talk", ended(std::nullopt, u"typing into the session"_s),
+         crashed, crashed},
         {"killed at the limit", ended(std::nullopt, u"{\"how\":\"typed\"}"_s, RunEnd::TimedOut),
-         u"넘기지 못함 · 시간 안에 끝나지 않음"_s},
+         late, late},
+        {"killed at the limit, silent", ended(std::nullopt, u""_s, RunEnd::TimedOut), late, late},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(handoffFailure(c.end), c.failure) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(handoffFailure(c.end, false), c.failure) << c.what;
+        EXPECT_EQ(handoffFailure(c.end, true), c.live) << c.what << ", running session";
+    }
 }
 
 TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
@@ -246,9 +260,12 @@ TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
         writeFailedText(),
         startFailedText(),
         scriptMissingText(u"/t"_s),
-        *handoffFailure({RunEnd::Exited, false, 4, QString()}),
-        *handoffFailure({RunEnd::Exited, false, std::nullopt, QString()}),
+        *handoffFailure({RunEnd::Exited, false, 4, QString()}, false),
+        *handoffFailure({RunEnd::Exited, false, std::nullopt, QString()}, false),
+        *handoffFailure({RunEnd::Exited, true, 0, QString()}, true),
         taskTimedOutText(),
+        focusNotFoundAfter(taskTimedOutText()),
+        focusNotFoundAfter(answerText(u"{\"how\":\"clip\"}"_s, n, title)),
         taskSentText({std::nullopt, u"claude"_s}),
         taskSentText({s, u"claude"_s}),
         focusNotFoundText,
@@ -259,6 +276,9 @@ TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
               u"Handed straight to session “web-fix” · Review the PR"_s);
     EXPECT_EQ(T(scriptMissingText(u"/t"_s)),
               u"Could not hand off · script not found: /t/hollisk.py"_s);
+    EXPECT_EQ(T(focusNotFoundAfter(*handoffFailure({RunEnd::Exited, false, 3, QString()}, true))),
+              u"Could not hand off · the script exited with status 3 · Session window not found "
+              u"(tmux · remote session)"_s);
     I18n::reset(false, std::nullopt);
 }
 
@@ -362,10 +382,36 @@ TEST(PayloadFile, AWriteThatFailsHalfWayLeavesNothing) {
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
+// The terminal search: it finds the window of the running target's process
+// (4242) or none.
+FocusBackend windowOf4242(bool found) {
+    FocusBackend b;
+    b.windows = [found] {
+        return found ? QHash<qint64, quint32>{{4242, 7}} : QHash<qint64, quint32>{{1, 9}};
+    };
+    b.activate = [](quint32 window) { return window == 7; };
+    b.parentText = [](qint64) { return QString(); };
+    return b;
+}
+
 class DeliveryTest : public ::testing::Test {
 protected:
-    void TearDown() override { tools.waitChildren(); }
-    DeliveryEnv env() const { return {tools.dir(), builtinHarnesses(), python3Path}; }
+    void TearDown() override {
+        tools.waitChildren();
+        QThreadPool::globalInstance()->waitForDone(15000);
+        test::drainEvents();
+    }
+    DeliveryEnv env(bool windowFound = true) {
+        DeliveryEnv e;
+        e.tools = tools.dir();
+        e.harnesses = builtinHarnesses();
+        e.limitMs = 10000;
+        e.focus = [this, windowFound](const Session& session, const QString& said) {
+            focused.append(session);
+            focusSession(session, &host, windowOf4242(windowFound), said);
+        };
+        return e;
+    }
     QList<QJsonObject> waitRuns(qsizetype n) {
         test::waitFor([&] { return tools.runs().size() >= n; }, 10000);
         return tools.runs();
@@ -383,6 +429,8 @@ protected:
     test::TempHome home;
     test::FakeTools tools;
     test::FakeHandoffHost host;
+    // The sessions whose terminal was asked for.
+    QList<Session> focused;
 };
 
 TEST_F(DeliveryTest, RunningSessionAnswers) {
@@ -420,8 +468,8 @@ TEST_F(DeliveryTest, RunningSessionAnswers) {
         EXPECT_EQ(host.log->reads, taken ? QList<Item>{item()} : QList<Item>()) << c.what;
         EXPECT_EQ(host.log->renders, taken ? QList<bool>{true} : QList<bool>()) << c.what;
         // The terminal comes forward after every answer, failures included.
-        ASSERT_EQ(host.log->focused.size(), 1) << c.what;
-        const Session& s = host.log->focused[0];
+        ASSERT_EQ(focused.size(), runs + 1) << c.what;
+        const Session& s = focused.last();
         EXPECT_EQ(s.id, u"s1"_s);
         EXPECT_EQ(s.pid, 4242);
         EXPECT_EQ(s.name, u"web-fix"_s);
@@ -450,6 +498,51 @@ TEST_F(DeliveryTest, RunningSessionAnswers) {
     EXPECT_EQ(paths.size(), runs);
 }
 
+// However the script ends without an answer, the footer says how, and the
+// terminal that is not found is said after it rather than in its place.
+// A shell stands in for the interpreter: it starts at once, even on a busy
+// machine, and records its pid before it does what the case says.
+TEST_F(DeliveryTest, RunningSessionSaysHowTheScriptEnded) {
+    const QString pidFile = tools.path(u"script.pid"_s);
+    const struct {
+        const char* what;
+        QByteArray body;
+        int limitMs;
+        QString failure;
+    } cases[] = {
+        {"an exit status", "exit 3\n", 10000, u"넘기지 못함 · 스크립트 종료 상태 3"_s},
+        {"killed by a signal", "kill -9 $$\n", 10000, u"넘기지 못함 · 스크립트가 비정상 종료됨"_s},
+        {"hanging past the limit", "exec sleep 30\n", 1000,
+         u"넘기지 못함 · 시간 안에 끝나지 않음"_s},
+        {"a good end in silence", "exit 0\n", 10000, u"넘기지 못함 · 스크립트가 답하지 않음"_s},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        QFile::remove(pidFile);
+        DeliveryEnv e = env(false);
+        e.limitMs = c.limitMs;
+        e.python = tools.path(u"python-%1"_s.arg(i++));
+        test::writeFile(e.python, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\n" + c.body,
+                        0755);
+        host.log = std::make_shared<test::HostLog>();
+        handoff(item(), kScenario, runningTarget(), &host, e);
+        ASSERT_TRUE(waitAnswer(3))
+            << c.what << ": " << host.log->flashes.join(u" | "_s).toStdString();
+        EXPECT_EQ(host.log->flashes,
+                  (QStringList{u"「web-fix」 세션에 넘기는 중 · PR 리뷰"_s, c.failure,
+                               c.failure + u" · 세션 창을 찾지 못함 (tmux·원격 세션)"_s}))
+            << c.what;
+        EXPECT_TRUE(host.log->reads.isEmpty()) << c.what;
+        EXPECT_TRUE(host.log->renders.isEmpty()) << c.what;
+        // Whatever ended it, it has ended.
+        QFile f(pidFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+        const qint64 pid = f.readAll().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(test::waitFor([pid] { return ::kill(pid_t(pid), 0) != 0; })) << c.what;
+    }
+}
+
 TEST_F(DeliveryTest, RunningSessionWithoutPidBringsNothingForward) {
     tools.control(u"answer"_s, "{\"how\":\"typed\"}");
     HandoffTarget t = runningTarget();
@@ -457,7 +550,7 @@ TEST_F(DeliveryTest, RunningSessionWithoutPidBringsNothingForward) {
     handoff(item(), kScenario, t, &host, env());
     ASSERT_TRUE(waitAnswer());
     EXPECT_EQ(host.log->flashes[1], u"「web-fix」 세션에 바로 넘김 · PR 리뷰"_s);
-    EXPECT_TRUE(host.log->focused.isEmpty());
+    EXPECT_TRUE(focused.isEmpty());
 }
 
 // No session answers for these: the script's end says whether it took the
@@ -502,7 +595,7 @@ TEST_F(DeliveryTest, ResumedAndNewSessionsTellHowTheScriptEnded) {
             EXPECT_EQ(runs.last().value(u"mode"_s).toInt(), 0600);
             ASSERT_TRUE(test::waitChildrenEnded());
             EXPECT_EQ(host.log->flashes.size(), 1);
-            EXPECT_TRUE(host.log->focused.isEmpty());
+            EXPECT_TRUE(focused.isEmpty());
         }
 }
 
@@ -516,7 +609,7 @@ TEST_F(DeliveryTest, AMissingScriptIsSaidAndNothingStarts) {
         EXPECT_TRUE(host.log->renders.isEmpty());
     }
     ASSERT_TRUE(test::waitChildrenEnded());
-    EXPECT_TRUE(host.log->focused.isEmpty());
+    EXPECT_TRUE(focused.isEmpty());
     EXPECT_TRUE(!QDir(tools.payloads()).exists() || QDir(tools.payloads()).isEmpty())
         << "no payload file is left";
 }
@@ -534,7 +627,7 @@ TEST_F(DeliveryTest, NoPrivateFolderStartsNothingAndKeepsTheItemUnread) {
     }
     ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_TRUE(tools.runs().isEmpty()) << "no script started";
-    EXPECT_TRUE(host.log->focused.isEmpty());
+    EXPECT_TRUE(focused.isEmpty());
 }
 
 TEST_F(DeliveryTest, AScriptThatCannotStartKeepsTheItemUnread) {
@@ -548,12 +641,10 @@ TEST_F(DeliveryTest, AScriptThatCannotStartKeepsTheItemUnread) {
     }
     host.log = std::make_shared<test::HostLog>();
     handoff(item(), kScenario, runningTarget(), &host, broken);
+    EXPECT_EQ(host.log->flashes, QStringList{u"넘기지 못함 · 스크립트를 시작하지 못함"_s});
     EXPECT_TRUE(host.log->reads.isEmpty());
     EXPECT_TRUE(host.log->renders.isEmpty());
-    ASSERT_TRUE(waitAnswer());
-    EXPECT_TRUE(host.log->flashes[1].startsWith(u"넘기지 못함 · "_s));
-    EXPECT_GT(host.log->flashes[1].size(), u"넘기지 못함 · "_s.size()) << "with the start error";
-    EXPECT_EQ(host.log->focused.size(), 1) << "the terminal still comes forward";
+    EXPECT_EQ(focused.size(), 1) << "the terminal still comes forward";
     EXPECT_TRUE(QDir(tools.payloads()).isEmpty()) << "no payload file is left for a script "
                                                      "that never ran";
 }
@@ -570,7 +661,7 @@ TEST_F(DeliveryTest, AnAnswerAfterTheWindowClosedIsDropped) {
     // The script has answered and its answer found no window.
     ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_EQ(log->flashes.size(), 1);
-    EXPECT_TRUE(log->focused.isEmpty());
+    EXPECT_TRUE(focused.isEmpty());
 }
 
 } // namespace

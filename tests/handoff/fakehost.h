@@ -23,7 +23,6 @@ struct HostLog {
     QStringList flashes;
     QList<Item> reads;
     QList<bool> renders;
-    QList<Session> focused;
     QStringList collects;
     struct Handoff {
         Item item;
@@ -59,7 +58,6 @@ public:
     Opt<QString> project() const override { return std::nullopt; }
     void markRead(const Item& item) override { log->reads.append(item); }
     void render(bool keepScroll) override { log->renders.append(keepScroll); }
-    void focusSession(const Session& s) override { log->focused.append(s); }
     void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& target) override {
         log->handoffs.append({item, scenario, target});
     }

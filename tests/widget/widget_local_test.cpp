@@ -1,3 +1,4 @@
+#include "banneritems.h"
 #include "feed/rows.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
@@ -106,9 +107,58 @@ TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
     EXPECT_TRUE(test::waitFor([&] { return store().read().contains(u"pr-7"_s); }))
         << "read once the session took it";
     const QString answered = answerText(u"log line\n{\"how\": \"typed\"}"_s, s.name, m[1].title);
-    EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text() == answered; }))
+    // A terminal that is not found is said after the answer.
+    EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text().startsWith(answered); }))
         << qPrintable(test::probe(w).footer()->text());
     QFile::remove(call.args.first());
+}
+
+// From a card's menu or a banner's Continue, a running session's script
+// runs the one way every hand-off does: the footer says how it ended, and
+// the item stays unread.
+TEST_F(LocalWidgetTest, AHandOffToARunningSessionSaysHowItsScriptEnded) {
+    const Session s = firstLive();
+    Item it;
+    it.key = u"pr-7"_s;
+    it.kind = u"PR"_s;
+    it.repo = *s.repo;
+    it.title = u"리뷰 요청"_s;
+    it.url = u"https://github.com/"_s + it.repo + u"/pull/7"_s;
+    test::probe(w).feed() = test::feedOf({it});
+    const struct {
+        const char* what;
+        QByteArray script;
+        QString failure;
+    } ends[] = {
+        {"an exit status", "import sys\nsys.exit(3)\n", u"넘기지 못함 · 스크립트 종료 상태 3"_s},
+        {"killed by a signal", "import os, signal\nos.kill(os.getpid(), signal.SIGKILL)\n",
+         u"넘기지 못함 · 스크립트가 비정상 종료됨"_s},
+        {"a good end in silence", "", u"넘기지 못함 · 스크립트가 답하지 않음"_s},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> go;
+    } roads[] = {
+        {"card menu",
+         [&] {
+             const Menu m = w->handoffMenu(it);
+             ASSERT_GE(m.size(), 2);
+             m[1].action();
+         }},
+        {"banner", [&] { w->answerBanner(it.key, u"continue"_s); }},
+    };
+    for (const auto& e : ends)
+        for (const auto& r : roads) {
+            SCOPED_TRACE(std::string(r.what) + ", " + e.what);
+            test::writeFile(tools.tool(u"hollisk.py"_s), "#!/usr/bin/python3\n" + e.script, 0755);
+            w->flash(u"-"_s);
+            r.go();
+            EXPECT_TRUE(test::waitFor(
+                [&] { return test::probe(w).footer()->text().startsWith(e.failure); }, 10000))
+                << qPrintable(test::probe(w).footer()->text());
+            ASSERT_TRUE(test::waitChildrenEnded());
+            EXPECT_FALSE(store().read().contains(u"pr-7"_s));
+        }
 }
 
 TEST_F(LocalWidgetTest, ChoosingASessionOpensTheTaskDialogAimedAtIt) {
