@@ -70,6 +70,11 @@ QStringList baseLookupArgs(const QString& dir) {
     return {u"-C"_s, dir, u"symbolic-ref"_s, u"--short"_s, u"refs/remotes/origin/HEAD"_s};
 }
 
+QStringList baseCheckArgs(const QString& dir, const PRBase& base) {
+    return {u"-C"_s,       dir,          u"rev-parse"_s,
+            u"--verify"_s, u"--quiet"_s, u"refs/remotes/"_s + base.ref + u"^{commit}"_s};
+}
+
 QStringList baseFallbackArgs(const QString& dir) {
     return {u"-C"_s,
             dir,
@@ -177,11 +182,19 @@ void composePR(const QString& dir, const QString& repo, const Opt<QString>& bran
             });
         });
     };
-    runStdout(e.git, baseLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
-        if (const Opt<PRBase> base = baseFrom(ok ? out : QString())) return withBase(*base);
-        // No remote HEAD (a remote made by a plain push): the usual names.
+    // No remote HEAD (a remote made by a plain push), or one naming a branch
+    // origin no longer has: the usual names, each only when it is there.
+    const auto fallback = [=] {
         runStdout(e.git, baseFallbackArgs(dir), std::nullopt,
                   [=](bool ok, QString out) { withBase(fallbackBaseFrom(ok ? out : QString())); });
+    };
+    runStdout(e.git, baseLookupArgs(dir), std::nullopt, [=](bool ok, QString out) {
+        const Opt<PRBase> base = baseFrom(ok ? out : QString());
+        if (!base) return fallback();
+        runStdout(e.git, baseCheckArgs(dir, *base), std::nullopt, [=](bool there, QString) {
+            if (there) return withBase(*base);
+            fallback();
+        });
     });
 }
 

@@ -29,6 +29,9 @@ struct PRBase {
 };
 
 QStringList baseLookupArgs(const QString& dir);
+// Whether origin's copy of the branch its HEAD names is there: a HEAD left
+// naming a branch deleted on origin and pruned names nothing.
+QStringList baseCheckArgs(const QString& dir, const PRBase& base);
 // When origin names no HEAD: origin's branches and the local main and master.
 QStringList baseFallbackArgs(const QString& dir);
 QStringList headLookupArgs(const QString& dir);
@@ -38,7 +41,7 @@ QStringList prCreateArgs(const QString& repo, const QString& branch, const QStri
                          const QString& title, const QString& body, bool draft);
 
 // The look-ups' standard output (empty when the command failed) read as
-// the base branch (the one origin's HEAD names; without one, origin's main,
+// the base branch (the one origin's HEAD names while it exists; else origin's main,
 // else origin's master, else origin's only branch, else the local main,
 // else the local master, else main), the branch (a detached HEAD is no
 // branch; nothing printed falls back to the known branch), and the commits

@@ -271,11 +271,14 @@ Opt<QString> openThreadsPath(const QString& repo) {
 OpenThreadRow openThreadRow(const QJsonObject& issue, const ThreadInput& in) {
     const QJsonValue user = issue.value(u"user"_s);
     const QString who = user.isObject() ? textOr(user.toObject(), u"login"_s) : QString();
-    QString detail = u'#' + countOr0(issue, u"number"_s) + u" · "_s + who + u" · "_s +
-                     relTime(dateOf(issue, u"updated_at"_s), in.now, in.english) + u" 갱신"_s;
+    // A part the answer left out is left out, not shown empty between dots.
+    QStringList detail{u'#' + countOr0(issue, u"number"_s)};
+    if (!who.isEmpty()) detail << who;
+    const QString age = relTime(dateOf(issue, u"updated_at"_s), in.now, in.english);
+    if (!age.isEmpty()) detail << age + u" 갱신"_s;
     const qint64 comments = wholeNumber(issue.value(u"comments"_s)).value_or(0);
-    if (comments >= 1) detail += u" · 댓글 "_s + QString::number(comments);
-    return {textOr(issue, u"title"_s), detail,
+    if (comments >= 1) detail << u"댓글 "_s + QString::number(comments);
+    return {textOr(issue, u"title"_s), detail.join(u" · "_s),
             issue.contains(u"pull_request"_s) ? SysColor::Purple : SysColor::Green,
             textOr(issue, u"html_url"_s)};
 }

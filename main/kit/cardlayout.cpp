@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "foundation/text.h"
 #include "kit/style.h"
 
 #include <QFontMetricsF>
@@ -202,6 +203,21 @@ QString metaShown(const QString& meta, const QString& keep, const QFont& f, doub
     return fm.elidedText(keep, Qt::ElideRight, width);
 }
 
+QString metaLeast(const QString& meta, const QString& keep) {
+    const QString sep = u" · "_s;
+    const qsizetype at = keep.isEmpty() ? -1 : meta.indexOf(keep);
+    if (at < 0) return meta;
+    const QString before = meta.left(at), after = meta.mid(at + keep.size());
+    const auto head = [](const QString& who) {
+        const QString first = graphemeLeft(who, metaLeastAuthor);
+        return first.size() < who.size() ? first + u'…' : first;
+    };
+    if (after.isEmpty() && before.endsWith(sep))
+        return head(before.chopped(sep.size())) + sep + keep;
+    if (before.isEmpty() && after.startsWith(sep)) return keep + sep + head(after.mid(sep.size()));
+    return meta;
+}
+
 double cardHeight(const Row& row, double width, const Metrics& m, bool en) {
     return windowMeasurer().height(row, width, m, en);
 }
@@ -274,11 +290,11 @@ CardMetaLine cardMetaLine(const Row& row, double W, const QString& time) {
         l.metaX = textX + l.chipW + 7;
     }
     l.metaW = std::max(20.0, l.timeX - CardMetaLine::metaGap - l.metaX);
-    // The kind is worth more than the project's full name: the chip gives
-    // up room (down to its least) so the kind and a letter of the author show.
+    // The kind and who it is from are worth more than the project's full
+    // name: the chip gives up room (down to its least) so the kind and the
+    // author's first characters show.
     if (l.chipW > 0 && !row.metaKeep.isEmpty()) {
-        const QString meta = T(row.meta), keep = T(row.metaKeep);
-        const double need = fittedWidth(meta == keep ? keep : keep + u" · x…"_s, metaFont()) + 1;
+        const double need = fittedWidth(metaLeast(T(row.meta), T(row.metaKeep)), metaFont()) + 1;
         if (l.metaW < need) {
             const double chip =
                 std::max(CardMetaLine::minChipW, l.chipW - std::ceil(need - l.metaW));

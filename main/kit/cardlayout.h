@@ -116,5 +116,10 @@ QFont metaFont();
 // the text beside `keep` (the author beside the kind) is cut first, so
 // `keep` stays whole while it fits at all.
 QString metaShown(const QString& meta, const QString& keep, const QFont& font, double width);
+// The least of the meta text (translated) worth room before the project
+// chip's: `keep` whole beside the first characters of the rest (the
+// author), the whole text when `keep` is not at its start or end.
+inline constexpr qsizetype metaLeastAuthor = 8;
+QString metaLeast(const QString& meta, const QString& keep);
 
 } // namespace quill

@@ -466,8 +466,8 @@ ProfileTile::ProfileTile(const QRectF& frame, const Opt<QImage>& image, const QS
         av_->setBackground(color.alpha(0.15));
     }
 
-    nameL_ = makeLabel(name, 12.5, Weight::Semibold, Tint(SysColor::Label), 1, this);
-    // Up to three lines, as tall as the grid makes the tile.
+    // Each up to three lines, as tall as the grid makes them.
+    nameL_ = makeLabel(name, 12.5, Weight::Semibold, Tint(SysColor::Label), 3, this);
     subL_ = makeLabel(sub, 11, Weight::Regular, subColor, 3, this);
     const double tw = textWidth(frame.width());
     setFrame(nameL_, QRectF(52, 8, tw, 17));

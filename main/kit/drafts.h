@@ -5,17 +5,17 @@
 #include <QMap>
 #include <QString>
 
-// What was typed into a form that closed without sending, kept per form and
-// item while the program runs: opening the same form for the same item
-// brings it back, so Escape never throws typed text away.
+// What was typed and chosen in a form that closed without sending, kept per
+// form and item while the program runs: opening the same form for the same
+// item brings it back, so Escape never throws typed text away.
 namespace quill {
 
-// Text box name to its text.
+// An input's name to its text or chosen value.
 using Draft = QMap<QString, QString>;
 
-// The draft worth keeping when a form closes unsent: its text boxes when
-// any differs from what the form opened with; none when nothing was typed
-// (or all was put back).
+// The draft worth keeping when a form closes unsent: its inputs when any
+// differs from what the form opened with; none when nothing was typed or
+// chosen (or all was put back).
 Opt<Draft> draftToKeep(const Draft& opened, const Draft& now);
 
 // The process's drafts, by a key naming the form and its item.

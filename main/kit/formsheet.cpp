@@ -381,7 +381,11 @@ Draft FormSheet::typed() const {
     Draft d;
     for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it)
         d.insert(it.key(), it.value()->text());
+    for (auto it = pops_.cbegin(); it != pops_.cend(); ++it)
+        if (it.value()->currentIndex() >= 0) d.insert(it.key(), it.value()->currentText());
     if (hasArea_) d.insert(u"body"_s, area_->toPlainText());
+    if (seg_ && seg_->selected() >= 0 && seg_->selected() < choiceValues_.size())
+        d.insert(u"choice"_s, choiceValues_[seg_->selected()]);
     return d;
 }
 
@@ -390,8 +394,15 @@ void FormSheet::keepDraft(const QString& key) {
     opened_ = typed();
     const Opt<Draft> kept = Drafts::shared().find(key);
     if (!kept) return;
-    for (auto it = kept->cbegin(); it != kept->cend(); ++it)
+    for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
         if (QLineEdit* e = inputs_.value(it.key())) e->setText(it.value());
+        // A choice the form no longer offers leaves the one it opened with.
+        if (QComboBox* pop = pops_.value(it.key()))
+            if (const int at = pop->findText(it.value()); at >= 0) pop->setCurrentIndex(at);
+    }
+    if (seg_ && kept->contains(u"choice"_s))
+        if (const qsizetype at = choiceValues_.indexOf(kept->value(u"choice"_s)); at >= 0)
+            seg_->setSelected(int(at));
     if (hasArea_ && kept->contains(u"body"_s)) {
         // Put back, not typed: the area is not being edited yet.
         const QSignalBlocker quiet(area_);

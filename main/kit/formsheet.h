@@ -84,11 +84,13 @@ public:
     void busy(bool on, const QString& text = QStringLiteral("보내는 중…"));
     // Enables sending again and shows the message in red.
     void fail(const QString& message);
-    // Keeps what is typed into the text boxes under `key` when the form
-    // closes unsent (not while a send is under way), and brings back what
-    // was kept there now; a form closed as done forgets it.
+    // Keeps the whole form (the text boxes, the pop-ups' and the segments'
+    // choices) under `key` when the form closes unsent (not while a send is
+    // under way), and brings back what was kept there now; a form closed as
+    // done forgets it.
     void keepDraft(const QString& key);
-    // The text boxes' texts, as a draft holds them.
+    // What the form holds, as a draft keeps it: the text boxes' texts, each
+    // pop-up's title and the segment's value ("choice").
     Draft typed() const;
     // Sending or saving closes as done; every other way out keeps the draft.
     void close(CloseReason reason) override;

@@ -248,14 +248,20 @@ QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth, doubl
                   tileWidth, tileHeight);
 }
 
-double gridSubLineHeight() {
-    return std::ceil(QFontMetricsF(font(11)).height());
+namespace {
+
+QFont nameFont() {
+    return font(12.5, Weight::Semibold);
 }
 
-int gridSubLines(const QString& sub, double tileWidth) {
+QFont subFont() {
+    return font(11);
+}
+
+// The lines `text` takes at the tile's text width, as a label wraps it.
+int tileLines(const QString& text, const QFont& f, double tileWidth) {
     const double w = std::max(20.0, tileWidth - 52 - 10);
-    // As a label wraps it.
-    QTextLayout layout(T(sub), font(11));
+    QTextLayout layout(T(text), f);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -270,14 +276,34 @@ int gridSubLines(const QString& sub, double tileWidth) {
     return std::max(1, lines);
 }
 
+} // namespace
+
+double gridNameLineHeight() {
+    return std::ceil(QFontMetricsF(nameFont()).height());
+}
+
+double gridSubLineHeight() {
+    return std::ceil(QFontMetricsF(subFont()).height());
+}
+
+int gridNameLines(const QString& name, double tileWidth) {
+    return tileLines(name, nameFont(), tileWidth);
+}
+
+int gridSubLines(const QString& sub, double tileWidth) {
+    return tileLines(sub, subFont(), tileWidth);
+}
+
 QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth) {
     QList<double> out;
     const int n = std::max(1, columns);
+    const double nameH = gridNameLineHeight(), subH = gridSubLineHeight();
     for (qsizetype i = 0; i < tiles.size(); i += n) {
-        int lines = 1;
+        double h = tileH;
         for (qsizetype j = i; j < std::min(tiles.size(), i + n); ++j)
-            lines = std::max(lines, gridSubLines(tiles[j].sub, tileWidth));
-        out.append(tileH + (lines - 1) * gridSubLineHeight());
+            h = std::max(h, tileH + (gridNameLines(tiles[j].name, tileWidth) - 1) * nameH +
+                                (gridSubLines(tiles[j].sub, tileWidth) - 1) * subH);
+        out.append(h);
     }
     return out;
 }

@@ -73,14 +73,16 @@ double gridTileWidth(double width, int columns);
 // Tile i of a run placed from the offset y.
 QRectF gridTileFrame(qsizetype i, int columns, double y, double tileWidth,
                      double tileHeight = tileH);
-// The lines a tile's second line takes at `tileWidth`: it wraps rather
-// than being cut, up to three.
+// The lines a tile's name and its second line take at `tileWidth`: each
+// wraps rather than being cut, up to three.
+int gridNameLines(const QString& name, double tileWidth);
 int gridSubLines(const QString& sub, double tileWidth);
 // The height of each row of a run of tiles in `columns`: the tiles of a
-// row share it, one line more for each line its longest second line needs
-// past the first.
+// row share the tallest's, a tile one line more for each line its name
+// and its second line need past their first.
 QList<double> gridRowHeights(const QList<Tile>& tiles, int columns, double tileWidth);
-// The second line's line height.
+// The name's and the second line's line heights.
+double gridNameLineHeight();
 double gridSubLineHeight();
 
 } // namespace quill

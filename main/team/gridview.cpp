@@ -65,18 +65,22 @@ ProfileTile* tileView(const Tile& t, double tileWidth, TeamGridHost* host) {
 
 } // namespace
 
-void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
-           double tileWidth, const QList<double>& rowHeights) {
+void place(const QList<ProfileTile*>& tiles, const QList<Tile>& model, int columns, double& y,
+           QWidget* container, double tileWidth) {
     const double w = std::max(20.0, tileWidth - 52 - 10);
     const int n = std::max(1, columns);
+    const QList<double> rowHeights = gridRowHeights(model, n, tileWidth);
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         ProfileTile* t = tiles[i];
         const double h = rowHeights.value(i / n, tileH);
         if (i > 0 && i % n == 0) y += rowHeights.value(i / n - 1, tileH) + tileGap;
         t->setParent(container);
         setFrame(t, gridTileFrame(i % n, n, y, tileWidth, h));
-        setFrame(t->nameL(), QRectF(52, 8, w, 17));
-        setFrame(t->subL(), QRectF(52, 26, w, h - tileH + 15));
+        // The name's lines past its first push the second line down.
+        const double more =
+            (gridNameLines(model.value(i).name, tileWidth) - 1) * gridNameLineHeight();
+        setFrame(t->nameL(), QRectF(52, 8, w, 17 + more));
+        setFrame(t->subL(), QRectF(52, 26 + more, w, h - tileH + 15 - more));
         t->show();
     }
     if (!tiles.isEmpty()) y += rowHeights.value((tiles.size() - 1) / n, tileH) + tileGap;
@@ -95,7 +99,7 @@ Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host) {
     QList<ProfileTile*> people;
     for (const Tile& t : model.people)
         people.append(tileView(t, tw, host));
-    place(people, columns, y, grid, tw, gridRowHeights(model.people, columns, tw));
+    place(people, model.people, columns, y, grid, tw);
 
     if (!model.agents.isEmpty()) {
         Label* label = makeLabel(u"에이전트 "_s + QString::number(model.agents.size()), 10.5,
@@ -105,7 +109,7 @@ Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host) {
         QList<ProfileTile*> agents;
         for (const Tile& t : model.agents)
             agents.append(tileView(t, tw, host));
-        place(agents, columns, y, grid, tw, gridRowHeights(model.agents, columns, tw));
+        place(agents, model.agents, columns, y, grid, tw);
     }
     setFrame(grid, QRectF(0, 0, width, y - 2));
     return grid;

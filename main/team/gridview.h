@@ -15,11 +15,11 @@ class Flipped;
 class ProfileTile;
 class TeamGridHost;
 
-// Places the tiles in rows of `columns`, each row as high as `rowHeights`
-// says, from the offset y and moves y below them; each tile's two lines get
-// the text width of its width.
-void place(const QList<ProfileTile*>& tiles, int columns, double& y, QWidget* container,
-           double tileWidth, const QList<double>& rowHeights);
+// Places the tiles made from `model` in rows of `columns`, each row as
+// high as its tallest tile's lines need, from the offset y and moves y
+// below them; each tile's two texts get the text width of its width.
+void place(const QList<ProfileTile*>& tiles, const QList<Tile>& model, int columns, double& y,
+           QWidget* container, double tileWidth);
 
 // The grid at a width; its height fits the tiles.
 Flipped* profileGrid(double width, const GridModel& model, TeamGridHost* host);

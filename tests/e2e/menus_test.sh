@@ -74,7 +74,7 @@ changed() { ! cmp -s "$E2E_OUT/menus-$1.png" "$E2E_OUT/menus-$2.png"; }
 cmd "tab 2"
 at 240 400
 xdotool click --repeat 8 --delay 30 5
-pick team-card 3 240 580 Up Up Up Return
+pick team-card 3 240 620 Up Up Up Return
 alive "a team card's show only"
 at 240 400
 xdotool click --repeat 20 --delay 30 4

@@ -200,6 +200,27 @@ TEST_F(FormsTest, WhatWasTypedComesBackToTheSameForm) {
     }
 }
 
+// The verdict is part of the review: it comes back with the text and is
+// what goes out when the kept review is sent.
+TEST_F(FormsTest, AKeptReviewKeepsItsVerdict) {
+    QPointer<FormSheet> f = composeReview(host.get(), prItem(), u"me"_s);
+    f->area()->setPlainText(u"이름을 고쳐 줘"_s);
+    f->seg()->setSelected(2);
+    test::key(f->area(), Qt::Key_Escape);
+    test::flushDeletes();
+
+    f = composeReview(host.get(), prItem(), u"me"_s);
+    EXPECT_EQ(f->seg()->selected(), 2);
+    EXPECT_EQ(f->area()->toPlainText(), u"이름을 고쳐 줘"_s);
+    const QString path = u"repos/me/tool/pulls/12/reviews"_s;
+    gh.answer(path, "https://github.com/me/tool/pull/12#pullrequestreview-2");
+    f->submit();
+    ASSERT_TRUE(waitClosed(f));
+    ASSERT_EQ(gh.calls().size(), 1);
+    EXPECT_EQ(gh.calls()[0].mid(2, 4), (QStringList{u"-f"_s, u"event=REQUEST_CHANGES"_s, u"-f"_s,
+                                                    u"body=이름을 고쳐 줘"_s}));
+}
+
 TEST_F(FormsTest, AWindowClosedMeanwhileGetsNoMessage) {
     QPointer<FormSheet> f = composeComment(host.get(), prItem(), u"me"_s);
     ASSERT_TRUE(f);

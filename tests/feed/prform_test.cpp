@@ -113,6 +113,9 @@ TEST(PRDecisions, CommandLines) {
         baseFallbackArgs(u"/w"_s),
         (QStringList{u"-C"_s, u"/w"_s, u"for-each-ref"_s, u"--format=%(refname)"_s,
                      u"refs/remotes/origin"_s, u"refs/heads/main"_s, u"refs/heads/master"_s}));
+    EXPECT_EQ(baseCheckArgs(u"/w"_s, {u"release/2.0"_s, u"origin/release/2.0"_s}),
+              (QStringList{u"-C"_s, u"/w"_s, u"rev-parse"_s, u"--verify"_s, u"--quiet"_s,
+                           u"refs/remotes/origin/release/2.0^{commit}"_s}));
     EXPECT_EQ(headLookupArgs(u"/w"_s),
               (QStringList{u"-C"_s, u"/w"_s, u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s}));
     EXPECT_EQ(logLookupArgs(u"/w"_s, {u"dev"_s, u"origin/dev"_s}),
@@ -269,6 +272,52 @@ TEST_F(PRFormTest, WithoutARemoteHeadTheBaseIsTheBranchOriginHas) {
     ASSERT_TRUE(f);
     EXPECT_EQ(field(f, u"base"_s), u"other"_s) << "neither: origin's only branch";
     EXPECT_EQ(field(f, u"title"_s), u"one"_s);
+}
+
+// `git remote set-head origin gone`, then gone deleted on origin and
+// pruned: the symbolic ref still names origin/gone, which is no branch to
+// go into or to count commits from; the base is the next in the order.
+TEST_F(PRFormTest, ARemoteHeadNamingAGoneBranchIsPassedOver) {
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"main:gone"_s, u"main:other"_s});
+    git(work, {u"fetch"_s, u"-q"_s, u"origin"_s});
+    git(work, {u"remote"_s, u"set-head"_s, u"origin"_s, u"gone"_s});
+    git(work, {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"gone"_s});
+    git(work, {u"fetch"_s, u"-q"_s, u"--prune"_s, u"origin"_s});
+    ASSERT_EQ(git(work, {u"symbolic-ref"_s, u"--short"_s, u"refs/remotes/origin/HEAD"_s}),
+              u"origin/gone"_s);
+    // The bare origin's own HEAD elsewhere, so main can go too.
+    git(root, {u"--git-dir"_s, origin, u"symbolic-ref"_s, u"HEAD"_s, u"refs/heads/other"_s});
+    const struct {
+        const char* what;
+        QList<QStringList> before;
+        QString base;
+    } cases[] = {
+        {"origin's main", {}, u"main"_s},
+        {"origin's master without its main",
+         {{u"push"_s, u"-q"_s, u"origin"_s, u"main:master"_s},
+          {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"main"_s}},
+         u"master"_s},
+        {"neither usual name, and other branches: the local main",
+         {{u"push"_s, u"-q"_s, u"origin"_s, u"main:trunk"_s},
+          {u"push"_s, u"-q"_s, u"origin"_s, u"--delete"_s, u"master"_s}},
+         u"main"_s},
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& args : c.before)
+            git(work, args);
+        git(work, {u"fetch"_s, u"-q"_s, u"--prune"_s, u"origin"_s});
+        FormSheet* f = compose();
+        ASSERT_TRUE(f) << c.what;
+        EXPECT_EQ(field(f, u"base"_s), c.base) << c.what;
+        EXPECT_EQ(field(f, u"title"_s), u"one"_s) << c.what << ": counted from the base";
+        EXPECT_EQ(f->area()->toPlainText(), u"- three\n- two\n- one"_s) << c.what;
+        QStringList labels;
+        for (Label* l : f->panel()->findChildren<Label*>())
+            labels << l->text();
+        EXPECT_TRUE(labels.contains(u"tool · feat → "_s + c.base))
+            << c.what << ": " << labels.join(u" | ").toStdString();
+        f->close(CloseReason::Dismissed);
+    }
 }
 
 // Neither usual name on origin and more than one branch there: the local

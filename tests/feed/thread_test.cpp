@@ -1,6 +1,8 @@
 #include "feed/thread.h"
 
+#include "foundation/i18n.h"
 #include "foundation/text.h"
+#include "language.h"
 #include "support.h"
 
 #include <QJsonArray>
@@ -310,8 +312,8 @@ TEST(OpenThreadsTest, RowsSplitIntoPullRequestsAndIssues) {
                    u"#31 · alice · "_s + age(u"2025-03-01T09:00:00Z"_s) + u" 갱신 · 댓글 3"_s,
                    SysColor::Purple, u"https://github.com/me/tool/pull/31"_s},
                   // A null pull_request is a pull request all the same; no
-                  // author and no time leave their places empty.
-                  {u"draft of docs"_s, u"#29 ·  ·  갱신 · 댓글 1"_s, SysColor::Purple,
+                  // author and no time are left out.
+                  {u"draft of docs"_s, u"#29 · 댓글 1"_s, SysColor::Purple,
                    u"https://github.com/me/tool/pull/29"_s},
               }));
     EXPECT_EQ(t.issues, (QList<OpenThreadRow>{
@@ -344,7 +346,58 @@ TEST(OpenThreadsTest, AFullPageKeepsEachKindInOrder) {
     for (qsizetype i = 1; i < t.issues.size(); ++i)
         EXPECT_LT(t.issues[i - 1].title.toInt(), t.issues[i].title.toInt());
     EXPECT_EQ(openThreadRow({}, threadInput()),
-              (OpenThreadRow{u""_s, u"#0 ·  ·  갱신"_s, SysColor::Green, u""_s}));
+              (OpenThreadRow{u""_s, u"#0"_s, SysColor::Green, u""_s}));
+}
+
+// What the answer leaves out is left out of the row's line, in either
+// language: no empty places between dots, no "갱신" without its time.
+TEST(OpenThreadsTest, EmptyPartsAreLeftOut) {
+    const ThreadInput in = threadInput();
+    const QString at = u"2025-03-01T09:00:00Z"_s;
+    const QString age = relTime(parseDate(at), in.now, false);
+    const QString ageEn = relTime(parseDate(at), in.now, true);
+    const QJsonObject alice{{u"login"_s, u"alice"_s}};
+    const struct {
+        const char* what;
+        QJsonObject issue;
+        QString ko, en;
+    } cases[] = {
+        {"everything",
+         {{u"number"_s, 31}, {u"user"_s, alice}, {u"updated_at"_s, at}, {u"comments"_s, 3}},
+         u"#31 · alice · "_s + age + u" 갱신 · 댓글 3"_s,
+         u"#31 · alice · updated "_s + ageEn + u" · 3 comments"_s},
+        {"no author",
+         {{u"number"_s, 31},
+          {u"user"_s, QJsonValue::Null},
+          {u"updated_at"_s, at},
+          {u"comments"_s, 2}},
+         u"#31 · "_s + age + u" 갱신 · 댓글 2"_s,
+         u"#31 · updated "_s + ageEn + u" · 2 comments"_s},
+        {"no author and no comments",
+         {{u"number"_s, 31}, {u"updated_at"_s, at}},
+         u"#31 · "_s + age + u" 갱신"_s,
+         u"#31 · updated "_s + ageEn},
+        {"no time",
+         {{u"number"_s, 31}, {u"user"_s, alice}, {u"updated_at"_s, u"soon"_s}},
+         u"#31 · alice"_s,
+         u"#31 · alice"_s},
+        {"no author and no time",
+         {{u"number"_s, 29}, {u"comments"_s, 1}},
+         u"#29 · 댓글 1"_s,
+         u"#29 · 1 comment"_s},
+        {"a login left empty",
+         {{u"number"_s, 29}, {u"user"_s, QJsonObject{{u"login"_s, u""_s}}}},
+         u"#29"_s,
+         u"#29"_s},
+    };
+    for (const auto& c : cases) {
+        const OpenThreadRow ko = openThreadRow(c.issue, in);
+        EXPECT_EQ(ko.detail, c.ko) << c.what;
+        ThreadInput enIn = in;
+        enIn.english = true;
+        const test::English en;
+        EXPECT_EQ(T(openThreadRow(c.issue, enIn).detail), c.en) << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "foundation/text.h"
 #include "kit/cardlayout.h"
 
 #include <QFontMetricsF>
@@ -207,18 +208,68 @@ TEST(CardLayoutTest, TheAuthorGivesWayToTheKind) {
     EXPECT_TRUE(metaShown(who + u" · "_s + kind, kind, f, w(u"Review"_s)).startsWith(u"Rev"_s));
 }
 
-// A long project name gives room to the kind, the chip down to its least.
-TEST(CardLayoutTest, TheProjectChipGivesRoomToTheKind) {
-    I18n::reset(true, std::nullopt);
-    Row r(u"k"_s, u"trondel-team/api-gateway-service"_s,
-          Leading::Symbol{u"bell.fill"_s, SysColor::Blue}, u"seojun-k · 리뷰 요청"_s, u"title"_s);
-    r.metaKeep = u"리뷰 요청"_s;
-    r.showProject = true;
-    const CardMetaLine l = cardMetaLine(r, 432, u"Yesterday 5:36 AM"_s);
-    EXPECT_GE(l.chipW, CardMetaLine::minChipW);
-    const QString shown = metaShown(T(r.meta), T(r.metaKeep), metaFont(), l.metaW);
-    EXPECT_TRUE(shown.contains(T(r.metaKeep))) << qPrintable(shown);
+// A long project name gives room to the kind and the author's first eight
+// characters, the chip down to its least; a chip that leaves room for all
+// keeps its width. In both languages, at the normal and the large text size.
+TEST(CardLayoutTest, TheProjectChipGivesRoomToTheKindAndTheAuthor) {
+    const QString longRepo = u"trondel-team/api-gateway-service"_s;
+    const struct {
+        const char* what;
+        bool english;
+        double fs;
+        QString project, meta, keep, time;
+        // Whether the chip is narrower than its text wants.
+        bool chipCut;
+    } cases[] = {
+        {"English, large, an author of eight", true, 1.1, longRepo, u"seojun-k · 리뷰 요청"_s,
+         u"리뷰 요청"_s, u"Yesterday 5:36 AM"_s, true},
+        {"English, large, a short author", true, 1.1, longRepo, u"haneul · 승인 요청"_s,
+         u"승인 요청"_s, u"Yesterday 4:48 AM"_s, true},
+        {"English, large, a long author", true, 1.1, longRepo, u"yerin-choi-dev · 멘션"_s,
+         u"멘션"_s, u"Yesterday 3:24 AM"_s, true},
+        {"English, normal, the kind first", true, 1.0, longRepo, u"리뷰 요청 · doyun-park"_s,
+         u"리뷰 요청"_s, u"Yesterday 1:54 AM"_s, true},
+        {"Korean, large", false, 1.1, longRepo, u"doyun-park · 팀 멘션"_s, u"팀 멘션"_s,
+         u"어제 01:54"_s, false},
+        {"room for all: the chip whole", true, 1.1, u"me/tool"_s, u"seojun-k · 리뷰 요청"_s,
+         u"리뷰 요청"_s, u"5:36 AM"_s, false},
+    };
+    for (const auto& c : cases) {
+        I18n::reset(c.english, std::nullopt);
+        M = Metrics{};
+        M.fs = c.fs;
+        Row r(u"k"_s, c.project, Leading::Symbol{u"bell.fill"_s, SysColor::Blue}, c.meta,
+              u"title"_s);
+        r.metaKeep = c.keep;
+        r.showProject = true;
+        const CardMetaLine l = cardMetaLine(r, 432, c.time);
+        EXPECT_GE(l.chipW, CardMetaLine::minChipW) << c.what;
+        const double chipText =
+            fittedWidth(T(shortRepo(c.project)), font(10.5, Weight::Semibold)) + 17 + 7;
+        EXPECT_EQ(l.chipW < std::lround(chipText), c.chipCut) << c.what << ": " << l.chipW;
+
+        const QString shown = metaShown(T(r.meta), T(r.metaKeep), metaFont(), l.metaW);
+        EXPECT_TRUE(shown.contains(T(r.metaKeep))) << c.what << ": " << qPrintable(shown);
+        const QString who = T(r.meta).remove(T(r.metaKeep)).remove(u" · "_s);
+        EXPECT_TRUE(shown.contains(graphemeLeft(who, 8))) << c.what << ": " << qPrintable(shown);
+    }
     I18n::reset(false, std::nullopt);
+    M = Metrics{};
+}
+
+TEST(CardLayoutTest, TheLeastOfTheMetaText) {
+    const struct {
+        QString meta, keep, least;
+    } cases[] = {
+        {u"seojun-k · Review requested"_s, u"Review requested"_s, u"seojun-k · Review requested"_s},
+        {u"yerin-choi · Mention"_s, u"Mention"_s, u"yerin-ch… · Mention"_s},
+        {u"Mention · yerin-choi"_s, u"Mention"_s, u"Mention · yerin-ch…"_s},
+        {u"bob · Mention"_s, u"Mention"_s, u"bob · Mention"_s},
+        {u"Assigned"_s, u"Assigned"_s, u"Assigned"_s},
+        {u"a · Mention · b"_s, u"Mention"_s, u"a · Mention · b"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(metaLeast(c.meta, c.keep), c.least) << qPrintable(c.meta);
 }
 
 } // namespace

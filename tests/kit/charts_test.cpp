@@ -474,8 +474,8 @@ TEST_F(TileFixture, LayoutWithoutAvatar) {
     EXPECT_EQ(tile.subL()->font(), font(11));
     EXPECT_EQ(tile.nameL()->color(), Tint(SysColor::Label));
     EXPECT_EQ(tile.subL()->color(), Tint(SysColor::SecondaryLabel));
-    EXPECT_EQ(tile.nameL()->lines(), 1);
-    // The second line wraps in a tile the grid made taller.
+    // The name and the second line wrap in a tile the grid made taller.
+    EXPECT_EQ(tile.nameL()->lines(), 3);
     EXPECT_EQ(tile.subL()->lines(), 3);
 }
 
@@ -502,7 +502,9 @@ TEST_F(TileFixture, NarrowTileKeepsTwentyPointsOfText) {
     ProfileTile tile(QRectF(0, 0, 60, 52), std::nullopt, u"person.fill"_s, Tint(SysColor::Blue),
                      u"a-very-long-login-name"_s, u"구성원"_s);
     EXPECT_EQ(tile.nameL()->width(), 20);
-    EXPECT_TRUE(tile.nameL()->shownLines().at(0).endsWith(u'…'));
+    // Past its three lines the name is cut.
+    EXPECT_EQ(tile.nameL()->shownLines().size(), 3);
+    EXPECT_TRUE(tile.nameL()->shownLines().last().endsWith(u'…'));
 }
 
 TEST_F(TileFixture, ClickHoverAndDim) {

@@ -319,6 +319,92 @@ TEST_F(FormTest, SubmittedValues) {
     }
 }
 
+// A form closed unsent keeps all of itself, not only its text: the
+// segment's choice (a review's verdict) and each pop-up's come back with
+// the text when the same form opens again.
+TEST_F(FormTest, ADraftKeepsTheWholeForm) {
+    const auto setup = [](const QStringList& bases) {
+        FormSetup s;
+        s.choices = {{u"의견"_s, u"COMMENT"_s},
+                     {u"승인"_s, u"APPROVE"_s},
+                     {u"수정 요청"_s, u"REQUEST_CHANGES"_s}};
+        s.fields = {text(u"title"_s, u"Fix"_s), popup(u"base"_s, bases, u"main"_s)};
+        s.areaLabel = u"본문"_s;
+        return s;
+    };
+    const QStringList three{u"main"_s, u"dev"_s, u"release"_s};
+    // A click on segment i, as the pointer picks it.
+    const auto pick = [](FormSheet* f, int i) {
+        const QList<double> ws = f->seg()->widths();
+        double x = 4;
+        for (int j = 0; j < i; ++j)
+            x += ws[j];
+        test::click(f->seg(), {x, 10});
+    };
+    const Values opened{{u"title"_s, u"Fix"_s},
+                        {u"base"_s, u"main"_s},
+                        {u"body"_s, QString()},
+                        {u"choice"_s, u"COMMENT"_s}};
+    const struct {
+        const char* what;
+        std::function<void(FormSheet*)> edit;
+        QStringList reopenBases;
+        // Changes from `opened` when the form is back; none keeps no draft.
+        Opt<Values> back;
+    } cases[] = {
+        {"the verdict alone", [&](FormSheet* f) { pick(f, 2); }, three,
+         Values{{u"choice"_s, u"REQUEST_CHANGES"_s}}},
+        {"a pop-up's choice alone",
+         [](FormSheet* f) { f->pops().value(u"base"_s)->setCurrentIndex(1); }, three,
+         Values{{u"base"_s, u"dev"_s}}},
+        {"text and choices together",
+         [&](FormSheet* f) {
+             f->inputs().value(u"title"_s)->setText(u"Faster"_s);
+             test::type(f->area(), u"why"_s);
+             pick(f, 1);
+             f->pops().value(u"base"_s)->setCurrentIndex(2);
+         },
+         three,
+         Values{{u"title"_s, u"Faster"_s},
+                {u"body"_s, u"why"_s},
+                {u"choice"_s, u"APPROVE"_s},
+                {u"base"_s, u"release"_s}}},
+        {"a verdict picked and put back",
+         [&](FormSheet* f) {
+             pick(f, 2);
+             pick(f, 0);
+         },
+         three, std::nullopt},
+        {"a pop-up's choice the form no longer offers",
+         [&](FormSheet* f) {
+             pick(f, 1);
+             f->pops().value(u"base"_s)->setCurrentIndex(2);
+         },
+         {u"main"_s, u"dev"_s},
+         Values{{u"choice"_s, u"APPROVE"_s}}},
+    };
+    for (const auto& c : cases) {
+        const QString key = u"review "_s + QString::fromUtf8(c.what);
+        FormSheet* f = open(setup(three));
+        f->keepDraft(key);
+        c.edit(f);
+        test::key(f->area(), Qt::Key_Escape);
+        flushDeletes();
+        EXPECT_EQ(Drafts::shared().find(key).has_value(), c.back.has_value()) << c.what;
+
+        f = open(setup(c.reopenBases));
+        f->keepDraft(key);
+        Values want = opened;
+        want.insert(c.back.value_or(Values()));
+        got.clear();
+        f->submit();
+        ASSERT_EQ(got.size(), 1) << c.what;
+        EXPECT_EQ(got[0], want) << c.what;
+        f->close(CloseReason::Dismissed);
+        flushDeletes();
+    }
+}
+
 TEST_F(FormTest, Keys) {
     FormSetup s;
     s.fields = {text(u"t"_s, u"x"_s)};

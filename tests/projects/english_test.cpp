@@ -91,7 +91,7 @@ TEST(English, EveryTextIsTranslated) {
     // A few whole lines, to keep the word order readable.
     EXPECT_EQ(texts[0], u"To me 1 · Unread 2"_s);
     EXPECT_EQ(texts[2], u"1 person · 1 in 7 days · 0 running"_s);
-    EXPECT_EQ(texts[6], u"Agents 1 · Live 1 · 1K tokens today"_s);
+    EXPECT_EQ(texts[6], u"Agents 1 · Live 1 · Today 1K"_s);
     EXPECT_EQ(T(u"프로젝트 1개 · 누르면 그 프로젝트만 보기"_s),
               u"1 project · Click one to filter by it"_s);
     EXPECT_EQ(T(u"app 창 따로 띄워 고정"_s), u"Open app in its own window"_s);

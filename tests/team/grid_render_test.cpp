@@ -6,10 +6,14 @@
 #include "kit/view.h"
 #include "language.h"
 #include "support.h"
+#include "team/grid.h"
 #include "team/gridview.h"
 #include "widget/chartviews.h"
 
+#include <QFontMetricsF>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +72,49 @@ TEST(TeamTab, DemoTabReadsInEnglish) {
             }
         }
     }
+}
+
+// Every tile of the demo Team tab shows its name and its second line whole,
+// each wrapping in its own frame, the second line under the name's last
+// line: in both languages, at the normal and the large text size.
+TEST(TeamTab, TileTextsWrapRatherThanBeingCut) {
+    test::TempHome home;
+    const Snapshots snap = test::demoSnapshots();
+    ASSERT_TRUE(snap.feed && snap.agents);
+    test::QuietFeedHost feedHost;
+    test::FakeGridHost teamHost;
+    GridInput grid;
+    grid.me = snap.feed->me.value_or(QString());
+    grid.now = test::demoNow(snap);
+    for (const bool english : {false, true})
+        for (const double fs : {1.0, 1.1}) {
+            test::Language lang(english);
+            M = Metrics{};
+            M.fs = fs;
+            for (const double width : {300.0, 432.0, 640.0}) {
+                const QString at = (english ? u"en "_s : u"ko "_s) + QString::number(fs) +
+                                   u" @ "_s + QString::number(width);
+                std::unique_ptr<Flipped> view(profileGrid(width, gridModel(snap, grid), &teamHost));
+                const QList<ProfileTile*> tiles = view->findChildren<ProfileTile*>();
+                ASSERT_FALSE(tiles.isEmpty());
+                for (ProfileTile* t : tiles) {
+                    const QRectF name = frameOf(t->nameL()), sub = frameOf(t->subL());
+                    for (Label* l : {t->nameL(), t->subL()}) {
+                        const QStringList lines = l->shownLines();
+                        const double lh = std::ceil(QFontMetricsF(l->font()).height());
+                        EXPECT_FALSE(lines.join(u' ').contains(u'…'))
+                            << qPrintable(at) << ": " << qPrintable(lines.join(u" / "_s));
+                        EXPECT_LE(lines.size() * lh, l->height() + 0.5)
+                            << qPrintable(at) << ": " << qPrintable(l->text());
+                    }
+                    const double nameLh = std::ceil(QFontMetricsF(t->nameL()->font()).height());
+                    EXPECT_GE(sub.top(), name.top() + t->nameL()->shownLines().size() * nameLh)
+                        << qPrintable(at) << ": " << qPrintable(t->nameL()->text());
+                    EXPECT_LE(sub.bottom(), t->height()) << qPrintable(at);
+                }
+            }
+        }
+    M = Metrics{};
 }
 
 } // namespace

@@ -133,6 +133,16 @@ TEST(GridLayout, SecondLinesWrapAndTheRunGrows) {
     }
     // Two lines hold the whole text.
     EXPECT_GT(fm.horizontalAdvance(cases[2].sub), tw - 62);
+
+    // A name wraps as well, and its lines add to the second line's.
+    Tile agent;
+    agent.name = u"quill-notes · 가상 스크롤 CI 실패 · 두 번째 세션"_s;
+    agent.sub = cases[2].sub;
+    const int names = gridNameLines(agent.name, tw);
+    EXPECT_GE(names, 2);
+    EXPECT_EQ(gridNameLines(u"amy"_s, tw), 1);
+    EXPECT_EQ(gridRowHeights({agent}, 2, tw),
+              QList<double>{tileH + (names - 1) * gridNameLineHeight() + gridSubLineHeight()});
 }
 
 TEST(GridModel, Members) {

@@ -425,12 +425,15 @@ protected:
         inFeed = false;
     }
 
-    // At the window's width and text size: every tab count and every chip
-    // shows, and every meta line's kind is whole; an unpinned project's pin
-    // pill says what it does.
+    // At the window's width and text size: the header's title and summary
+    // are whole, every tab count and every chip shows, and every meta line's
+    // kind is whole; an unpinned project's pin pill says what it does.
     void fits(const QString& name, Widget* w) {
         auto p = test::probe(w);
         const QString at = name + u" @ "_s + QString::number(M.fs);
+        for (Label* l : {p.titleLabel(), p.summary()})
+            if (const QString shown = l->shownLines().join(u' '); shown.contains(u'…'))
+                cutHeader << at + u"\t"_s + shown;
         for (int i = 0; i < p.tabBar()->titles.size(); ++i)
             if (!p.tabBar()->countShown(i))
                 dropped << at + u"\ttab count of "_s + p.tabBar()->titles[i];
@@ -484,6 +487,8 @@ protected:
     // pills that read as a state.
     QStringList dropped;
     QStringList cutKinds;
+    // Header titles and summaries cut short.
+    QStringList cutHeader;
     QStringList pinTexts;
     // Interface texts cut short where they are shown: in the window's own
     // parts and dialogs, and in the feed, whose lines hold data and elide
@@ -701,6 +706,8 @@ void Walk::finish() {
                                    << qPrintable(dropped.join(u'\n'));
     EXPECT_TRUE(cutKinds.isEmpty()) << "meta lines whose kind is cut:\n"
                                     << qPrintable(cutKinds.join(u'\n'));
+    EXPECT_TRUE(cutHeader.isEmpty()) << "header texts cut at width 448:\n"
+                                     << qPrintable(cutHeader.join(u'\n'));
     EXPECT_TRUE(pinTexts.isEmpty()) << "pin pills that do not read as an action:\n"
                                     << qPrintable(pinTexts.join(u'\n'));
 }
