@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -525,6 +526,41 @@ Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
         return errnoText(err);
     }
     return std::nullopt;
+}
+
+namespace {
+QMap<QString, std::function<bool()>>& owed() {
+    static QMap<QString, std::function<bool()>> writes;
+    return writes;
+}
+} // namespace
+
+Opt<QString> writeOwed(const QString& path, const QByteArray& bytes) {
+    const Opt<QString> failed = writePrivateFile(path, bytes);
+    if (failed)
+        oweWrite(path, [path, bytes] { return !writePrivateFile(path, bytes); });
+    else
+        forgetOwed(path);
+    return failed;
+}
+
+void oweWrite(const QString& path, std::function<bool()> again) {
+    owed().insert(path, std::move(again));
+}
+
+void forgetOwed(const QString& path) {
+    owed().remove(path);
+}
+
+void retryWrites() {
+    // A writer may owe its file again, or forget it, from inside its retry.
+    const QMap<QString, std::function<bool()>> writes = std::exchange(owed(), {});
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+        if (!it.value()() && !owed().contains(it.key())) owed().insert(it.key(), it.value());
+}
+
+QStringList owedWrites() {
+    return owed().keys();
 }
 
 Opt<QDateTime> mtime(const QString& path) {

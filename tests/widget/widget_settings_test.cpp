@@ -1,5 +1,6 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -311,6 +314,70 @@ TEST_F(SettingsTest, AutoDeliverWritesTheToolPrefsAtOnce) {
     box->setChecked(false);
     EXPECT_EQ(defaults().object(u"autoDeliver"_s), QJsonValue(false));
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":false})");
+}
+
+// A change made while the disk is full reaches its files at the first tick
+// after there is room again, whichever file it is, and however many ticks
+// failed before: each file then agrees with what the program uses.
+TEST_F(SettingsTest, FilesCatchUpAtTheTickAfterAFullDisk) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const QString savedState = stateDir, savedFile = defaults().file();
+    stateDir = disk.path();
+    defaults().open(disk.path() + u"/defaults.json"_s);
+    const auto stored = [&](const QString& key) {
+        return QJsonDocument::fromJson(test::readFile(defaults().file())).object().value(key);
+    };
+    const auto global = [](const QString& key, SettingAction action) {
+        SettingItem i;
+        i.key = key;
+        i.store = SettingStore::Global;
+        i.action = action;
+        return i;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> agrees;
+    } cases[] = {
+        {"auto-delivery: the store and the tools' prefs.json",
+         [&] {
+             w->settingChanged(global(u"autoDeliver"_s, SettingAction::WriteToolPrefs),
+                               QJsonValue(false));
+         },
+         [&] {
+             return stored(u"autoDeliver"_s) == QJsonValue(false) &&
+                    toolPrefs() == R"({"autoDeliver":false})";
+         }},
+        {"a plain setting: the store",
+         [&] { w->settingChanged(global(u"pollIdx"_s, SettingAction::None), QJsonValue(2)); },
+         [&] { return stored(u"pollIdx"_s) == QJsonValue(2); }},
+        {"the language file the collectors read", [] { I18n::install(); },
+         [&] { return test::readFile(stateDir + u"/lang"_s) == "ko"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().set(u"autoDeliver"_s, true);
+        defaults().set(u"pollIdx"_s, 0);
+        w->writeToolPrefs();
+        QFile::remove(stateDir + u"/lang"_s);
+        ASSERT_FALSE(c.agrees());
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        c.change();
+        w->tick();
+        w->tick();
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(c.agrees()) << "written on a full disk";
+
+        disk.release();
+        w->tick();
+        EXPECT_TRUE(c.agrees()) << "still old after a tick with room";
+        EXPECT_EQ(owedWrites(), QStringList());
+    }
+    stateDir = savedState;
+    defaults().open(savedFile);
 }
 
 TEST_F(SettingsTest, ShapeClosesTheDialog) {
