@@ -316,8 +316,20 @@ QString heldOnFailure(const QString& line) {
            shq(I18n::t(u"실패함 · Enter 키를 누르면 창을 닫음"_s)) + u"; read -r _; }"_s;
 }
 
+namespace {
+std::function<bool(const QString&)>& terminalStarter() {
+    static std::function<bool(const QString&)> fn;
+    return fn;
+}
+} // namespace
+
 bool terminal(const QString& command) {
+    if (terminalStarter()) return terminalStarter()(command);
     return startFirst(terminalCommands(command));
+}
+
+void setTerminalStarter(std::function<bool(const QString&)> starter) {
+    terminalStarter() = std::move(starter);
 }
 
 QString shq(const QString& text) {

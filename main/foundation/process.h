@@ -70,6 +70,8 @@ bool startFirst(const QList<QStringList>& commands);
 // Opens a shell command line in a new terminal window; false when no
 // terminal could be started.
 bool terminal(const QString& command);
+// Tests stand in for the terminals; an empty function goes back to them.
+void setTerminalStarter(std::function<bool(const QString&)> starter);
 // A typed line that, when it fails, leaves its window open on its output
 // until Enter is pressed.
 QString heldOnFailure(const QString& line);
