@@ -70,6 +70,8 @@ QString Defaults::standardFile() {
 }
 
 void Defaults::open(const QString& file) {
+    // What the old file owed is not this one's to write.
+    if (!file_.isEmpty()) forgetOwed(file_);
     file_ = file;
     values_ = {};
     ++changes_;
@@ -92,9 +94,15 @@ bool Defaults::flush() const {
         failed = writePrivateFile(*target, jsonText(values_));
     else
         failed = why;
-    if (!failed) return true;
-    // Settings still hold for this run; a write fails again on every change,
-    // so it is said once.
+    if (!failed) {
+        forgetOwed(file_);
+        return true;
+    }
+    // Written again at the next tick, and at every one after until there is
+    // room: the file then agrees with what this run uses.
+    oweWrite(file_, [] { return instance().flush(); });
+    // A write fails again on every change and every retry, so it is said
+    // once.
     if (!std::exchange(warned_, true)) {
         std::fprintf(stderr, "설정을 저장하지 못함, 이번 실행 동안만 유지함: %s: %s\n",
                      QFile::encodeName(file_).constData(), failed->toLocal8Bit().constData());

@@ -47,8 +47,9 @@ public:
     static std::optional<QString> toText(const QJsonValue& v);
     // Writes the store now (every set already does; kept for the relaunch).
     // False when the file could not be written: the old one is kept whole,
-    // the values stay in memory, and the first failure is told on stderr.
-    // A link is written through only when it leads to a regular file.
+    // the values stay in memory, the write is owed (retryWrites) and the
+    // first failure is told on stderr. A link is written through only when
+    // it leads to a regular file.
     bool flush() const;
 
 private:

@@ -478,8 +478,7 @@ QString plural(const QString& s) {
 }
 
 void install() {
-    writePrivateFile(stateDir + u"/lang"_s,
-                     en() ? QByteArrayLiteral("en") : QByteArrayLiteral("ko"));
+    writeOwed(stateDir + u"/lang"_s, en() ? QByteArrayLiteral("en") : QByteArrayLiteral("ko"));
 }
 
 void reset(std::optional<bool> english, std::optional<QByteArray> dictJson) {

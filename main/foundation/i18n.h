@@ -26,7 +26,7 @@ QString look(const QString& s, int depth);
 QString fill(const QString& en, const QStringList& captures);
 QString plural(const QString& s);
 
-// Writes the lang file for the collectors.
+// Writes the lang file for the collectors; owed when that fails.
 void install();
 
 // Tests: replace the language and the dictionary, dropping every derived value.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -315,8 +316,20 @@ QString heldOnFailure(const QString& line) {
            shq(I18n::t(u"실패함 · Enter 키를 누르면 창을 닫음"_s)) + u"; read -r _; }"_s;
 }
 
+namespace {
+std::function<bool(const QString&)>& terminalStarter() {
+    static std::function<bool(const QString&)> fn;
+    return fn;
+}
+} // namespace
+
 bool terminal(const QString& command) {
+    if (terminalStarter()) return terminalStarter()(command);
     return startFirst(terminalCommands(command));
+}
+
+void setTerminalStarter(std::function<bool(const QString&)> starter) {
+    terminalStarter() = std::move(starter);
 }
 
 QString shq(const QString& text) {
@@ -523,6 +536,41 @@ Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes) {
         return errnoText(err);
     }
     return std::nullopt;
+}
+
+namespace {
+QMap<QString, std::function<bool()>>& owed() {
+    static QMap<QString, std::function<bool()>> writes;
+    return writes;
+}
+} // namespace
+
+Opt<QString> writeOwed(const QString& path, const QByteArray& bytes) {
+    const Opt<QString> failed = writePrivateFile(path, bytes);
+    if (failed)
+        oweWrite(path, [path, bytes] { return !writePrivateFile(path, bytes); });
+    else
+        forgetOwed(path);
+    return failed;
+}
+
+void oweWrite(const QString& path, std::function<bool()> again) {
+    owed().insert(path, std::move(again));
+}
+
+void forgetOwed(const QString& path) {
+    owed().remove(path);
+}
+
+void retryWrites() {
+    // A writer may owe its file again, or forget it, from inside its retry.
+    const QMap<QString, std::function<bool()>> writes = std::exchange(owed(), {});
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+        if (!it.value()() && !owed().contains(it.key())) owed().insert(it.key(), it.value());
+}
+
+QStringList owedWrites() {
+    return owed().keys();
 }
 
 Opt<QDateTime> mtime(const QString& path) {

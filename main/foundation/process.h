@@ -70,6 +70,8 @@ bool startFirst(const QList<QStringList>& commands);
 // Opens a shell command line in a new terminal window; false when no
 // terminal could be started.
 bool terminal(const QString& command);
+// Tests stand in for the terminals; an empty function goes back to them.
+void setTerminalStarter(std::function<bool(const QString&)> starter);
 // A typed line that, when it fails, leaves its window open on its output
 // until Enter is pressed.
 QString heldOnFailure(const QString& line);
@@ -132,6 +134,21 @@ bool writeAll(int fd, const QByteArray& bytes);
 // renamed over it: a link at `path` is replaced, never followed. The error
 // text on failure, when nothing was replaced.
 Opt<QString> writePrivateFile(const QString& path, const QByteArray& bytes);
+
+// Files that hold what the program uses catch up once they can: a write
+// that failed (a full disk) is owed, and retryWrites(), at every tick,
+// tries each owed write again until it succeeds. A file owes its latest
+// write only.
+// writePrivateFile, owing the bytes when it fails.
+Opt<QString> writeOwed(const QString& path, const QByteArray& bytes);
+// For a writer of its own: `again` writes the file anew from what the
+// program holds then and says whether that worked.
+void oweWrite(const QString& path, std::function<bool()> again);
+// The file was written: it owes nothing any more.
+void forgetOwed(const QString& path);
+void retryWrites();
+// The paths that owe a write, sorted.
+QStringList owedWrites();
 
 Opt<QDateTime> mtime(const QString& path);
 QString shortRepo(const QString& repo);

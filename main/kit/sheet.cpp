@@ -7,6 +7,7 @@
 #include "platform/appearance.h"
 
 #include <QBitmap>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -339,9 +340,45 @@ void Sheet::buttons(const QList<FilledButton*>& list, double& y, double w) {
         b->setParent(body_);
         setFrame(b, QRectF(x, y, f.width(), f.height()));
         b->show();
+        footerFirst_ = b;
         x -= 8;
     }
     y += 30;
+}
+
+void Sheet::say(const QString& text) {
+    // Placed where the footer is now: finish() moves it when the content
+    // above scrolls.
+    const double right = footerFirst_ ? frameOf(footerFirst_).left() - 16 : sheetW_ - 20;
+    const double mid =
+        footerFirst_ ? frameOf(footerFirst_).center().y() : footerTop_.value_or(0) + 18;
+    const double w = std::max(0.0, right - footerStart_);
+    constexpr int lines = 3;
+    const QFont f = font(11, Weight::Medium);
+    const double line = std::ceil(QFontMetricsF(f).height());
+    if (!message_) message_ = makeLabel(QString(), 11, Weight::Medium, accentColor(), lines, body_);
+    message_->setColor(accentColor());
+    message_->setText(text);
+    const double h = std::max(line, textHeight(T(text), w, f, lines * line));
+    setFrame(message_, QRectF(footerStart_, std::round(mid - h / 2), w, h));
+    // Past three lines, the whole text is still there to read.
+    const QStringList shown = message_->shownLines();
+    const bool cut = !shown.isEmpty() && shown.last().endsWith(u'…');
+    message_->setTip(cut ? Opt<QString>(text) : std::nullopt);
+    if (footerHint_) footerHint_->hide();
+    message_->show();
+}
+
+void Sheet::clearMessage() {
+    if (message_) message_->hide();
+    if (footerHint_) footerHint_->show();
+}
+
+void sayIn(Sheet* dialog, WindowHost* host, const QString& text) {
+    if (dialog && dialog == Sheet::current())
+        dialog->say(text);
+    else if (host)
+        host->flash(text);
 }
 
 void Sheet::finish(double h) {

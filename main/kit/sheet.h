@@ -67,6 +67,16 @@ public:
     double sheetW() const { return sheetW_; }
     Opt<double> footerTop() const { return footerTop_; }
 
+    // A message about what one of the dialog's own controls did, where the
+    // user is looking: in the footer, left of its buttons and in place of
+    // its hint, in the colour of the window's footer messages, wrapped over
+    // the three lines the footer has room for. It stays until the next
+    // message or clearMessage().
+    void say(const QString& text);
+    void clearMessage();
+    // The message line; null before the first message.
+    Label* message() const { return message_; }
+
     // What Ctrl+Return does; nothing here.
     virtual void submit();
     // Hides and detaches the dialog; dialogs that report to their opener
@@ -100,6 +110,11 @@ protected:
     void caption(const QString& text, double& y);
     // The footer, right-aligned and 8 apart; records footerTop, advances y by 30.
     void buttons(const QList<FilledButton*>& list, double& y, double w);
+    // A hint at the footer's left that a message takes the place of.
+    void footerHint(QWidget* hint) { footerHint_ = hint; }
+    // Where a message starts, beside what the dialog keeps at the footer's
+    // left; 20 unless set.
+    void footerStart(double x) { footerStart_ = x; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -117,7 +132,16 @@ private:
     QPointer<QWidget> followed_;
     double sheetW_ = 0;
     Opt<double> footerTop_;
+    // The footer's first button, where a message ends.
+    QPointer<QWidget> footerFirst_;
+    QPointer<QWidget> footerHint_;
+    double footerStart_ = 20;
+    QPointer<Label> message_;
 };
+
+// Says `text` where it is seen: in `dialog` while that is the open dialog,
+// else in the window's footer (the dialog has closed, or there is none).
+void sayIn(Sheet* dialog, WindowHost* host, const QString& text);
 
 // A yes/no question.
 class ConfirmSheet final : public Sheet {

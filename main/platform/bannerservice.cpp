@@ -4,6 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -72,13 +75,17 @@ void BannerService::askAnswers(QObject* context, int waitMs, std::function<void(
     const QDBusMessage call = QDBusMessage::createMethodCall(
         serviceName(), objectPath(), serviceName(), u"GetServerInformation"_s);
     // Owned by the context: one that goes takes its question with it.
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, waitMs), context);
+    auto* watcher = new QDBusPendingCallWatcher(sessionBus().asyncCall(call, waitMs), context);
+    // Answered once, by the reply or by the end of the wait: a call on a bus
+    // that is not connected gets neither a reply nor an error.
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(answered));
+    const auto answer = [once, watcher](bool yes) {
+        watcher->deleteLater();
+        if (const auto f = std::exchange(*once, nullptr)) f(yes);
+    };
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-            [answered = std::move(answered)](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                answered(!w->isError());
-            });
+            [answer](QDBusPendingCallWatcher* w) { answer(!w->isError()); });
+    QTimer::singleShot(waitMs, watcher, [answer] { answer(false); });
 }
 
 BannerService::BannerService(QObject* parent) : BannerService(sessionBus(), parent) {}

@@ -41,8 +41,9 @@ public:
     static QString serviceName();
     static QString objectPath();
     static QString appName();
-    // Asks the process's session bus whether the service answers at all,
-    // waiting at most `waitMs`; `answered` runs while `context` exists.
+    // Asks the session bus whether the service answers at all; `answered`
+    // runs once while `context` exists: false when no answer came within
+    // `waitMs`, a bus that is not there included.
     static void askAnswers(QObject* context, int waitMs, std::function<void(bool)> answered);
 
     // The service answered GetServerInformation.

@@ -4,6 +4,7 @@
 #include "foundation/defaults.h"
 #include "foundation/harness.h"
 #include "foundation/i18n.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
@@ -61,6 +62,12 @@ SegmentedControl* harnessPicker(const QString& key) {
         if (i >= 0 && i < installed.size()) defaults().set(harnessPrefKey(key), installed[i].id);
     });
     return seg;
+}
+
+bool typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host) {
+    if (terminal(line)) return true;
+    sayIn(dialog, host, u"터미널을 찾지 못함"_s);
+    return false;
 }
 
 InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap) {
@@ -172,8 +179,9 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
         if (s.control != ControlId::BillingScope) return nullptr;
         return new FilledButton(u"권한 추가 (터미널)"_s, false, [r] {
             if (!r.alive()) return;
-            if (r.host->runInTerminal(billingLine(githubHost())))
-                r.host->flash(u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
+            // The dialog stays open: what the button did is said there.
+            if (typeInTerminal(billingLine(githubHost()), *r.self, r.host.get()))
+                sayIn(*r.self, r.host.get(), u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
         });
     };
     auto* reread = new FilledButton(u"새로 읽기"_s, false, [r] {

@@ -15,6 +15,7 @@ namespace quill {
 class FormSheet;
 class InfoSheet;
 class SegmentedControl;
+class Sheet;
 class SheetHost;
 
 InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap);
@@ -27,5 +28,9 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
 // The harness for new sessions of `key` ("" the default), one segment per
 // installed harness; a click stores the choice.
 SegmentedControl* harnessPicker(const QString& key);
+
+// Types `line` into a new terminal window for a button of `dialog`; when no
+// terminal starts, says so there (sayIn). True when one started.
+bool typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host);
 
 } // namespace quill

@@ -17,9 +17,6 @@ public:
     virtual void focusSession(const Session& session) = 0;
     virtual void assignToSession(const Session& session) = 0;
     virtual void resumeAgent(const AgentInfo& agent) = 0;
-    // Types a command line into a new terminal window; false, with a footer
-    // message, when no terminal could be started.
-    virtual bool runInTerminal(const QString& command) = 0;
 };
 
 } // namespace quill

@@ -54,6 +54,7 @@ OnboardingSheet::OnboardingSheet(SettingsHost* host, int step)
     hit->onClick = [self](QMouseEvent*) {
         if (self) self->close(CloseReason::Done);
     };
+    footerStart(20 + hit->width() + 16);
     buttons({backBtn_, nextBtn_}, y, 520);
     finish(y + 18);
     load();
@@ -77,6 +78,8 @@ void OnboardingSheet::submit() {
 void OnboardingSheet::load() {
     if (!host_) return;
     step = std::clamp(step, 0, int(steps().size()) - 1);
+    // What a control of the page said goes with the page.
+    clearMessage();
     QWidget* page = host_->settingsSection(100 + step, 520);
     if (QWidget* old = sv_->takeWidget()) old->deleteLater();
     sv_->setWidget(page);

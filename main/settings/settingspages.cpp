@@ -487,6 +487,10 @@ QString bannerSettingsFailedText(const QString& program) {
     return u"알림 설정을 열지 못함 · "_s + program;
 }
 
+QString dataFolderFailedText(const QString& folder) {
+    return u"데이터 폴더를 열지 못함 · "_s + folder;
+}
+
 int pendingInviteCount(const QList<Invite>& invites) {
     QSet<QString> logins;
     for (const Invite& i : invites)

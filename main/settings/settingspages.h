@@ -185,6 +185,8 @@ LabelText ghMissingStatus();
 Opt<QStringList> bannerSettingsCommand(const ProgramFinder& find);
 QString noBannerSettingsText();
 QString bannerSettingsFailedText(const QString& program);
+// The data folder could not be shown: no program opens folders.
+QString dataFolderFailedText(const QString& folder);
 
 // Pending invitations: distinct logins of invitations that have not expired.
 int pendingInviteCount(const QList<Invite>& invites);

@@ -338,6 +338,7 @@ SettingsSheet::SettingsSheet(SettingsHost* host, int section_)
                             Tint(SysColor::TertiaryLabel), 1, body());
     hint->sizeToFit();
     setFrame(hint, QRectF(QPointF(20, y + 8), frameOf(hint).size()));
+    footerHint(hint);
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
         if (self) self->close(CloseReason::Done);
     });
@@ -350,6 +351,8 @@ void SettingsSheet::load() {
     if (!host_) return;
     defaults().set(u"settingsSection"_s, section);
     seg_->setSelected(section);
+    // What a control of the page said goes with the page.
+    clearMessage();
     QWidget* page = host_->settingsSection(section, 520);
     if (QWidget* old = sv_->takeWidget()) old->deleteLater();
     sv_->setWidget(page);

@@ -18,7 +18,7 @@ QByteArray toolPrefsBytes(const QJsonValue& stored) {
 }
 
 void writeToolPrefs(const QString& path, const QJsonValue& stored) {
-    writePrivateFile(path, toolPrefsBytes(stored));
+    writeOwed(path, toolPrefsBytes(stored));
 }
 
 void writeToolPrefs() {

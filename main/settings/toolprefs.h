@@ -17,7 +17,7 @@ namespace quill {
 // else true.
 QByteArray toolPrefsBytes(const QJsonValue& stored);
 // Replaces `path` whole with a private file, a link there included (never
-// written through); errors are dropped, the next call writes again.
+// written through); a write that fails is owed (retryWrites).
 void writeToolPrefs(const QString& path, const QJsonValue& stored);
 // The stored "autoDeliver" into the state folder's prefs.json.
 void writeToolPrefs();

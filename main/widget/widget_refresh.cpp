@@ -80,6 +80,7 @@ void Widget::showSnapshots() {
 void Widget::tick() {
     // Each window hears of what changed from the store once it is read.
     store().reload();
+    retryWrites();
     const Opt<QDateTime> sig = mtime(signalPath);
     if (sig != signalTime_) {
         signalTime_ = sig;

@@ -70,15 +70,21 @@ void askPermission(QPointer<Label> label) {
     });
 }
 
+// What a control of the settings or the guide has to say goes into that
+// dialog, which covers the window's footer.
+void tell(Widget* w, const QString& text) {
+    sayIn(Sheet::current(), w, text);
+}
+
 // Says so when there is nothing to open, rather than nothing at all.
 void openBannerSettings(Widget* w) {
     const Opt<QStringList> cmd =
         bannerSettingsCommand([](const QString& name) { return findExecutable(name); });
     if (!cmd) {
-        w->flash(noBannerSettingsText());
+        tell(w, noBannerSettingsText());
         return;
     }
-    if (!run(cmd->first(), cmd->mid(1))) w->flash(bannerSettingsFailedText(tilde(cmd->first())));
+    if (!run(cmd->first(), cmd->mid(1))) tell(w, bannerSettingsFailedText(tilde(cmd->first())));
 }
 
 } // namespace
@@ -241,9 +247,9 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
     case SettingAction::LoginItem: {
         const QString program = QCoreApplication::applicationFilePath();
         if (const Opt<QString> err = setLoginItem(autostartFile(), v.toBool(), program)) {
-            flash(*err);
             // The box shows the state there is, without acting again.
             if (auto* s = qobject_cast<SettingsSheet*>(Sheet::current())) s->load();
+            tell(this, *err);
         }
         break;
     }
@@ -282,17 +288,18 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         closeThen(this, [](Widget* w) { w->showEnv(); });
         break;
     case SettingAction::BillingScope:
-        runInTerminal(billingLine(githubHost()));
+        typeInTerminal(billingLine(githubHost()), Sheet::current(), this);
         break;
     case SettingAction::RefetchTeam:
         collect(Collector::Team);
-        flash(u"구성원·초대 목록 다시 받는 중 (1~2분)"_s);
+        tell(this, u"구성원·초대 목록 다시 받는 중 (1~2분)"_s);
         break;
     case SettingAction::ShowAccount:
         closeThen(this, [](Widget* w) { w->showAccount(); });
         break;
     case SettingAction::OpenDataFolder:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(stateDir));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(stateDir)))
+            tell(this, dataFolderFailedText(tilde(stateDir)));
         break;
     case SettingAction::RefetchAvatars: {
         const QString dir = stateDir + u"/avatars"_s;
@@ -300,7 +307,7 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         // Never through a link: only a real folder is removed.
         if (info.isDir() && !info.isSymLink()) QDir(dir).removeRecursively();
         collect(Collector::Gh);
-        flash(u"프로필 사진을 다시 받는 중"_s);
+        tell(this, u"프로필 사진을 다시 받는 중"_s);
         break;
     }
     case SettingAction::ReplayOnboarding:
@@ -310,13 +317,13 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         openBannerSettings(this);
         break;
     case SettingAction::InstallGh:
-        runInTerminal(installLine(githubHost()));
+        typeInTerminal(installLine(githubHost()), Sheet::current(), this);
         break;
     case SettingAction::LoginGh:
-        runInTerminal(loginLine(githubHost()));
+        typeInTerminal(loginLine(githubHost()), Sheet::current(), this);
         break;
     case SettingAction::RefreshGh:
-        runInTerminal(refreshLine(githubHost()));
+        typeInTerminal(refreshLine(githubHost()), Sheet::current(), this);
         break;
     case SettingAction::Recheck:
         if (auto* s = qobject_cast<OnboardingSheet*>(Sheet::current())) s->load();

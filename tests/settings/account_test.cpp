@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "events.h"
 #include "fakes.h"
+#include "foundation/process.h"
 #include "foundation/text.h"
 #include "kit/infosheet.h"
 #include "settings/account.h"
@@ -289,7 +290,21 @@ TEST(Account, SectionOrder) {
                            u"최근 Actions 실행 · 누르면 GitHub에서 열림"_s, QString()}));
 }
 
-class AccountDialog : public test::SheetFixture {};
+class AccountDialog : public test::SheetFixture {
+protected:
+    void SetUp() override {
+        setTerminalStarter([this](const QString& line) {
+            typed << line;
+            return terminalStarts;
+        });
+    }
+    void TearDown() override {
+        setTerminalStarter({});
+        SheetFixture::TearDown();
+    }
+    QStringList typed;
+    bool terminalStarts = true;
+};
 
 TEST_F(AccountDialog, Buttons) {
     test::FakeSheetHost sheets;
@@ -302,14 +317,19 @@ TEST_F(AccountDialog, Buttons) {
     EXPECT_FALSE(test::buttonTitled(s, u"새로 읽기"_s)->primary());
     EXPECT_TRUE(test::buttonTitled(s, u"닫기"_s)->primary());
 
-    // The scope button stays in the open dialog.
+    // The scope button stays in the open dialog, which says what it did.
     FilledButton* scope = test::buttonTitled(s, u"권한 추가 (터미널)"_s);
     ASSERT_NE(scope, nullptr);
     EXPECT_FALSE(scope->primary());
     test::click(scope);
-    EXPECT_EQ(host.terminals, QStringList{billingLine(githubHost())});
-    EXPECT_EQ(host.flashes, QStringList{u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s});
+    EXPECT_EQ(typed, QStringList{billingLine(githubHost())});
+    ASSERT_NE(s->message(), nullptr);
+    EXPECT_EQ(s->message()->text(), u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
     EXPECT_EQ(Sheet::current(), s);
+    terminalStarts = false;
+    test::click(scope);
+    EXPECT_EQ(s->message()->text(), u"터미널을 찾지 못함"_s);
+    EXPECT_EQ(host.flashes, QStringList()) << "nothing goes under the dialog";
 
     test::click(test::buttonTitled(s, u"새로 읽기"_s));
     EXPECT_EQ(Sheet::current(), nullptr);

@@ -26,17 +26,11 @@ public:
         calls << QStringLiteral("assign:") + s.id.value_or(QString());
     }
     void resumeAgent(const AgentInfo& a) override { calls << QStringLiteral("resume:") + a.id; }
-    bool runInTerminal(const QString& command) override {
-        terminals << command;
-        return terminalStarts;
-    }
 
     int shown = 0;
     QStringList flashes;
     QStringList collects;
     QStringList calls;
-    QStringList terminals;
-    bool terminalStarts = true;
 };
 
 // The moment the settings samples are read at.

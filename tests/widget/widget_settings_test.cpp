@@ -1,5 +1,7 @@
+#include "events.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
@@ -9,6 +11,7 @@
 #include "kit/menu.h"
 #include "kit/menuview.h"
 #include "kit/sheet.h"
+#include "language.h"
 #include "platform/appearance.h"
 #include "probe.h"
 #include "settings/loginitem.h"
@@ -21,6 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -313,6 +318,70 @@ TEST_F(SettingsTest, AutoDeliverWritesTheToolPrefsAtOnce) {
     EXPECT_EQ(toolPrefs(), R"({"autoDeliver":false})");
 }
 
+// A change made while the disk is full reaches its files at the first tick
+// after there is room again, whichever file it is, and however many ticks
+// failed before: each file then agrees with what the program uses.
+TEST_F(SettingsTest, FilesCatchUpAtTheTickAfterAFullDisk) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const QString savedState = stateDir, savedFile = defaults().file();
+    stateDir = disk.path();
+    defaults().open(disk.path() + u"/defaults.json"_s);
+    const auto stored = [&](const QString& key) {
+        return QJsonDocument::fromJson(test::readFile(defaults().file())).object().value(key);
+    };
+    const auto global = [](const QString& key, SettingAction action) {
+        SettingItem i;
+        i.key = key;
+        i.store = SettingStore::Global;
+        i.action = action;
+        return i;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> agrees;
+    } cases[] = {
+        {"auto-delivery: the store and the tools' prefs.json",
+         [&] {
+             w->settingChanged(global(u"autoDeliver"_s, SettingAction::WriteToolPrefs),
+                               QJsonValue(false));
+         },
+         [&] {
+             return stored(u"autoDeliver"_s) == QJsonValue(false) &&
+                    toolPrefs() == R"({"autoDeliver":false})";
+         }},
+        {"a plain setting: the store",
+         [&] { w->settingChanged(global(u"pollIdx"_s, SettingAction::None), QJsonValue(2)); },
+         [&] { return stored(u"pollIdx"_s) == QJsonValue(2); }},
+        {"the language file the collectors read", [] { I18n::install(); },
+         [&] { return test::readFile(stateDir + u"/lang"_s) == "ko"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().set(u"autoDeliver"_s, true);
+        defaults().set(u"pollIdx"_s, 0);
+        w->writeToolPrefs();
+        QFile::remove(stateDir + u"/lang"_s);
+        ASSERT_FALSE(c.agrees());
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        c.change();
+        w->tick();
+        w->tick();
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(c.agrees()) << "written on a full disk";
+
+        disk.release();
+        w->tick();
+        EXPECT_TRUE(c.agrees()) << "still old after a tick with room";
+        EXPECT_EQ(owedWrites(), QStringList());
+    }
+    stateDir = savedState;
+    defaults().open(savedFile);
+}
+
 TEST_F(SettingsTest, ShapeClosesTheDialog) {
     defaults().set(u"settingsSection"_s, 2);
     w->showSettings();
@@ -478,26 +547,139 @@ TEST_F(SettingsTest, GuideStepBar) {
     EXPECT_EQ(labels[4]->color(), Tint(SysColor::TertiaryLabel));
 }
 
-// The notification settings button says when there is nothing to open.
-TEST_F(SettingsTest, NotificationSettingsProgramOrWhyNot) {
+// What a control of the settings or the guide has to say shows in that
+// dialog, whole, beside its footer buttons: the dialog covers the window's
+// own footer. In both languages, the English texts being the longer.
+TEST_F(SettingsTest, ADialogsControlsSpeakInTheDialogWhole) {
     test::EnvScope scope;
     QTemporaryDir bin;
     scope.set("PATH", QFile::encodeName(bin.path()));
     if (findExecutable(u"gnome-control-center"_s) || findExecutable(u"systemsettings"_s))
         GTEST_SKIP() << "a settings program is installed in a fixed folder";
-    defaults().set(u"settingsSection"_s, 3);
-    w->showSettings();
-    w->settingAction(SettingAction::OpenBannerSettings, QJsonValue());
-    EXPECT_EQ(test::probe(w).footer()->text(),
-              u"알림 설정 프로그램을 찾지 못함 (gnome-control-center, systemsettings)"_s);
-    EXPECT_NE(settings(), nullptr) << "the dialog stays";
+    const QString failing = bin.path() + u"/gnome-control-center"_s;
+    const QString autostart = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/autostart"_s;
+    bool terminalStarts = true;
+    setTerminalStarter([&terminalStarts](const QString&) { return terminalStarts; });
+    const struct Restore {
+        ~Restore() { setTerminalStarter({}); }
+    } restore;
+    const auto buttonOf = [](Sheet* s, const QString& title) -> FilledButton* {
+        for (FilledButton* b : s->panel()->findChildren<FilledButton*>())
+            if (b->label()->text() == T(title)) return b;
+        return nullptr;
+    };
+    const auto settingsOn = [this](int tab) -> Sheet* {
+        defaults().set(u"settingsSection"_s, tab);
+        w->showSettings();
+        return settings();
+    };
+    const auto clickOn = [&](Sheet* s, const QString& title) {
+        FilledButton* b = buttonOf(s, title);
+        ASSERT_NE(b, nullptr) << title.toStdString();
+        test::click(b);
+    };
+    const struct {
+        const char* name;
+        std::function<Sheet*()> open;
+        std::function<void(Sheet*)> act;
+        QString said;
+    } cases[] = {
+        {"no notification settings program", [&] { return settingsOn(3); },
+         [&](Sheet* s) { clickOn(s, u"시스템 알림 설정 열기"_s); },
+         u"알림 설정 프로그램을 찾지 못함 (gnome-control-center, systemsettings)"_s},
+        {"a notification settings program that fails to start",
+         [&] {
+             test::writeFile(failing, "#!/nonexistent/interpreter\n", 0755);
+             return settingsOn(3);
+         },
+         [&](Sheet* s) { clickOn(s, u"시스템 알림 설정 열기"_s); },
+         u"알림 설정을 열지 못함 · "_s + failing},
+        {"start at login that cannot be written",
+         [&] {
+             test::writeFile(autostart, "not a folder", 0644);
+             return settingsOn(0);
+         },
+         [](Sheet* s) {
+             for (QCheckBox* box : s->panel()->findChildren<QCheckBox*>())
+                 if (box->text() == T(u"로그인하면 위젯 켜기"_s)) box->setChecked(true);
+         },
+         u"자동 시작 폴더를 만들지 못함"_s},
+        {"the billing scope without a terminal",
+         [&] {
+             terminalStarts = false;
+             return settingsOn(5);
+         },
+         [&](Sheet* s) { clickOn(s, u"결제 권한 추가 (터미널)"_s); }, u"터미널을 찾지 못함"_s},
+        {"members fetched again", [&] { return settingsOn(5); },
+         [&](Sheet* s) { clickOn(s, u"구성원 새로 받기"_s); },
+         u"구성원·초대 목록 다시 받는 중 (1~2분)"_s},
+        {"the data folder with nothing to open it", [&] { return settingsOn(6); },
+         [&](Sheet* s) { clickOn(s, u"데이터 폴더 열기"_s); },
+         u"데이터 폴더를 열지 못함 · "_s + tilde(stateDir)},
+        {"profile pictures fetched again", [&] { return settingsOn(6); },
+         [&](Sheet* s) { clickOn(s, u"프로필 사진 다시 받기"_s); },
+         u"프로필 사진을 다시 받는 중"_s},
+        {"the guide's sign-in without a terminal",
+         [&] {
+             terminalStarts = false;
+             w->showOnboarding(1);
+             return guide();
+         },
+         [&](Sheet* s) { clickOn(s, u"GitHub 로그인 (터미널)"_s); }, u"터미널을 찾지 못함"_s},
+    };
+    // Whole: every character drawn, inside the dialog and clear of its buttons.
+    const auto shownWhole = [](Sheet* s, const QString& said) {
+        Label* message = nullptr;
+        for (Label* l : s->panel()->findChildren<Label*>())
+            if (l->isVisibleTo(s->panel()) && l->text() == said) message = l;
+        if (!message) {
+            ADD_FAILURE() << "not said in the dialog";
+            return;
+        }
+        EXPECT_EQ(message->shownLines().join(QString()).remove(u' '), QString(said).remove(u' '));
+        const QRect at(message->mapTo(s->panel(), QPoint(0, 0)), message->size());
+        EXPECT_TRUE(s->panel()->rect().contains(at));
+        for (FilledButton* b : s->panel()->findChildren<FilledButton*>()) {
+            const QRect button(b->mapTo(s->panel(), QPoint(0, 0)), b->size());
+            EXPECT_FALSE(b->isVisibleTo(s->panel()) && button.intersects(at))
+                << b->label()->text().toStdString();
+        }
+    };
+    for (const bool english : {false, true}) {
+        test::Language language(english);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (english ? " (English)" : ""));
+            terminalStarts = true;
+            Sheet* s = c.open();
+            ASSERT_NE(s, nullptr);
+            c.act(s);
+            EXPECT_EQ(Sheet::current(), s) << "the dialog stays";
+            const QString said = T(c.said);
+            EXPECT_NE(test::probe(w).footer()->text(), said) << "said under the dialog";
+            shownWhole(s, said);
+            s->close(CloseReason::Dismissed);
+            test::flushDeletes();
+            QFile::remove(failing);
+            QFile::remove(autostart);
+        }
+    }
+}
 
-    // One found is started with the page to open.
+// The notification settings program found is started with the page to open.
+TEST_F(SettingsTest, NotificationSettingsProgramOpensItsPage) {
+    test::EnvScope scope;
+    QTemporaryDir bin;
+    scope.set("PATH", QFile::encodeName(bin.path()));
+    if (findExecutable(u"gnome-control-center"_s))
+        GTEST_SKIP() << "a settings program is installed in a fixed folder";
     const QString log = bin.path() + u"/log"_s;
     test::writeFile(bin.path() + u"/systemsettings"_s,
                     "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(log) + "'\n", 0755);
+    defaults().set(u"settingsSection"_s, 3);
+    w->showSettings();
     w->settingAction(SettingAction::OpenBannerSettings, QJsonValue());
     ASSERT_TRUE(test::waitFor([&] { return test::readFile(log) == "kcm_notifications\n"; }));
+    EXPECT_NE(settings(), nullptr) << "the dialog stays";
 }
 
 TEST_F(SettingsTest, AgentDialogsOpenFromTheWindow) {
