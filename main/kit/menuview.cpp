@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "kit/menuview.h"
 #include "kit/style.h"
+#include "kit/view.h"
 #include "platform/appearance.h"
 
 #include <QEvent>
@@ -169,6 +170,8 @@ QMenu* buildMenu(const Menu& entries, QWidget* parent) {
 QMenu* popUpMenu(const Menu& entries, QWidget* anchor, const QPoint& global) {
     QMenu* menu = buildMenu(entries, anchor->window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The views under the menu heard nothing of the pointer while it was up.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &followPointerSoon);
     menu->popup(global);
     return menu;
 }

@@ -465,6 +465,8 @@ void Sheet::finish(double h) {
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // Nothing under the dimming or the dialog shows the pointer over it.
+    followPointerSoon();
 }
 
 void Sheet::close(CloseReason) {
@@ -477,6 +479,8 @@ void Sheet::close(CloseReason) {
     if (host)
         if (QWindow* w = panel_->windowHandle()) w->setTransientParent(nullptr);
     panel_->hide();
+    // The pointer may have gone anywhere while the dialog had it.
+    followPointerSoon();
     const bool wasCurrent = currentSlot() == this;
     if (wasCurrent) {
         currentSlot() = nullptr;

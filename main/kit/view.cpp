@@ -2,6 +2,7 @@
 
 #include "foundation/i18n.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -201,17 +202,65 @@ void Flipped::setTip(const std::optional<QString>& tip) {
     setToolTip(tip ? T(*tip) : QString());
 }
 
+namespace {
+
+// The views entered and not left, in every window.
+QList<QPointer<Flipped>>& trackingViews() {
+    static QList<QPointer<Flipped>> views;
+    return views;
+}
+
+} // namespace
+
+void Flipped::setTracking(bool on) {
+    // Only a view that tracks the pointer (onEnter set) reports leaving.
+    if (on == tracking_ || (on && !onEnter)) return;
+    tracking_ = on;
+    QList<QPointer<Flipped>>& views = trackingViews();
+    views.removeIf([this](const QPointer<Flipped>& v) { return !v || v == this; });
+    if (on) {
+        views.append(this);
+        onEnter();
+    } else if (onExit) {
+        onExit();
+    }
+}
+
 void Flipped::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
-    tracking_ = bool(onEnter);
-    if (onEnter) onEnter();
+    setTracking(true);
 }
 
 void Flipped::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
-    // Only a view that tracks the pointer (onEnter set) reports leaving.
-    if (onEnter && onExit) onExit();
-    tracking_ = false;
+    setTracking(false);
+}
+
+void followPointer() {
+    if (QApplication::activePopupWidget()) return;
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    // The views the pointer is over, from the window down.
+    QList<QPointer<Flipped>> over;
+    for (QWidget* w = under; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto* f = qobject_cast<Flipped*>(w)) over.prepend(f);
+    const QList<QPointer<Flipped>> tracking = trackingViews();
+    for (const QPointer<Flipped>& v : tracking)
+        if (v && !over.contains(v)) v->setTracking(false);
+    for (const QPointer<Flipped>& v : over)
+        if (v) v->setTracking(true);
+}
+
+void followPointerSoon() {
+    static bool queued = false;
+    if (queued) return;
+    queued = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            queued = false;
+            followPointer();
+        },
+        Qt::QueuedConnection);
 }
 
 void Flipped::paintLayer(QPainter& p, const QRect& dirty) {

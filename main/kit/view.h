@@ -65,6 +65,7 @@ public:
     // Tool tips translate themselves in English mode.
     void setTip(const std::optional<QString>& tip);
 
+    // Whether the view shows the pointer over it: entered and not left.
     bool tracking() const { return tracking_; }
 
 protected:
@@ -76,6 +77,11 @@ protected:
     void paintLayer(QPainter& p, const QRect& dirty = QRect());
 
 private:
+    friend void followPointer();
+    // Enters or leaves once: the window system and followPointer may both
+    // report the same change.
+    void setTracking(bool on);
+
     std::optional<Tint> background_;
     std::optional<Tint> borderColor_;
     double radius_ = 0;
@@ -83,6 +89,15 @@ private:
     double alpha_ = 1;
     bool tracking_ = false;
 };
+
+// While a menu or a dialog has the pointer, X tells the view the pointer
+// was over nothing of its leaving, and the view it comes back to may hear
+// nothing either. So once a menu goes, or a dialog comes or goes, the views
+// are left or entered by where the pointer is then: after the events
+// queued now (the menu's closing, its entry), and not while a menu is up
+// (its own closing looks again).
+void followPointerSoon();
+void followPointer();
 
 // A non-editable text field: one line elided at the tail, or several lines
 // wrapped by word with the last visible line truncated.

@@ -4,6 +4,7 @@
 # entry that redraws the list (or the window) is picked with the keys or the
 # mouse. An entry that frees its own menu while the menu still handles the
 # key or the click shows as an invalid read or write; leaks do not count.
+# Then, started again in English, every tab drawn.
 #   menus_test.sh BIN [XSNAP] [OUTDIR]
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -14,12 +15,17 @@ if ! command -v valgrind > /dev/null; then
 fi
 e2e_init "$@"
 
-VG_LOG="$E2E_OUT/menus-valgrind.log"
-rm -f "$VG_LOG"
+# A log for each start of the program: Korean, then English.
+VG_LOGS=("$E2E_OUT/menus-valgrind.log" "$E2E_OUT/menus-valgrind-en.log")
+rm -f "${VG_LOGS[@]}"
+export VG_LOG="${VG_LOGS[0]}"
+# The regular-expression engine's compiled code reads past its strings in
+# a way memcheck reports as invalid: off, so that what it reports is ours.
 cat > "$E2E_TMP/memcheck" <<SH
 #!/bin/sh
+export QT_ENABLE_REGEXP_JIT=0
 exec valgrind --tool=memcheck --leak-check=no --undef-value-errors=no --error-exitcode=99 \
-  --log-file="$VG_LOG" "$E2E_BIN" "\$@"
+  --log-file="\$VG_LOG" "$E2E_BIN" "\$@"
 SH
 chmod +x "$E2E_TMP/memcheck"
 E2E_BIN="$E2E_TMP/memcheck"
@@ -27,6 +33,7 @@ E2E_BIN="$E2E_TMP/memcheck"
 export E2E_START_WAIT=240 E2E_CMD_WAIT=60
 SLOW=30
 
+cp "$PREFS" "$E2E_TMP/prefs-before-menus.json"
 e2e_start || exit 1
 cmd "tab 0" "show"
 base="$(windows_of "$APP")"
@@ -147,9 +154,44 @@ alive "the shape menu's icon"
 
 kill "$APP"
 wait "$APP" 2>/dev/null
-check "valgrind saw no invalid read or write" \
-  '[ -s "$VG_LOG" ] && ! grep -qE "Invalid (read|write)|Invalid free|Process terminating with default action of signal (6|11)" "$VG_LOG"'
-if grep -qE "Invalid (read|write)" "$VG_LOG" 2>/dev/null; then
-  grep -E -A12 "Invalid (read|write)" "$VG_LOG" | head -80
-fi
+
+# Every tab in English, whose texts go through the translation's
+# patterns, with the preferences as they were before the menus above
+# (the panel's shape, no filter, nothing pinned).
+cp "$E2E_TMP/prefs-before-menus.json" "$PREFS"
+e2e_pref lang 2
+export VG_LOG="${VG_LOGS[1]}"
+e2e_start || exit 1
+# What a command draws is on the screen before the next command file is
+# read: the first picture is of the drawn tab, and each next one is drawn
+# once it differs from the one before.
+cmd "tab 0" "show"
+cmd "show"
+snap menus-en-tab0
+last=tab0
+# drawn NAME: a new picture NAME differs from the last one.
+drawn() { snap "menus-en-$1" && ! cmp -s "$E2E_OUT/menus-en-$1.png" "$E2E_OUT/menus-en-$last.png"; }
+for t in 1 2 3 4 5; do
+  cmd "tab $t"
+  expect "English tab $t is drawn" "drawn tab$t" "$SLOW"
+  last=tab$t
+  if [ "$t" = 2 ]; then
+    # The team tab below the window too.
+    at 240 400
+    xdotool click --repeat 30 --delay 30 5
+    xdotool mousemove 0 0
+    expect "the English team tab scrolls" "drawn tab2-end" "$SLOW"
+    last=tab2-end
+  fi
+done
+alive "the English tabs"
+kill "$APP"
+wait "$APP" 2>/dev/null
+for VG_LOG in "${VG_LOGS[@]}"; do
+  check "valgrind saw no invalid read or write ($(basename "$VG_LOG"))" \
+    '[ -s "$VG_LOG" ] && ! grep -qE "Invalid (read|write)|Invalid free|Process terminating with default action of signal (6|11)" "$VG_LOG"'
+  if grep -qE "Invalid (read|write)" "$VG_LOG" 2>/dev/null; then
+    grep -E -A12 "Invalid (read|write)" "$VG_LOG" | head -80
+  fi
+done
 e2e_report
