@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/collectorlines.h"
+#include "foundation/process.h"
 #include "foundation/snapshots.h"
 
 #include <QDateTime>
@@ -89,10 +90,12 @@ private:
     void take(const std::shared_ptr<Read>& read);
 
     Snapshots snap_;
-    Opt<QDateTime> feedTime_;
-    Opt<QDateTime> opsTime_;
-    Opt<QDateTime> agentsTime_;
-    Opt<QDateTime> accountTime_;
+    // The version of each file at its last read: a file renamed in or
+    // written again within the clock's millisecond is still another one.
+    Opt<FileVersion> feedVersion_;
+    Opt<FileVersion> opsVersion_;
+    Opt<FileVersion> agentsVersion_;
+    Opt<FileVersion> accountVersion_;
     QDateTime lastGhPoll_ = distantPast();
     QSet<Collector> collecting_;
     QSet<QString> read_;
