@@ -1,6 +1,7 @@
 #include "focus.h"
 
 #include "foundation/process.h"
+#include "foundation/workers.h"
 #include "platform/x11windows.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ bool focusProcess(qint64 pid, const FocusBackend& backend) {
 void focusSession(const Session& session, HandoffHost* host, FocusBackend backend) {
     const qint64 pid = session.pid;
     HostRef alive(host);
-    QThreadPool::globalInstance()->start(
+    workers::shared()->start(
         [pid, host, alive = std::move(alive), backend = std::move(backend)]() mutable {
             const bool found = focusProcess(pid, backend);
             // The guard moves along to the main thread, where it is read.

@@ -6,6 +6,7 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/tally.h"
+#include "foundation/workers.h"
 #include "widget/collectors.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ Store::Store(QObject* parent)
     pool_->setMaxThreadCount(1);
     // Snapshot texts are shared with the window's thread once handed over.
     pool_->setExpiryTimeout(30000);
+    workers::add(pool_, [cancelled = cancelled_] { cancelled->store(true); });
 }
 
 Store::~Store() {
@@ -305,7 +307,7 @@ void Store::start() {
     // Touch the user's folders once off the main thread (the first listing
     // can be slow), then start every collector a second after start-up.
     const QString h = home;
-    QThreadPool::globalInstance()->start([h] {
+    workers::shared()->start([h] {
         QDir(h + u"/Desktop"_s).entryList();
         QDir(h + u"/Documents"_s).entryList();
     });

@@ -102,7 +102,8 @@ private:
     QMap<QString, QJsonObject> profiles_;
     QList<QTimer*> timers_;
     // One thread: reads run one after another, and the old snapshots are
-    // freed after the read that replaced them.
+    // freed after the read that replaced them. Stopped at quit with the
+    // other workers.
     QThreadPool* pool_ = nullptr;
     bool reading_ = false;
     // Set when the store goes: a read still running skips what is left.

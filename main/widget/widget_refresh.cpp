@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "foundation/workers.h"
 #include "handoff/target.h"
 #include "kit/buttons.h"
 #include "kit/sheet.h"
@@ -45,6 +46,7 @@ void Widget::prepareRows(AfterRows after) {
         // Fonts are kept per thread: a thread that measured cards ends
         // soon after, and what its fonts hold goes with it.
         rowPool_->setExpiryTimeout(1000);
+        workers::add(rowPool_, [closing = closing_] { closing->store(true); });
     }
     // The job's own copies: the snapshots share their lists with the
     // store's, and the window is reached through a reference made here.
