@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <cstdlib>
+#include <utility>
 
 namespace quill::workers {
 
@@ -30,7 +31,12 @@ Registry& registry() {
 }
 
 void armExitHandler() {
-    std::atexit([] { stopAll(); });
+    // Once: the first to run is the one registered last, ahead of the most
+    // statics; the others run after some of them went.
+    std::atexit([] {
+        static bool stopped = false;
+        if (!std::exchange(stopped, true)) stopAll();
+    });
 }
 
 void enroll(Pool entry) {
