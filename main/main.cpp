@@ -2,9 +2,11 @@
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "foundation/workers.h"
 #include "kit/sheet.h"
 #include "platform/desktop.h"
 #include "platform/instance.h"
+#include "platform/signals.h"
 #include "widget/widget.h"
 
 #include <QApplication>
@@ -57,6 +59,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(u"quillmere"_s);
     app.setQuitOnLastWindowClosed(false);
+    // Every way out stops the worker threads and waits for them before the
+    // statics their work uses go: the event loop's end, which SIGTERM,
+    // SIGINT and SIGHUP become, and exit(), which Qt's X11 plugin calls when
+    // the display goes.
+    platform::quitOnSignals();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &workers::stopAll);
+    workers::stopAllAtExit();
 
     setUpModuleState();
     relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));

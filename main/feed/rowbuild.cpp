@@ -1,6 +1,7 @@
 #include "rowbuild.h"
 
 #include "feed/document.h"
+#include "foundation/workers.h"
 #include "projects/matching.h"
 
 #include <QThreadPool>
@@ -98,6 +99,10 @@ RowBuilder::RowBuilder(Landed landed, QObject* parent)
     // Fonts are kept per thread: a thread that measured cards ends soon
     // after, and what its fonts hold goes with it.
     pool_->setExpiryTimeout(1000);
+    // Every way out of the program stops the build under way and waits.
+    workers::add(pool_, [latest = latest_] {
+        latest->store(std::numeric_limits<quint64>::max(), std::memory_order_relaxed);
+    });
 }
 
 RowBuilder::~RowBuilder() {

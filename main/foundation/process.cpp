@@ -482,6 +482,12 @@ Opt<FileVersion> fileVersion(const QString& path) {
     return versionOf(st);
 }
 
+Opt<FileVersion> followedVersion(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return versionOf(st);
+}
+
 Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes, FileVersion* version) {
     const int fd = openChecked(path, true, maxBytes);
     if (fd < 0) return std::nullopt;

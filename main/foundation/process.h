@@ -113,6 +113,8 @@ struct FileVersion {
 };
 // The version of what is at the path itself (a link is not followed).
 Opt<FileVersion> fileVersion(const QString& path);
+// The version of the file a link at the path leads to, or of the file there.
+Opt<FileVersion> followedVersion(const QString& path);
 
 // A regular file, not a link, owned by us, writable by neither group nor
 // others. The read variant checks and reads through the same descriptor;

@@ -2,6 +2,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "foundation/workers.h"
 #include "platform/x11windows.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ void focusSession(const Session& session, HandoffHost* host, FocusBackend backen
     const qint64 pid = session.pid;
     HostRef alive(host);
     const QString notFound = said.isEmpty() ? focusNotFoundText : focusNotFoundAfter(said);
-    QThreadPool::globalInstance()->start(
+    workers::shared()->start(
         [pid, host, notFound, alive = std::move(alive), backend = std::move(backend)]() mutable {
             const bool found = focusProcess(pid, backend);
             // The guard moves along to the main thread, where it is read.

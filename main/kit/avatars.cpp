@@ -1,6 +1,7 @@
 #include "avatars.h"
 
 #include "foundation/process.h"
+#include "foundation/workers.h"
 #include "kit/style.h"
 
 #include <QBuffer>
@@ -122,11 +123,14 @@ public:
         pool_.setMaxThreadCount(1);
         watchdog_.setSingleShot(true);
         connect(&watchdog_, &QTimer::timeout, this, &AvatarLoader::giveUp);
-        // No read may outlive the application's objects it uses.
-        if (auto* app = QCoreApplication::instance())
-            connect(app, &QCoreApplication::aboutToQuit, this, &AvatarLoader::stop);
+        // No read may outlive the application's objects it uses: at quit
+        // the read running is waited for, and nothing is read afterwards.
+        workers::add(&pool_, [this] { cancel(); });
     }
-    ~AvatarLoader() override { stop(); }
+    ~AvatarLoader() override {
+        cancel();
+        pool_.waitForDone();
+    }
 
     Opt<QImage> image(const QString& path, const QObject* waiter,
                       std::function<void(const QImage&)> ready) {
@@ -165,12 +169,12 @@ public:
         }
     }
 
-    // Forgets what is queued and waits for the read running, if any.
-    void stop() {
+    // Forgets what is queued and the read running, whose end is dropped
+    // when it comes; nothing is read afterwards.
+    void cancel() {
         stopped_ = true;
         queue_.clear();
         watchdog_.stop();
-        pool_.waitForDone();
         running_.reset();
     }
 
@@ -275,10 +279,6 @@ bool avatarsIdle() {
 
 bool avatarRefused(const QString& path) {
     return loader().refused(path);
-}
-
-void stopAvatarReads() {
-    loader().stop();
 }
 
 void setAvatarReader(AvatarReader reader, int limitMs) {

@@ -44,14 +44,10 @@ bool avatarsIdle();
 // unreadable or too slow).
 bool avatarRefused(const QString& path);
 
-// Forgets the queued reads and waits for the one running, which cannot be
-// interrupted; nothing is read afterwards. Done when the application quits.
-void stopAvatarReads();
-
 // What turns a file into a picture at a side, on the reading thread, and
 // the time it may take; the default reads the file and decodes it. Tests
 // put a slow one in; none puts the default back. Forgets what was read,
-// and reads again after a stop.
+// and reads again after the stop at quit (workers::stopAll).
 using AvatarReader = std::function<Opt<QImage>(const QString& path, int side)>;
 void setAvatarReader(AvatarReader reader = {}, int limitMs = avatarReadMs);
 

@@ -6,6 +6,7 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/tally.h"
+#include "foundation/workers.h"
 #include "widget/collectors.h"
 
 #include <QDir>
@@ -50,12 +51,12 @@ Opt<T> readSnapshot(const QString& path, const char* label, Decode decode) {
     return std::move(*decoded.value);
 }
 
-// Reads a snapshot file; the time is recorded before reading so a file
+// Reads a snapshot file; the version is recorded before reading so a file
 // that fails to decode is read again only after it changes.
 template <class T, class Decode>
-bool loadInto(const QString& path, const char* label, Opt<QDateTime>& time, Opt<T>& snapshot,
+bool loadInto(const QString& path, const char* label, Opt<FileVersion>& version, Opt<T>& snapshot,
               Decode decode) {
-    time = mtime(path);
+    version = followedVersion(path);
     Opt<T> read = readSnapshot<T>(path, label, decode);
     if (!read) return false;
     snapshot = std::move(read);
@@ -93,12 +94,12 @@ bool scriptThere(const QString& script) {
 
 } // namespace
 
-// One read off the window's thread: which files, each file's time seen
+// One read off the window's thread: which files, each file's version seen
 // before reading it, and what decoded.
 struct Store::Read {
     struct File {
         bool wanted = false;
-        Opt<QDateTime> time{};
+        Opt<FileVersion> version{};
     };
     File feed, ops, agents;
     Opt<Feed> feedValue{};
@@ -113,6 +114,7 @@ Store::Store(QObject* parent)
     pool_->setMaxThreadCount(1);
     // Snapshot texts are shared with the window's thread once handed over.
     pool_->setExpiryTimeout(30000);
+    workers::add(pool_, [cancelled = cancelled_] { cancelled->store(true); });
 }
 
 Store::~Store() {
@@ -134,7 +136,7 @@ void Store::loadAll() {
 }
 
 void Store::loadFeed() {
-    if (!loadInto(feedPath, "unread.json", feedTime_, snap_.feed, decodeFeed)) return;
+    if (!loadInto(feedPath, "unread.json", feedVersion_, snap_.feed, decodeFeed)) return;
     compactFeed(*snap_.feed);
     snap_.feed->tally = std::make_shared<const UnreadTally>(tallyUnread(snap_.feed->unread));
     if (snap_.feed->me) setMeLogin(*snap_.feed->me);
@@ -142,15 +144,15 @@ void Store::loadFeed() {
 }
 
 void Store::loadOps() {
-    loadInto(opsPath, "ops.json", opsTime_, snap_.ops, decodeOps);
+    loadInto(opsPath, "ops.json", opsVersion_, snap_.ops, decodeOps);
 }
 
 void Store::loadAgents() {
-    loadInto(agentsPath, "agents.json", agentsTime_, snap_.agents, decodeAgents);
+    loadInto(agentsPath, "agents.json", agentsVersion_, snap_.agents, decodeAgents);
 }
 
 void Store::loadAccount() {
-    accountTime_ = mtime(accountPath());
+    accountVersion_ = followedVersion(accountPath());
     const Opt<QByteArray> bytes = readRegularFile(accountPath(), accountBytes);
     if (!bytes) return;
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
@@ -159,7 +161,7 @@ void Store::loadAccount() {
 }
 
 bool Store::reload() {
-    if (mtime(accountPath()) != accountTime_) {
+    if (followedVersion(accountPath()) != accountVersion_) {
         loadAccount();
         Q_EMIT accountChanged();
     }
@@ -170,16 +172,16 @@ bool Store::reload() {
 
 void Store::startRead() {
     auto read = std::make_shared<Read>();
-    read->feed.wanted = mtime(feedPath) != feedTime_;
-    read->ops.wanted = mtime(opsPath) != opsTime_;
-    read->agents.wanted = mtime(agentsPath) != agentsTime_;
+    read->feed.wanted = followedVersion(feedPath) != feedVersion_;
+    read->ops.wanted = followedVersion(opsPath) != opsVersion_;
+    read->agents.wanted = followedVersion(agentsPath) != agentsVersion_;
     if (!read->feed.wanted && !read->ops.wanted && !read->agents.wanted) return;
     reading_ = true;
     pool_->start([read, cancelled = cancelled_, s = QPointer(this)] {
         auto load = [&](Read::File& f, const QString& path, auto& value, const char* label,
                         auto decode) {
             if (!f.wanted || cancelled->load()) return;
-            f.time = mtime(path);
+            f.version = followedVersion(path);
             using T = typename std::decay_t<decltype(value)>::value_type;
             value = readSnapshot<T>(path, label, decode);
         };
@@ -207,17 +209,17 @@ void Store::startRead() {
 void Store::take(std::shared_ptr<Read> read) {
     reading_ = false;
     // A file written again while it was read keeps its old snapshot and
-    // time here, so it is read once more below: the latest wins, and a
+    // version here, so it is read once more below: the latest wins, and a
     // snapshot is always one whole file.
     auto settled = [](Read::File& f, const QString& path) {
-        return f.wanted && mtime(path) == f.time;
+        return f.wanted && followedVersion(path) == f.version;
     };
     auto old = std::make_shared<Snapshots>();
     bool any = false;
     if (settled(read->feed, feedPath)) {
         any = true;
         feedComing_ = false;
-        feedTime_ = read->feed.time;
+        feedVersion_ = read->feed.version;
         if (read->feedValue) {
             old->feed = std::exchange(snap_.feed, std::move(read->feedValue));
             if (snap_.feed->me) setMeLogin(*snap_.feed->me);
@@ -226,12 +228,12 @@ void Store::take(std::shared_ptr<Read> read) {
     }
     if (settled(read->ops, opsPath)) {
         any = true;
-        opsTime_ = read->ops.time;
+        opsVersion_ = read->ops.version;
         if (read->opsValue) old->ops = std::exchange(snap_.ops, std::move(read->opsValue));
     }
     if (settled(read->agents, agentsPath)) {
         any = true;
-        agentsTime_ = read->agents.time;
+        agentsVersion_ = read->agents.version;
         if (read->agentsValue)
             old->agents = std::exchange(snap_.agents, std::move(read->agentsValue));
     }
@@ -308,7 +310,7 @@ void Store::start() {
     // Touch the user's folders once off the main thread (the first listing
     // can be slow), then start every collector a second after start-up.
     const QString h = home;
-    QThreadPool::globalInstance()->start([h] {
+    workers::shared()->start([h] {
         QDir(h + u"/Desktop"_s).entryList();
         QDir(h + u"/Documents"_s).entryList();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/collectorlines.h"
+#include "foundation/process.h"
 #include "foundation/snapshots.h"
 
 #include <QDateTime>
@@ -90,17 +91,20 @@ private:
     void take(std::shared_ptr<Read> read);
 
     Snapshots snap_;
-    Opt<QDateTime> feedTime_;
-    Opt<QDateTime> opsTime_;
-    Opt<QDateTime> agentsTime_;
-    Opt<QDateTime> accountTime_;
+    // The version of each file at its last read: a file renamed in or
+    // written again within the clock's millisecond is still another one.
+    Opt<FileVersion> feedVersion_;
+    Opt<FileVersion> opsVersion_;
+    Opt<FileVersion> agentsVersion_;
+    Opt<FileVersion> accountVersion_;
     QDateTime lastGhPoll_ = distantPast();
     QSet<Collector> collecting_;
     QSet<QString> read_;
     QMap<QString, QJsonObject> profiles_;
     QList<QTimer*> timers_;
     // One thread: reads run one after another, and the old snapshots are
-    // freed after the read that replaced them.
+    // freed after the read that replaced them. Stopped at quit with the
+    // other workers.
     QThreadPool* pool_ = nullptr;
     bool reading_ = false;
     bool feedComing_ = false;

@@ -85,6 +85,28 @@ if sys.argv[2] in d:
 PY
 }
 
+# large_feed OUT ITEMS [ROUND]: a feed of ITEMS of the demo's notifications,
+# each with a key, a title and a body of its own, so no two cards share a
+# measured height (from 1000 cards on they are measured off the window's
+# thread). ROUND makes the keys and the time another feed's.
+large_feed() {
+  python3 - "$E2E_ROOT/demo/.claude/state/brindlet/unread.json" "$1" "$2" "${3:-0}" <<'PY'
+import json, sys
+src, out, n, round_ = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+d = json.load(open(src))
+items = []
+for i in range(n):
+    it = dict(d["unread"][i % len(d["unread"])])
+    it["key"] = "%s:%d:%d" % (it["key"], round_, i)
+    words = ((it.get("body") or "") + " " + it["title"]).split()
+    cut = 5 + (i * 7) % max(1, len(words))
+    it["title"] = "%s %d" % (it["title"], i)
+    it["body"] = " ".join(words[:cut] + [str(i * 13 + round_)] + words[cut:] * (1 + i % 3))
+    items.append(it)
+json.dump(dict(d, unread=items, at=d["at"] + round_), open(out, "w"), ensure_ascii=False)
+PY
+}
+
 # wait_until CONDITION [SECONDS]: waits until the eval'd condition holds;
 # false once SECONDS (15 by default: a loaded machine is slow) have passed.
 wait_until() {
@@ -104,9 +126,11 @@ windows_of() {
 # for its panel to be mapped where the position file says (only mapped
 # where something not a file stands in the position file's way); APP is its
 # pid. E2E_START_WAIT: seconds to wait (30; more under valgrind).
+# E2E_WRAP: a command that runs the program (env with its options), split
+# into words.
 e2e_start() {
   rm -f "$STATE/widget-win" "$STATE/widget-wins"
-  "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
+  ${E2E_WRAP:-} "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
   APP=$!
   _e2e_pids+=("$APP")
   if ! wait_until '[ "$(windows_of $APP)" -ge 1 ] && { [ -d "$STATE/widget-win" ] || files_match_x; }' "${E2E_START_WAIT:-30}"; then

@@ -1,3 +1,4 @@
+#include "foundation/workers.h"
 #include "kit/avatars.h"
 #include "support.h"
 
@@ -248,7 +249,7 @@ TEST_F(Avatars, QuitWaitsForTheReadRunning) {
     avatarImage(next);
     ASSERT_TRUE(test::waitFor([&] { return held.started == 1; }));
     std::thread release([&] { held.go.release(); });
-    stopAvatarReads();
+    workers::stopAll();
     EXPECT_EQ(held.running, 0);
     release.join();
     test::drainEvents();

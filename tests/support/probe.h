@@ -49,8 +49,7 @@ public:
     Opt<Ops>& ops() const { return store().snap_.ops; }
     Opt<AgentsFile>& agents() const { return store().snap_.agents; }
     Opt<QJsonObject>& account() const { return store().snap_.account; }
-    const Opt<QDateTime>& feedTime() const { return store().feedTime_; }
-    const Opt<QDateTime>& agentsTime() const { return store().agentsTime_; }
+    const Opt<FileVersion>& feedVersion() const { return store().feedVersion_; }
     QDateTime& lastGhPoll() const { return store().lastGhPoll_; }
     QSet<Collector>& collecting() const { return store().collecting_; }
     QSet<QString>& read() const { return store().read_; }

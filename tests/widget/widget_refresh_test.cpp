@@ -345,7 +345,54 @@ TEST_F(RefreshTest, FeedReplacedWhileReadIsReadAgainAndOnlyTheLatestTaken) {
     w->tick() /* while the first read runs: starts nothing */;
     ASSERT_TRUE(waitTaken());
     EXPECT_EQ(seen, (QList<QPair<double, qsizetype>>{{2, latest}}));
-    EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath));
+    EXPECT_EQ(test::probe(w).feedVersion(), followedVersion(feedPath));
+}
+
+// A complete new file renamed over a state file within the millisecond of
+// the one it replaces (its time a microsecond later) is another file, and
+// taken.
+TEST_F(RefreshTest, ANewFileRenamedInWithinTheSameMillisecondIsTaken) {
+    Widget* w = quietWindow();
+    auto at = [](const auto& snapshot) { return snapshot ? snapshot->at : std::nullopt; };
+    const struct {
+        const char* name;
+        QString path;
+        QByteArray first, second;
+        std::function<Opt<double>()> taken;
+    } cases[] = {
+        {"feed", feedPath, withAt(u"records/unread_full.json"_s, 1),
+         withAt(u"records/unread_full.json"_s, 2), [&] { return at(store().snapshots().feed); }},
+        {"ops", opsPath, withAt(u"records/ops_full.json"_s, 1),
+         withAt(u"records/ops_full.json"_s, 2), [&] { return at(store().snapshots().ops); }},
+        {"agents", agentsPath, withAt(u"records/agents_full.json"_s, 1),
+         withAt(u"records/agents_full.json"_s, 2), [&] { return at(store().snapshots().agents); }},
+        {"account", stateDir + u"/account.json"_s, R"({"at": 1})", R"({"at": 2})",
+         [&]() -> Opt<double> {
+             const Opt<QJsonObject>& a = store().snapshots().account;
+             return a ? Opt<double>(a->value(u"at"_s).toDouble()) : std::nullopt;
+         }},
+    };
+    // A time 100 µs into a second of its own: a microsecond later is the
+    // same millisecond.
+    const qint64 second = QDateTime::currentSecsSinceEpoch() + 10;
+    auto renameIn = [](const QString& path, const QByteArray& bytes, qint64 secs, long ns) {
+        const QString tmp = path + u".new"_s;
+        test::writeFile(tmp, bytes);
+        const timespec times[2] = {{secs, ns}, {secs, ns}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp).constData(), times, 0), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()),
+                  0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renameIn(c.path, c.first, second, 100000);
+        ASSERT_TRUE(tickRead(w));
+        ASSERT_EQ(c.taken(), 1.0);
+        renameIn(c.path, c.second, second, 101000);
+        ASSERT_EQ(mtime(c.path), QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::UTC));
+        ASSERT_TRUE(tickRead(w));
+        EXPECT_EQ(c.taken(), 2.0);
+    }
 }
 
 // A new width over a large feed: its cards are measured again off the
@@ -492,7 +539,7 @@ TEST_F(RefreshTest, ReadEndingAfterItsWindowClosedReachesNothingGone) {
     ASSERT_TRUE(store().reading());
     delete w;
     ASSERT_TRUE(waitTaken());
-    EXPECT_EQ(test::probe(nullptr).feedTime(), mtime(feedPath));
+    EXPECT_EQ(test::probe(nullptr).feedVersion(), followedVersion(feedPath));
 
     bool changed = false;
     {
@@ -521,7 +568,7 @@ TEST_F(RefreshTest, DemoHomeReadOffTheWindowThreadDrawsTheSame) {
         bump(path);
     ASSERT_TRUE(tickRead(w));
     test::settle();
-    EXPECT_EQ(test::probe(w).feedTime(), mtime(feedPath)) << "read again";
+    EXPECT_EQ(test::probe(w).feedVersion(), followedVersion(feedPath)) << "read again";
     EXPECT_TRUE(test::probe(w).panel()->grab().toImage() == before);
 }
 

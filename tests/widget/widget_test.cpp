@@ -30,7 +30,7 @@ using test::WidgetTest;
 TEST_F(WidgetTest, PrimaryLoadsAndProjectWindowShares) {
     auto* primary = new Widget();
     ASSERT_TRUE(test::probe(primary).feed().has_value());
-    EXPECT_TRUE(test::probe(primary).feedTime().has_value());
+    EXPECT_TRUE(test::probe(primary).feedVersion().has_value());
     EXPECT_EQ(windows().first(), primary);
     EXPECT_EQ(primary->wid, u""_s);
     EXPECT_NE(test::probe(primary).status(), nullptr);
