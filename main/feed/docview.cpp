@@ -84,6 +84,11 @@ Document buildDocument(DocInput in, const QList<PanelSource>& panels, double vie
     return doc;
 }
 
+double documentWidth(QScrollArea* scroll) {
+    return std::max(200.0, double(scroll->maximumViewportSize().width() -
+                                  scroll->verticalScrollBar()->sizeHint().width()));
+}
+
 void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll) {
     QScrollBar* bar = scroll->verticalScrollBar();
     const double old = bar->value();

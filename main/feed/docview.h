@@ -40,6 +40,10 @@ struct Document {
 Document buildDocument(DocInput in, const QList<PanelSource>& panels, double viewportH,
                        FeedHost* host);
 
+// The feed document's width in the scroll view now: the scroll bar's gutter
+// is always kept, so it does not depend on the document's height.
+double documentWidth(QScrollArea* scroll);
+
 // Makes the document the scroll view's and scrolls as a render does. The
 // previous one, with its cards, is hidden and deleted once the running event
 // has returned.

@@ -325,7 +325,8 @@ void Widget::takeFirstSnapshots() {
         if (store().feedComing()) store().reload();
     }
     updateStatusTint();
-    connect(&store(), &Store::snapshotsChanged, this, &Widget::snapshotsChanged);
+    // Counted and shown once the feed tabs' rows are built off this thread.
+    connect(&store(), &Store::snapshotsChanged, this, [this] { prepareRows({.show = true}); });
     connect(&store(), &Store::accountChanged, this, &Widget::updateStatusTint);
 }
 void Widget::startBanners() {

@@ -208,8 +208,8 @@ public:
     void tick();
     void collect(Collector kind) override;
     void refresh();
+    // Asks first, then marks everything read on GitHub and refreshes.
     void readAll();
-    void readAllNow();
     void markRead(const Item& item) override;
     const Snapshots& snapshots() const override { return quill::store().snapshots(); }
     // The feed tabs' rows are being built off the window's thread; the
@@ -218,7 +218,6 @@ public:
 
     // ---- The feed: widget_render.cpp
     void render(bool keepScroll) override;
-    void renderNow(bool keepScroll);
     void fillVisibleCards();
     void toggleFold(const QString& key, const Opt<QStringList>& all) override;
     void popUp(const Menu& menu, QObject* pill) override;
@@ -349,16 +348,13 @@ private:
     void addHarnessFromGuide(OnboardingSheet* guide);
     void installObservers();
     void takeFirstSnapshots();
-    // Counts and shows the store's new snapshots (widget_refresh.cpp),
-    // once the feed tabs' rows are built off the window's thread.
-    void snapshotsChanged();
     // Has the feed tabs' rows that are not kept ready to place built off
     // the window's thread, then does `after` (at once when none is missing
     // and no build is under way). One build at a time: a newer request
     // cancels the one under way and takes over what was to follow it.
     void prepareRows(AfterRows after);
-    // The feed document's width as a render now lays it out.
-    double documentWidth() const;
+    // Shows the store's snapshots once their rows are kept: the banner
+    // check, the counts, the render and the fit.
     void showSnapshots();
     void startBanners();
     void startTimers();

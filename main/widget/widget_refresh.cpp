@@ -28,10 +28,6 @@ void Widget::collect(Collector kind) {
     store().collect(kind);
 }
 
-void Widget::snapshotsChanged() {
-    prepareRows({.show = true});
-}
-
 void Widget::prepareRows(AfterRows after) {
     if (!builder_)
         builder_ = new RowBuilder(
@@ -63,9 +59,9 @@ void Widget::prepareRows(AfterRows after) {
     if (isFeedTab(tab) && search_->stringValue().isEmpty())
         order = tabOrder(tab, state(tab), quill::project(fixedProject, storedProject()), view,
                          I18n::en(), QDateTime::currentDateTimeUtc());
-    builder_->request(
-        rowRequest(snapshots(), view, this, rowCache_, {documentWidth(), M, I18n::en()}, order),
-        after);
+    builder_->request(rowRequest(snapshots(), view, this, rowCache_,
+                                 {documentWidth(scroll_), M, I18n::en()}, order),
+                      after);
 }
 
 void Widget::showSnapshots() {
@@ -122,16 +118,13 @@ void Widget::readAll() {
                      u"알림을 모두 읽음으로 할까?"_s,
                      u"GitHub 쪽 읽음 상태도 함께 바뀌고 되돌릴 수 없음"_s, u"모두 읽음"_s, false,
                      [w = QPointer(this)] {
-                         if (w) w->readAllNow();
+                         if (!w) return;
+                         runOut(ghPath, readAllArgs(), std::nullopt, [w](bool ok, QString text) {
+                             if (!w) return;
+                             if (!ok) w->refreshFailure_ = failureText(u"모두 읽음 실패"_s, text);
+                             w->refresh();
+                         });
                      });
-}
-
-void Widget::readAllNow() {
-    runOut(ghPath, readAllArgs(), std::nullopt, [w = QPointer(this)](bool ok, QString text) {
-        if (!w) return;
-        if (!ok) w->refreshFailure_ = failureText(u"모두 읽음 실패"_s, text);
-        w->refresh();
-    });
 }
 
 void Widget::markRead(const Item& item) {

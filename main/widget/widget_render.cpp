@@ -51,11 +51,6 @@ private:
     std::function<void()> changed_;
 };
 
-double feedWidth(QScrollArea* scroll) {
-    return std::max(200.0, double(scroll->maximumViewportSize().width() -
-                                  scroll->verticalScrollBar()->sizeHint().width()));
-}
-
 } // namespace
 
 FeedView Widget::feedView() const {
@@ -68,15 +63,7 @@ FeedView Widget::feedView() const {
     return v;
 }
 
-double Widget::documentWidth() const {
-    return feedWidth(scroll_);
-}
-
 void Widget::render(bool keepScroll) {
-    renderNow(keepScroll);
-}
-
-void Widget::renderNow(bool keepScroll) {
     const Tab tab = currentTab();
     // Every preference write rewrites the file; the tab rarely changes.
     if (defaults().integer(windowKey(u"tab"_s)) != tabIndex(tab))
@@ -86,7 +73,7 @@ void Widget::renderNow(bool keepScroll) {
     const Opt<QString> stored = storedProject();
     const Opt<QString> scope = quill::project(fixedProject, stored);
     const FeedView view = feedView();
-    const MeasuredAt at{feedWidth(scroll_), M, I18n::en()};
+    const MeasuredAt at{documentWidth(scroll_), M, I18n::en()};
 
     // A feed tab's rows come from the cache; a large feed's are built and
     // measured off this thread, and until they are there the tab shows the
@@ -233,7 +220,7 @@ void Widget::fillVisibleCards() {
             if (!w) return;
             QTimer::singleShot(0, w.data(), [w] {
                 QWidget* doc = w ? w->cards_.document() : nullptr;
-                if (doc && doc->width() != feedWidth(w->scroll_)) w->render(true);
+                if (doc && doc->width() != documentWidth(w->scroll_)) w->render(true);
             });
         });
         scrollWatch_ = connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
