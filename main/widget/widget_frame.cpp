@@ -113,7 +113,12 @@ bool Widget::frameMoving() const {
 }
 
 void Widget::fitToTarget() {
+    const QRectF before = panelFrame();
     applyFrame(false);
+    // A height that follows the content (a feed read after the window came
+    // up) moves the frame the position files tell.
+    if (panelVisible() && !windows().isEmpty() && panelFrame() != before)
+        windows().first()->writeWins();
 }
 
 void relayoutPinned() {

@@ -2,6 +2,7 @@
 #include "foundation/defaults.h"
 #include "kit/buttons.h"
 #include "kit/tabbar.h"
+#include "widget/store.h"
 #include "widgettest.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,31 @@ TEST_F(WidgetTest, PositionFilesDescribeTheFramesTheWindowsEndWith) {
     EXPECT_TRUE(hidden(primary));
     EXPECT_EQ(readText(winPath), win);
     EXPECT_EQ(readText(stateDir + u"/widget-wins"_s), wins);
+}
+
+// A height that follows the content: the files follow a feed that came
+// after the window, as they follow a move.
+TEST_F(WidgetTest, PositionFilesFollowAHeightTheContentSets) {
+    auto* w = new Widget();
+    test::probe(w).feed() = Feed{};
+    w->show();
+    ASSERT_TRUE(test::waitFor([w] { return !w->preparingRows(); }));
+    settle();
+    const double before = w->panelFrame().height();
+    Feed many;
+    for (int i = 0; i < 30; ++i)
+        many.unread << Item{.key = u"k"_s + QString::number(i),
+                            .kind = u"댓글"_s,
+                            .repo = u"team/app"_s,
+                            .title = u"제목"_s,
+                            .url = u"https://github.com/team/app/issues/1"_s,
+                            .new_ = true};
+    test::probe(w).feed() = many;
+    Q_EMIT store().snapshotsChanged();
+    ASSERT_TRUE(test::waitFor([w] { return !w->preparingRows(); }));
+    settle();
+    ASSERT_GT(w->panelFrame().height(), before);
+    EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
 }
 
 } // namespace
