@@ -41,12 +41,16 @@ Opt<uint> Banners::idOf(const QString& key) const {
 }
 
 void Banners::check(const Opt<Feed>& feed) {
+    if (feed && feed->tally && checked_.lock() == feed->tally) return;
+    checked_ = feed ? feed->tally : nullptr;
     Defaults& d = defaults();
     const Opt<QJsonValue> stored =
         d.has(keysPref) ? Opt<QJsonValue>(d.object(keysPref)) : std::nullopt;
     const Opt<BannerPlan> p = bannerPlan(feed, stored, d.boolean(u"banners"_s) == false);
     if (!p) return;
-    d.set(keysPref, QJsonArray::fromStringList(p->keys));
+    // Every write rewrites the file; most checks add nothing.
+    const QJsonValue keys = QJsonArray::fromStringList(p->keys);
+    if (!stored || *stored != keys) d.set(keysPref, keys);
     for (const Item& i : p->post)
         post(i);
 }

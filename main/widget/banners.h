@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 namespace quill {
 
@@ -23,6 +24,8 @@ public:
     explicit Banners(Widget* widget);
 
     bool authorized() const;
+    // Announces the feed's new items and records its keys; once a feed:
+    // the same feed read again (after another snapshot changed) is skipped.
     void check(const Opt<Feed>& feed);
     void post(const Item& item);
 
@@ -37,6 +40,9 @@ private:
     platform::BannerService* client_ = nullptr;
     QHash<QString, uint> idOfKey_;
     QHash<uint, QString> keyOfId_;
+    // The count of the feed checked last: it tells that feed from any other
+    // without keeping it.
+    std::weak_ptr<const UnreadTally> checked_;
 };
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #include "foundation/harness.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "foundation/tally.h"
 #include "handoff/delivery.h"
 #include "handoff/tasksheet.h"
 #include "kit/controls.h"
@@ -89,6 +90,31 @@ TEST_F(NotifierTest, CheckStoresKeysEvenWithoutBanners) {
     test::probe(w).banners()->check(test::probe(w).feed());
     EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s, u"b"_s, u"c"_s}));
     EXPECT_FALSE(test::probe(w).banners()->idOf(u"c"_s).has_value());
+}
+
+// A feed is checked once: read again with another snapshot, it neither
+// announces nor writes anything; a new feed with the same items is checked.
+TEST_F(NotifierTest, EachFeedIsCheckedOnce) {
+    Widget* w = start({item(u"a"_s)});
+    auto counted = [](Feed f) {
+        f.tally = std::make_shared<const UnreadTally>(tallyUnread(f.unread));
+        return f;
+    };
+    Opt<Feed>& feed = test::probe(w).feed();
+    feed = counted(feedOf({item(u"a"_s)}));
+    test::probe(w).banners()->check(feed);
+    ASSERT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s}));
+    defaults().remove(u"notifiedKeys"_s);
+    const quint64 before = defaults().changes();
+    test::probe(w).banners()->check(feed);
+    EXPECT_EQ(defaults().changes(), before) << "the same feed again";
+    feed = counted(feedOf({item(u"a"_s)}));
+    test::probe(w).banners()->check(feed);
+    EXPECT_EQ(defaults().object(u"notifiedKeys"_s), stored({u"a"_s})) << "a new read of it";
+    const quint64 after = defaults().changes();
+    feed = counted(feedOf({item(u"a"_s)}));
+    test::probe(w).banners()->check(feed);
+    EXPECT_EQ(defaults().changes(), after) << "nothing new to record: no write";
 }
 
 TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
