@@ -7,7 +7,10 @@
 #     its CPU from the write until it is quiet again;
 #   - tab switches (through the command file) into the Inbox and into each
 #     small tab: main-thread CPU and the longest unbroken stretch;
-#   - the panel made wider and back: the same two figures;
+#   - the panel made wider and back: the same two figures; five new widths
+#     in one command file against one: CPU of every thread;
+#   - a render of the Inbox with nothing changed (the Inbox chosen again);
+#   - start-up to a mapped panel, against the demo home's in the same run;
 #   - RSS after the first render, and after scrolling to the end and back
 #     (wheel clicks over the window), against the list view's.
 # Main-thread CPU from /proc/PID/task/PID/schedstat; a busy stretch is the
@@ -16,8 +19,10 @@
 # sleep in the event loop.
 #   bench/large_feed.sh   (ITEMS=50000 REPS=3 CLICKS=auto PIN="taskset -c 2,3")
 # Targets at 50,000 items: feed replaced <= 100 ms unbroken; into the Inbox
-# <= 150 ms CPU; into a small tab <= 30 ms CPU; RSS <= 1.2x the list view
-# after the first render and <= 1.3x after the end and back.
+# <= 150 ms CPU; into a small tab <= 30 ms CPU; the Inbox again <= 50 ms
+# CPU; five widths <= 1.3x the CPU of one; start-up <= 1.5x the demo
+# home's; RSS <= 1.2x the list view after the first render and <= 1.3x
+# after the end and back.
 source "$(dirname "${BASH_SOURCE[0]}")/widget_env.sh"
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
 ITEMS="${ITEMS:-50000}" REPS="${REPS:-3}"
@@ -83,9 +88,10 @@ bytes="$(make_feed "$feed" 0)"
 # sample SECONDS CMD...: runs CMD, then samples the main thread every
 # millisecond until no thread of the process has used CPU for 0.5 s (at
 # most SECONDS), so work handed to other threads and its render count;
-# prints "CPU_MS LONGEST_MS": the main thread's CPU from CMD on (schedstat),
-# and its longest stretch without going back to sleep in the event loop
-# (the thread's state running or runnable in every sample of the stretch).
+# prints "CPU_MS LONGEST_MS ALL_MS": the main thread's CPU from CMD on
+# (schedstat), its longest stretch without going back to sleep in the event
+# loop (the thread's state running or runnable in every sample of the
+# stretch), and the CPU of every thread of the process.
 sample() {
   local limit="$1"
   shift
@@ -103,10 +109,16 @@ def all_cpu():
         except OSError:
             pass
     return total
+def process_cpu():
+    # Every thread's, those that ended included (the pool threads expire).
+    f = open("/proc/%s/stat" % pid).read()
+    f = f[f.rindex(")") + 2:].split()
+    return (int(f[11]) + int(f[12])) * 1e9 / os.sysconf("SC_CLK_TCK")
 def running():
     stat = open(task + "stat").read()
     return stat[stat.rindex(")") + 2] == "R"
 c0 = cpu()
+p0 = process_cpu()
 subprocess.run(cmd, check=True)
 longest, since = 0.0, None
 last_cpu, last_all = c0, all_cpu()
@@ -126,7 +138,7 @@ while time.monotonic() - start < limit:
     elif now - quiet_since > 0.5 and now - start > 2.5:
         break
     time.sleep(0.001)
-print("%.1f %.1f" % ((last_cpu - c0) / 1e6, longest * 1000))
+print("%.1f %.1f %.1f" % ((last_cpu - c0) / 1e6, longest * 1000, (process_cpu() - p0) / 1e6))
 PY
 }
 
@@ -157,9 +169,31 @@ stop() {
   pid=""
 }
 
+# mapped LOG: milliseconds from exec to a visible panel.
+mapped() {
+  local t0 t1
+  t0="$(now_ms)"
+  ${PIN:-} "$BIN" 2>"$1" &
+  pid=$!
+  win=""
+  for _ in $(seq 1 3000); do
+    win="$(panel_window "$pid")"
+    [ -n "$win" ] && break
+    sleep 0.005
+  done
+  t1="$(now_ms)"
+  [ -n "$win" ] || return 1
+  echo $((t1 - t0))
+  stop
+}
+
 tabs=(1 0 2 0 3 0 4 0 5 0)
 for rep in $(seq 1 "$REPS"); do
+  # Start-up: the demo home's feed, then the large one, one after the other.
+  cp "$feed.demo" "$feed"
+  demo_ms="$(mapped "$tmp/err.log")" || exit 1
   make_feed "$feed" 0 >/dev/null
+  echo "$demo_ms $(mapped "$tmp/err.log")" >>"$tmp/startup"
   start_widget "$tmp/err.log" || exit 1
   eval "$(xdotool getwindowgeometry --shell "$win")"
   size=("$WIDTH" "$HEIGHT")
@@ -168,11 +202,22 @@ for rep in $(seq 1 "$REPS"); do
     echo "$t $(sample 10 bash -c "printf 'tab $t\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
       >>"$tmp/tabs"
   done
+  # The Inbox chosen again: a render with nothing changed.
+  for _ in 1 2 3; do
+    echo "$(sample 10 bash -c "printf 'tab 0\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+      >>"$tmp/again"
+  done
   # A new width: the cards measured again.
   for width in $((size[0] + 60)) "${size[0]}"; do
-    echo "$(sample 10 bash -c "printf 'width $width\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+    echo "$(sample 20 bash -c "printf 'width $width\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
       >>"$tmp/width"
   done
+  # Five new widths in one command file, as a drag makes them.
+  five="$(for d in 10 20 30 40 50; do printf 'width %d\\n' $((size[0] + d)); done)"
+  echo "$(sample 30 bash -c "printf '$five' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+    >>"$tmp/five"
+  echo "$(sample 20 bash -c "printf 'width ${size[0]}\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
+    >>"$tmp/width"
   for round in 1 2; do
     make_feed "$tmp/next.json" "$((rep * 10 + round))" >/dev/null
     echo "$(sample 20 mv -f "$tmp/next.json" "$feed")" >>"$tmp/replace"
@@ -208,9 +253,20 @@ for name, rs in (("into the Inbox", inbox), ("into a small tab", small)):
 for t in (1, 2, 3, 4, 5):
     rs = [r[1] for r in small if r[0] == t]
     print("  tab %d: CPU median %.0f ms" % (t, med(rs)))
+again = rows("again")
+print("the Inbox again, nothing changed: CPU median %.0f ms (%.0f-%.0f), longest unbroken median %.0f ms (target <= 50 ms CPU)"
+      % (med(r[0] for r in again), min(r[0] for r in again), max(r[0] for r in again), med(r[1] for r in again)))
 wid = rows("width")
-print("width changed: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median)"
-      % (med(r[1] for r in wid), min(r[1] for r in wid), max(r[1] for r in wid), med(r[0] for r in wid)))
+print("width changed: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median), every thread %.0f ms"
+      % (med(r[1] for r in wid), min(r[1] for r in wid), max(r[1] for r in wid), med(r[0] for r in wid),
+         med(r[2] for r in wid)))
+five = rows("five")
+print("five widths in a row: every thread %.0f ms (median), %.2fx one width's (target <= 1.3x); main thread %.0f ms, longest unbroken %.0f ms"
+      % (med(r[2] for r in five), med(r[2] for r in five) / med(r[2] for r in wid), med(r[0] for r in five),
+         med(r[1] for r in five)))
+st = rows("startup")
+print("start-up to a mapped panel: %.0f ms (median), demo home %.0f ms in the same run: %.2fx (target <= 1.5x)"
+      % (med(r[1] for r in st), med(r[0] for r in st), med(r[1] for r in st) / med(r[0] for r in st)))
 q, l = rows("quillmere.mem"), rows("listview.mem")
 for col, what in ((0, "RSS after the first render"), (1, "RSS after the end and back")):
     a, b = med(r[col] for r in q), med(r[col] for r in l)
