@@ -56,7 +56,9 @@ Opt<QList<BuiltRows>> buildRows(const RowRequest& request, const std::function<b
         const RowReuse kept = reuse ? reusableRows(tab, reuse->rows) : RowReuse();
         FeedView view = request.view;
         view.reuse = kept.isEmpty() ? nullptr : &kept;
+        view.cancelled = &cancelled;
         BuiltRows b{tab, quill::rows(tab, view, nullptr), std::nullopt};
+        if (view.stopped()) return std::nullopt;
         // A large tab is measured here: a plan of 40,000 rows is otherwise
         // mostly text shaping on the window's thread. Rows taken again are
         // only read here, so they must already be measured for this.

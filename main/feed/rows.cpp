@@ -401,8 +401,10 @@ QHash<QString, QList<Item>> received(const ThreadMap& threads, const FeedView& v
     // Keys and author-minute signatures share one set, so an item listed in
     // both lists, or twice in one minute, counts once.
     QSet<QString> seen;
+    qsizetype n = 0;
     for (const QList<Item>* list : {&feed->unread, &feed->team}) {
         for (const Item& item : *list) {
+            if (++n % 512 == 0 && view.stopped()) return {};
             if (byMe(item, view.me)) continue;
             const Opt<QString> key = threadKey(item.url);
             if (!key || !threads.heads.contains(*key)) continue;
@@ -464,6 +466,7 @@ QList<RowRef> threadedNotifs(const FeedView& view, FeedHost* host) {
     QHash<QString, QList<qsizetype>> groups;
     QStringList order;
     for (qsizetype i = 0; i < unread.size(); ++i) {
+        if (i % 512 == 511 && view.stopped()) return {};
         const Item& item = unread.at(i);
         const Opt<QString> key = threadKey(item.url);
         // The user's own activity on their thread stays a row of its own.
@@ -616,6 +619,7 @@ QList<RowRef> rows(Tab tab, const FeedView& view, FeedHost* host, const OtherRow
         if (feed) {
             const Lists team = listContext(feed->team, view, feedHostRef(view, host));
             for (qsizetype i = 0; i < feed->team.size(); ++i) {
+                if (i % 512 == 511 && view.stopped()) return {};
                 RowRef r = reusable(view, feed->team.at(i).key);
                 if (!r) {
                     r = notifRowIn(team, i, view);

@@ -43,6 +43,10 @@ struct FeedView {
     // (read, selected, pinned) are still the same is taken as it is, so
     // reading or pinning an item builds and measures only what changed.
     const RowReuse* reuse = nullptr;
+    // Asked now and then while rows are built off the window's thread: a
+    // build that is no longer wanted stops early (its rows are dropped).
+    const std::function<bool()>* cancelled = nullptr;
+    bool stopped() const { return cancelled && *cancelled && (*cancelled)(); }
 
     const Feed* feed() const { return snap && snap->feed ? &*snap->feed : nullptr; }
 };
