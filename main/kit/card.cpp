@@ -36,6 +36,13 @@ QPointer<CardView>& lastPressed() {
     return card;
 }
 
+// The card the latest input event went to, or passed through from a pill on
+// its way up: a wheel scrolls the view from inside the card's delivery.
+QPointer<CardView>& lastInput() {
+    static QPointer<CardView> card;
+    return card;
+}
+
 // The height a one-line label of the font takes when sized to fit.
 double lineHeightOf(const QFont& f) {
     return std::ceil(QFontMetricsF(f).height());
@@ -290,6 +297,10 @@ bool CardView::held() const {
     return QApplication::activePopupWidget() || Sheet::current();
 }
 
+bool CardView::inEvent() const {
+    return lastInput() == this || lastPressed() == this;
+}
+
 void CardView::showAsRead() {
     shownAsRead_ = true;
     setAlpha(0.45);
@@ -362,6 +373,7 @@ void CardView::hover(bool on) {
 }
 
 bool CardView::event(QEvent* e) {
+    if (e->isInputEvent() && lastInput() != this) lastInput() = this;
     if (e->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(e);
         const CardPart* time = part(Role::Time);

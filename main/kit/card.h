@@ -97,6 +97,11 @@ public:
     // own or of its pills is open, or it was the card last pressed and a
     // dialog is open.
     bool held() const;
+    // An event of its own may still be running: the latest input event (a
+    // press, a release, a wheel on its way up to the scroll view, a menu
+    // request) or a pill's action went to it. Only such a card must not be
+    // deleted in place.
+    bool inEvent() const;
 
 protected:
     bool event(QEvent* e) override;
