@@ -314,8 +314,8 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
         const double metaX = chip ? 61 + chip->rect.width() + 7 : 61;
         EXPECT_EQ(meta->rect.x(), metaX);
         // The meta text ends 4 before the time's box.
-        EXPECT_EQ(card.metaFullW, std::max(20.0, 432 - 10 - 44 - 4 - metaX));
-        EXPECT_EQ(meta->rect.width(), card.metaFullW);
+        EXPECT_EQ(card.metaFullW(), std::max(20.0, 432 - 10 - 44 - 4 - metaX));
+        EXPECT_EQ(meta->rect.width(), card.metaFullW());
         if (chip) {
             EXPECT_EQ(chip->rect.topLeft(), QPoint(61, 10));
             EXPECT_EQ(chip->layer.background, Tint(projectColor(c.project)).alpha(0.13));
@@ -326,7 +326,7 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
     }
     // A narrow card keeps 20 points for the meta text.
     CardView narrow(QRectF(0, 0, 120, 61), plain(u""_s));
-    EXPECT_EQ(narrow.metaFullW, 20);
+    EXPECT_EQ(narrow.metaFullW(), 20);
 }
 
 TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
@@ -350,7 +350,7 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
         EXPECT_EQ(pill->y(), std::lround(10 + (18 - pill->height()) / 2.0));
         right = pill->x() - 5;
     }
-    EXPECT_EQ(card.pillsMinX, card.actionBtns[2]->x() - 5);
+    EXPECT_EQ(card.pillsMinX(), card.actionBtns[2]->x() - 5);
     // Each pill runs its own action with itself as the anchor.
     for (QWidget* pill : card.actionBtns)
         click(pill, QPointF(pill->width() / 2.0, 5));
@@ -359,12 +359,12 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
 
 TEST_F(CardTest, WithoutActionsThereAreNoPills) {
     CardView card(QRectF(0, 0, 432, 61), plain());
-    EXPECT_EQ(card.pillsMinX, 432 - 8);
+    EXPECT_EQ(card.pillsMinX(), 432 - 8);
     card.hover(true);
     EXPECT_TRUE(card.actionBtns.isEmpty());
     EXPECT_TRUE(card.hovering);
     EXPECT_FALSE(card.part(Role::Time)->hidden);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
     EXPECT_EQ(card.background(), Tint(SysColor::Label, 0.055));
     card.hover(false);
     EXPECT_FALSE(card.background());
@@ -410,7 +410,7 @@ TEST_F(CardTest, HoverSwapsTheTimeForThePills) {
     for (QWidget* pill : card.actionBtns)
         EXPECT_FALSE(pill->isHidden());
     const double want =
-        std::max(0.0, std::min(card.metaFullW, card.pillsMinX - metaBefore.x() - 4));
+        std::max(0.0, std::min(card.metaFullW(), card.pillsMinX() - metaBefore.x() - 4));
     EXPECT_EQ(card.part(Role::Meta)->rect,
               QRect(metaBefore.topLeft(), QSize(int(want), metaBefore.height())));
     // Two short pills leave the chip as it is.
@@ -429,14 +429,14 @@ TEST_F(CardTest, PillsPastTheMetaLineNarrowItToNothing) {
     RowRef r = plain();
     r->actions = actions({u"읽음으로 표시"_s, u"브라우저에서 열기"_s, u"나중에 다시 보기"_s});
     CardView card(QRectF(0, 0, 300, 61), r);
-    ASSERT_LT(card.pillsMinX, card.part(Role::Meta)->rect.x() + 4);
+    ASSERT_LT(card.pillsMinX(), card.part(Role::Meta)->rect.x() + 4);
     card.hover(true);
     EXPECT_EQ(card.part(Role::Meta)->rect.width(), 0);
     // The pills cover the chip's place: it goes while they show.
     for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
         EXPECT_TRUE(card.part(chip)->hidden);
     card.hover(false);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
     for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
         EXPECT_FALSE(card.part(chip)->hidden);
 }
