@@ -18,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -606,6 +608,61 @@ TEST_F(CardTest, HeldWhileInUse) {
     Sheet::current()->close(CloseReason::Dismissed);
     test::flushDeletes();
     EXPECT_FALSE(card.held());
+}
+
+// What may still be running inside a card, so that scrolling must not
+// delete it in place: the latest input event went to it (a wheel on its way
+// up from a pill too), or a pill's action runs.
+TEST_F(CardTest, InEventOnceTheLatestInputWentToIt) {
+    // Up through the parents until one takes it, as the window system's wheel goes.
+    auto wheel = [](QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &e);
+            if (e.isAccepted()) return;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CardView&)> input;
+    } cases[] = {
+        {"a wheel", [&](CardView& c) { wheel(&c); }},
+        {"a wheel over a pill", [&](CardView& c) { wheel(c.actionBtns[0]); }},
+        {"a press",
+         [](CardView& c) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 30),
+                               c.mapToGlobal(QPointF(200, 30)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QCoreApplication::sendEvent(&c, &press);
+         }},
+        {"a menu request",
+         [](CardView& c) {
+             QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(100, 20),
+                                 c.mapToGlobal(QPoint(100, 20)));
+             QCoreApplication::sendEvent(&c, &e);
+         }},
+        {"a pill's action", [](CardView& c) { click(c.actionBtns[0], QPointF(5, 5)); }},
+    };
+    for (const Case& k : cases) {
+        RowRef r = plain();
+        r->actions = actions({u"A"_s});
+        CardView card(QRectF(0, 0, 432, 61), r);
+        CardView other(QRectF(0, 0, 432, 61), plain());
+        card.hover(true);
+        ASSERT_EQ(card.actionBtns.size(), 1);
+        EXPECT_FALSE(card.inEvent()) << k.name;
+        k.input(card);
+        EXPECT_TRUE(card.inEvent()) << k.name;
+        EXPECT_FALSE(other.inEvent()) << k.name;
+    }
+    // The next input that goes elsewhere takes the mark along.
+    CardView card(QRectF(0, 0, 432, 61), plain());
+    CardView other(QRectF(0, 0, 432, 61), plain());
+    wheel(&card);
+    wheel(&other);
+    EXPECT_FALSE(card.inEvent());
+    EXPECT_TRUE(other.inEvent());
 }
 
 TEST_F(CardTest, ReleaseInsideRunsOpen) {
