@@ -8,15 +8,21 @@
 #     and after five more such cycles;
 #   - main-thread CPU per 100 wheel steps (300 down and 300 up, 10 ms apart,
 #     from the top).
+# Then, the widget and the list view each started afresh, BURST wheel steps
+# down and up in one go (bench/wheel_burst.py), four times: RSS at the peak
+# and after, how long the window's thread stays busy after the last step is
+# sent, and the steps taken a second.
 # Then the widget on the demo home against a bare Qt window of its size.
 # Medians are printed with the ratios to the references.
-#   bench/feed_memory.sh   (REPS=3 CLICKS=12000 PIN="taskset -c 2,3")
+#   bench/feed_memory.sh   (REPS=3 CLICKS=12000 BURST=6000 PIN="taskset -c 2,3")
 # Targets: after the cycle <= 90 MB and <= 1.6x the list view, no growth in
 # five more cycles; first render <= 55 MB; demo home <= 1.3x the bare
-# window; CPU per 100 steps <= 1.5x the scroll area.
+# window; CPU per 100 steps <= 1.5x the scroll area; under the bursts, RSS
+# at the peak and after <= 1.6x the list view's and the window's thread
+# idle within 1 s of the last step.
 source "$(dirname "${BASH_SOURCE[0]}")/widget_env.sh"
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
-REPS="${REPS:-3}" CLICKS="${CLICKS:-12000}"
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24 -noreset" bash "$0" "$@"; fi
+REPS="${REPS:-3}" CLICKS="${CLICKS:-12000}" BURST="${BURST:-6000}"
 PIN="${PIN-taskset -c 2,3}"
 
 tmp="$(mktemp -d)"
@@ -82,6 +88,17 @@ measure() {
   pid=""
 }
 
+# burst NAME: BURST steps down and up in one go, four times, over the
+# program now running as $pid; appends "peak after lag rate capacity" to
+# $tmp/NAME.burst.
+burst() {
+  settle "$pid"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/wheel_burst.py" "$pid" "$win" "$BURST" 4 >>"$tmp/$1.burst"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 big_home
 feed="$HOME/.claude/state/brindlet/unread.json"
 for rep in $(seq 1 "$REPS"); do
@@ -93,6 +110,10 @@ for rep in $(seq 1 "$REPS"); do
   measure scrollarea
   start_reference "$tmp/ref.log" listview "${size[@]}" "$feed" || exit 1
   measure listview
+  start_widget "$tmp/err.log" || exit 1
+  burst quillmere
+  start_reference "$tmp/ref.log" listview "${size[@]}" "$feed" || exit 1
+  burst listview
   echo "round $rep of $REPS done" >&2
 done
 
@@ -114,9 +135,9 @@ for rep in $(seq 1 "$REPS"); do
   pid=""
 done
 
-python3 - "$tmp" "$REPS" <<'PY'
+python3 - "$tmp" "$REPS" "$BURST" <<'PY'
 import statistics, sys
-d, reps = sys.argv[1], sys.argv[2]
+d, reps, burst = sys.argv[1], sys.argv[2], sys.argv[3]
 def rows(name):
     return [[float(x) for x in l.split()] for l in open("%s/%s" % (d, name)) if l.strip()]
 def med(name, col):
@@ -141,6 +162,23 @@ print("each round, first / end and back / five more (MB): " +
       "; ".join("%.1f / %.1f / %.1f" % tuple(r[:3]) for r in rows(q)))
 print("CPU per 100 wheel steps: %.1f ms; %.2fx the scroll area (target <= 1.5); %.2fx the list view"
       % (cpu / 1000, cpu / med(s, 3), cpu / med(l, 3)))
+qb, lb = rows("quillmere.burst"), rows("listview.burst")
+def bmed(rs, col):
+    return statistics.median(r[col] for r in rs)
+print()
+print("%s wheel steps down and up in one go, four times (medians; the list view in the same run):" % burst)
+print("%-44s %10s %10s %7s" % ("", "quillmere", "list view", "ratio"))
+for col, what, target in ((0, "RSS at the peak (MB)", "<= 1.6"), (1, "RSS after (MB)", "<= 1.6"),
+                          (3, "steps taken a second", ""),
+                          (4, "steps a second of window-thread CPU", "")):
+    a, b = bmed(qb, col), bmed(lb, col)
+    print("%-44s %10.1f %10.1f %6.2fx %s" % (what, a, b, a / b, "(target %s)" % target if target else ""))
+print("%-44s %10.2f %10.2f %7s %s" % ("window's thread busy after the last step (s)", bmed(qb, 2),
+                                      bmed(lb, 2), "", "(target <= 1)"))
+print("each round, peak / after / busy after: " +
+      "; ".join("%.1f MB / %.1f MB / %.2f s" % (r[0], r[1], r[2]) for r in qb))
+print("the list view's: " + "; ".join("%.1f MB / %.1f MB / %.2f s" % (r[0], r[1], r[2]) for r in lb))
+print()
 demo = statistics.median(float(x) for x in open(d + "/demo"))
 bare = statistics.median(float(x) for x in open(d + "/bare"))
 print("demo home: %.1f MB against a bare window's %.1f MB: %.2fx (target <= 1.3)" % (demo, bare, demo / bare))

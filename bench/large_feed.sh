@@ -12,7 +12,10 @@
 #   - a render of the Inbox with nothing changed (the Inbox chosen again);
 #   - start-up to a mapped panel, against the demo home's in the same run;
 #   - RSS after the first render, and after scrolling to the end and back
-#     (wheel clicks over the window), against the list view's.
+#     (CLICKS wheel steps down and up in one go, bench/wheel_burst.py),
+#     against the list view's holding every text; the wheel steps taken a
+#     second, from the first sent until the window's thread is idle, and a
+#     second of the window thread's CPU, against the list view's.
 # Main-thread CPU from /proc/PID/task/PID/schedstat; a busy stretch is the
 # time the main thread stayed running or runnable (its state in
 # /proc/PID/task/PID/stat, sampled every millisecond) without going back to
@@ -22,9 +25,10 @@
 # <= 150 ms CPU; into a small tab <= 30 ms CPU; the Inbox again <= 50 ms
 # CPU; five widths <= 1.3x the CPU of one; start-up <= 1.5x the demo
 # home's; RSS <= 1.2x the list view after the first render and <= 1.3x
-# after the end and back.
+# after the end and back; wheel steps taken a second >= 0.5x the list
+# view's.
 source "$(dirname "${BASH_SOURCE[0]}")/widget_env.sh"
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24" bash "$0" "$@"; fi
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1440x900x24 -noreset" bash "$0" "$@"; fi
 ITEMS="${ITEMS:-50000}" REPS="${REPS:-3}"
 CLICKS="${CLICKS:-$((ITEMS * 5 / 2))}"
 PIN="${PIN-taskset -c 2,3}"
@@ -142,25 +146,14 @@ print("%.1f %.1f %.1f" % ((last_cpu - c0) / 1e6, longest * 1000, (process_cpu() 
 PY
 }
 
-wheel() {
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  xdotool click --repeat "$2" --delay "$3" "$1"
-}
-
-# scroll_memory NAME: RSS after the first render and after the end and back.
+# scroll_memory NAME: RSS after the first render; then, of the end and
+# back, "peak after lag rate capacity" (bench/wheel_burst.py).
 scroll_memory() {
   settle "$pid"
-  local first cycle
+  local first
   first="$(rss_mb "$pid")"
-  wheel 5 "$CLICKS" 0
-  settle "$pid"
-  wheel 4 "$CLICKS" 0
-  settle "$pid"
-  sleep 1.5 # the release after scrolling
-  settle "$pid"
-  cycle="$(rss_mb "$pid")"
-  echo "$first $cycle" >>"$tmp/$1.mem"
+  echo "$first $(python3 "$(dirname "${BASH_SOURCE[0]}")/wheel_burst.py" "$pid" "$win" "$CLICKS" 1)" \
+    >>"$tmp/$1.mem"
 }
 
 stop() {
@@ -268,7 +261,16 @@ st = rows("startup")
 print("start-up to a mapped panel: %.0f ms (median), demo home %.0f ms in the same run: %.2fx (target <= 1.5x)"
       % (med(r[1] for r in st), med(r[0] for r in st), med(r[1] for r in st) / med(r[0] for r in st)))
 q, l = rows("quillmere.mem"), rows("listview.mem")
-for col, what in ((0, "RSS after the first render"), (1, "RSS after the end and back")):
+for col, what in ((0, "RSS after the first render"), (2, "RSS after the end and back"),
+                  (1, "RSS at the peak of the end and back")):
     a, b = med(r[col] for r in q), med(r[col] for r in l)
     print("%s: %.1f MB, list view %.1f MB: %.2fx" % (what, a, b, a / b))
+print("  each round, after the end and back: " +
+      "; ".join("%.1f MB against %.1f MB" % (a[2], b[2]) for a, b in zip(q, l)))
+for col, what in ((4, "wheel steps taken a second"), (5, "wheel steps a second of window-thread CPU")):
+    a, b = med(r[col] for r in q), med(r[col] for r in l)
+    print("%s: %.0f, list view %.0f: %.2fx (target >= 0.5x)" % (what, a, b, a / b)
+          if col == 4 else "%s: %.0f, list view %.0f: %.2fx" % (what, a, b, a / b))
+print("window's thread busy after the last step: %.2f s (median; %.2f-%.2f), list view %.2f s"
+      % (med(r[3] for r in q), min(r[3] for r in q), max(r[3] for r in q), med(r[3] for r in l)))
 PY

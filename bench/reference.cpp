@@ -5,7 +5,9 @@
 //                                           2-second timer (the widget's tick)
 //   bench_reference scrollarea W H FEED     a scroll area of one label a row
 //   bench_reference listview W H FEED       a list view with a delegate
-// The window is titled "bench-reference".
+// The list view holds every text a card shows (the meta line, the title,
+// the body); the scroll area's labels the first two. The window is titled
+// "bench-reference".
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -28,6 +30,7 @@ namespace {
 struct Entry {
     QString meta;
     QString title;
+    QString body;
 };
 
 QList<Entry> readFeed(const QString& path) {
@@ -39,31 +42,35 @@ QList<Entry> readFeed(const QString& path) {
         const QJsonObject o = v.toObject();
         out.append({o.value(u"repo"_s).toString() + u" · "_s + o.value(u"who"_s).toString() +
                         u" · "_s + o.value(u"kind"_s).toString(),
-                    o.value(u"title"_s).toString()});
+                    o.value(u"title"_s).toString(), o.value(u"body"_s).toString()});
     }
     return out;
 }
 
-// Two lines a row, meta over title, as a list delegate draws them.
-class TwoLines final : public QStyledItemDelegate {
+// Three lines a row, meta, title and the body's start, as a list delegate
+// draws them.
+class ThreeLines final : public QStyledItemDelegate {
 public:
-    explicit TwoLines(const QList<Entry>* rows, QObject* parent)
+    explicit ThreeLines(const QList<Entry>* rows, QObject* parent)
         : QStyledItemDelegate(parent), rows_(rows) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override {
         const Entry& e = (*rows_)[i.row()];
         const QRect r = opt.rect.adjusted(12, 8, -12, -8);
+        const int h = r.height() / 3;
+        auto line = [&](int n, const QString& text, QPalette::ColorRole role) {
+            p->setPen(opt.palette.color(role));
+            p->drawText(QRect(r.x(), r.y() + n * h, r.width(), h), Qt::AlignLeft | Qt::AlignTop,
+                        opt.fontMetrics.elidedText(QString(text).replace(u'\n', u' '),
+                                                   Qt::ElideRight, r.width()));
+        };
         p->save();
-        p->setPen(opt.palette.color(QPalette::PlaceholderText));
-        p->drawText(QRect(r.x(), r.y(), r.width(), r.height() / 2), Qt::AlignLeft | Qt::AlignTop,
-                    opt.fontMetrics.elidedText(e.meta, Qt::ElideRight, r.width()));
-        p->setPen(opt.palette.color(QPalette::Text));
-        p->drawText(QRect(r.x(), r.y() + r.height() / 2, r.width(), r.height() / 2),
-                    Qt::AlignLeft | Qt::AlignTop,
-                    opt.fontMetrics.elidedText(e.title, Qt::ElideRight, r.width()));
+        line(0, e.meta, QPalette::PlaceholderText);
+        line(1, e.title, QPalette::Text);
+        line(2, e.body, QPalette::PlaceholderText);
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {200, 64};
+        return {200, 84};
     }
 
 private:
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
         for (const Entry& e : rows)
             keys.append(e.title);
         list->setModel(new QStringListModel(keys, list));
-        list->setItemDelegate(new TwoLines(&rows, list));
+        list->setItemDelegate(new ThreeLines(&rows, list));
         list->setUniformItemSizes(true);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         window = list;

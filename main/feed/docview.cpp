@@ -122,10 +122,16 @@ qsizetype CardShelf::fill(double visibleTop, double viewportH) {
         if (!m.view) return true;
         if (inBand(cards_.at(i).first, keep) || m.view->held()) return false;
         m.shownAsRead = m.view->shownAsRead();
-        // Later, as a replaced document: the card may be inside an event.
         CardView* gone = std::exchange(m.view, nullptr);
-        gone->hide();
-        gone->deleteLater();
+        // At once: a burst of input is delivered without a return to the
+        // event loop, and cards left to deleteLater would pile up until it
+        // ends. Only a card whose own event may still be running waits.
+        if (gone->inEvent()) {
+            gone->hide();
+            gone->deleteLater();
+        } else {
+            delete gone;
+        }
         return true;
     });
     const auto [first, last] = bandRange(cards_, cardBand(visibleTop, viewportH));

@@ -52,7 +52,9 @@ void showDocument(QScrollArea* scroll, const Document& doc, bool keepScroll);
 // The cards of the shown document: each card's rectangle and row, with a
 // view only near the visible part. Cards that scroll far away are released
 // and made again from their rectangle and row when they come back, so the
-// number of views stays bounded however long the feed is. A card that
+// number of views stays bounded however long the feed is, during a burst
+// of input too: a released card is deleted at once unless
+// CardView::inEvent() says its own event may still be running. A card that
 // CardView::held() says is in use stays, and a card shown as read comes
 // back read.
 class CardShelf final {

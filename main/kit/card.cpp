@@ -36,6 +36,13 @@ QPointer<CardView>& lastPressed() {
     return card;
 }
 
+// The card the latest input event went to, or passed through from a pill on
+// its way up: a wheel scrolls the view from inside the card's delivery.
+QPointer<CardView>& lastInput() {
+    static QPointer<CardView> card;
+    return card;
+}
+
 // The height a one-line label of the font takes when sized to fit.
 double lineHeightOf(const QFont& f) {
     return std::ceil(QFontMetricsF(f).height());
@@ -44,47 +51,59 @@ double lineHeightOf(const QFont& f) {
 } // namespace
 
 CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
-    : Flipped(frame, parent), row(std::move(r)) {
-    if (row->date) timeTip_ = T(fullTime(row->date));
-    const double W = frame.width();
-    const double H = frame.height();
-    if (W <= 0) return;
+    : Flipped(frame, parent), row(std::move(r)), size_(frame.size()) {
+    if (size_.width() <= 0) return;
 
     setCornerRadius(10);
     setPointingHand(true);
-    const Layout L = layout(*row, W);
-    const double lineH = cardLineHeight();
-    const double textX = M.textX();
-
     if (row->selected) {
         setBackground(accentColor().alpha(0.1));
         setBorder(1, accentColor().alpha(0.35));
     }
+    if (row->dim) setAlpha(0.45);
+
+    onEnter = [this] { hover(true); };
+    onExit = [this] { hover(false); };
+}
+
+void CardView::layOut() {
+    if (laidOut_) return;
+    laidOut_ = true;
+    const double W = size_.width();
+    const double H = size_.height();
+    if (W <= 0) return;
+
+    const Layout L = layout(*row, W);
+    const double lineH = cardLineHeight();
+    const double textX = M.textX();
 
     addLeading(M.avatar, M.padV, M.showAvatar);
 
     if (row->unread && !row->dim) {
         const double c = M.padV + (M.showAvatar ? M.avatar / 2 : 11);
-        add(Role::Dot, Look::Layer, QRectF(4, c - 3.5, 7, 7)).layer = {Tint(SysColor::Blue), 3.5};
+        CardPart& dot = add(Role::Dot, Look::Layer, QRectF(4, c - 3.5, 7, 7));
+        dot.layer = {Tint(SysColor::Blue), 3.5};
+        dot.hidden = shownAsRead_;
     }
 
     const QString time = T(stampTime(row->date));
-    line = cardMetaLine(*row, W, time);
+    line_ = cardMetaLine(*row, W, time);
 
-    if (line.chipW > 0)
+    if (line_.chipW > 0)
         addChip(Role::ProjectChip, shortRepo(row->project), Tint(projectColor(row->project)), true,
-                line.chipW, QPointF(std::lround(textX), std::lround(L.metaY)));
+                line_.chipW, QPointF(std::lround(textX), std::lround(L.metaY)));
 
     const QFont metaFont = quill::metaFont();
     const double metaH = lineHeightOf(metaFont.resolve(this->font()));
-    CardPart& meta = addText(Role::Meta, row->meta, metaFont, Tint(SysColor::SecondaryLabel), 1,
-                             QRectF(line.metaX, L.metaY + (lineH - metaH) / 2, line.metaW, metaH));
+    CardPart& meta =
+        addText(Role::Meta, row->meta, metaFont, Tint(SysColor::SecondaryLabel), 1,
+                QRectF(line_.metaX, L.metaY + (lineH - metaH) / 2, line_.metaW, metaH));
     meta.shown = {metaShown(meta.text, T(row->metaKeep), meta.font, meta.rect.width())};
 
     const QFont timeFont = quill::font(10.5);
     const double timeH = lineHeightOf(timeFont.resolve(this->font()));
     addText(Role::Time, time, timeFont, Tint(SysColor::TertiaryLabel), 1,
-            QRectF(line.timeX, L.metaY + (lineH - timeH) / 2, line.timeW, timeH))
+            QRectF(line_.timeX, L.metaY + (lineH - timeH) / 2, line_.timeW, timeH))
         .align = Qt::AlignRight | Qt::AlignTop;
 
     addText(Role::Title, row->title, quill::font(13, Weight::Semibold), Tint(SysColor::Label), 1,
@@ -104,9 +123,6 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
         addChip(Role::Chip, c.text, c.color, false, w,
                 QPointF(std::lround(textX + chipAt[i].x), std::lround(y)));
     }
-
-    pillsMinX = line.pillsMinX;
-    metaFullW = line.metaW;
 
     if (!row->progress.isEmpty()) {
         const double pH = std::ceil(13 * M.fs);
@@ -144,11 +160,33 @@ CardView::CardView(const QRectF& frame, RowRef r, QWidget* parent)
 
     add(Role::Separator, Look::Layer, QRectF(textX, H - 1, W - textX - 10, 1)).layer = {
         Tint(SysColor::Separator, 0.4)};
+}
 
-    if (row->dim) setAlpha(0.45);
+const CardView& CardView::laidOut() const {
+    // The parts are what the card is drawn from; laying them out changes
+    // nothing the card shows.
+    const_cast<CardView*>(this)->layOut();
+    return *this;
+}
 
-    onEnter = [this] { hover(true); };
-    onExit = [this] { hover(false); };
+const QList<CardPart>& CardView::parts() const {
+    return laidOut().parts_;
+}
+
+const CardMetaLine& CardView::line() const {
+    return laidOut().line_;
+}
+
+double CardView::metaFullW() const {
+    return line().metaW;
+}
+
+double CardView::pillsMinX() const {
+    return line().pillsMinX;
+}
+
+QString CardView::timeTip() const {
+    return row->date ? T(fullTime(row->date)) : QString();
 }
 
 CardPart& CardView::add(Role role, Look look, const QRectF& frame, const CardPart* in) {
@@ -266,12 +304,13 @@ void CardView::addLeading(double a, double padV, bool showAvatar) {
 }
 
 const CardPart* CardView::part(Role role) const {
-    for (const CardPart& p : parts_)
+    for (const CardPart& p : parts())
         if (p.role == role) return &p;
     return nullptr;
 }
 
 CardPart* CardView::find(Role role) {
+    layOut();
     for (CardPart& p : parts_)
         if (p.role == role) return &p;
     return nullptr;
@@ -290,10 +329,16 @@ bool CardView::held() const {
     return QApplication::activePopupWidget() || Sheet::current();
 }
 
+bool CardView::inEvent() const {
+    return lastInput() == this || lastPressed() == this;
+}
+
 void CardView::showAsRead() {
     shownAsRead_ = true;
     setAlpha(0.45);
-    if (CardPart* dot = find(Role::Dot)) dot->hidden = true;
+    // Parts laid out later leave the dot hidden themselves.
+    if (laidOut_)
+        if (CardPart* dot = find(Role::Dot)) dot->hidden = true;
     update();
 }
 
@@ -314,7 +359,7 @@ void CardView::makePills() {
             else if (it->symbol == u"pin"_s)
                 pill->setTip(u"맨 위에 고정 (읽어도 남음)"_s);
         }
-        const auto [x, w] = line.pills.value(i);
+        const auto [x, w] = line_.pills.value(i);
         const double ph = pill->height();
         setFrame(pill, QRectF(x, metaY + (lineH - ph) / 2, w, ph));
         pill->setParent(this);
@@ -346,27 +391,31 @@ void CardView::hover(bool on) {
     if (!row->selected)
         setBackground(on ? std::optional(Tint(SysColor::Label, 0.055)) : std::nullopt);
     if (row->actions.isEmpty() || width() <= 0) return;
+    layOut();
     if (on && actionBtns.isEmpty()) makePills();
     for (QWidget* pill : actionBtns)
         pill->setVisible(on);
     if (CardPart* time = find(Role::Time)) time->hidden = on;
     if (CardPart* meta = find(Role::Meta)) {
-        const double w =
-            on ? std::max(0.0, std::min(metaFullW, pillsMinX - meta->rect.x() - 4)) : metaFullW;
+        const double w = on ? std::max(0.0, std::min(metaFullW(), pillsMinX() - meta->rect.x() - 4))
+                            : metaFullW();
         meta->rect = frameRect(QRectF(meta->rect.x(), meta->rect.y(), w, meta->rect.height()));
         meta->clip = meta->rect;
         meta->shown = {metaShown(meta->text, T(row->metaKeep), meta->font, meta->rect.width())};
     }
-    setChipWidth(on ? line.hoverChipW : line.chipW);
+    setChipWidth(on ? line_.hoverChipW : line_.chipW);
     update();
 }
 
 bool CardView::event(QEvent* e) {
+    if (e->isInputEvent() && lastInput() != this) lastInput() = this;
     if (e->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(e);
         const CardPart* time = part(Role::Time);
-        if (time && !time->hidden && !timeTip_.isEmpty() && time->rect.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), timeTip_, this, time->rect);
+        const QString tip =
+            time && !time->hidden && time->rect.contains(help->pos()) ? timeTip() : QString();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this, time->rect);
         } else {
             QToolTip::hideText();
             e->ignore();
@@ -383,7 +432,7 @@ void CardView::paintEvent(QPaintEvent* e) {
     p.save();
     paintLayer(p, dirty);
     p.restore();
-    for (const CardPart& part : parts_) {
+    for (const CardPart& part : parts()) {
         if (part.hidden || part.rect.isEmpty() || !part.clip.intersects(dirty)) continue;
         p.save();
         // Each part starts as a view of its own would: fresh hints, held to its frame.

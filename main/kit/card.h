@@ -69,9 +69,11 @@ public:
     using Layout = CardLayout;
     static Layout layout(const Row& row, double width) { return cardLayout(row, width); }
 
-    // Lays every part out at once; a card of zero width stays empty. The
-    // parts are drawn by the card itself; only the action pills are views,
-    // made the first time the pointer is over the card.
+    // A card of zero width stays empty. The parts are drawn by the card
+    // itself, laid out the first time they are needed (drawn, hovered or
+    // asked for), so a card made and released again within a burst of
+    // scrolling measures no text; only the action pills are views, made the
+    // first time the pointer is over the card.
     CardView(const QRectF& frame, RowRef row, QWidget* parent = nullptr);
 
     void hover(bool on);
@@ -79,16 +81,17 @@ public:
     const RowRef row;
     // Right to left; empty until the first hover and without actions.
     QList<QWidget*> actionBtns;
-    // The meta line across, as laid out; metaFullW is its meta width.
-    CardMetaLine line{};
-    double metaFullW = 0;
-    double pillsMinX = 0;
     bool hovering = false;
 
-    const QList<CardPart>& parts() const { return parts_; }
+    const QList<CardPart>& parts() const;
     // The first part in a role, or null.
     const CardPart* part(CardPart::Role role) const;
-    QString timeTip() const { return timeTip_; }
+    // The meta line across, as laid out; metaFullW is its meta width.
+    const CardMetaLine& line() const;
+    double metaFullW() const;
+    double pillsMinX() const;
+    // The full date and age under the time, as of now.
+    QString timeTip() const;
     bool hasDot() const;
     // A clicked card looks read at once: faded, its unread dot gone.
     void showAsRead();
@@ -97,6 +100,11 @@ public:
     // own or of its pills is open, or it was the card last pressed and a
     // dialog is open.
     bool held() const;
+    // An event of its own may still be running: the latest input event (a
+    // press, a release, a wheel on its way up to the scroll view, a menu
+    // request) or a pill's action went to it. Only such a card must not be
+    // deleted in place.
+    bool inEvent() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -106,6 +114,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void layOut();
+    const CardView& laidOut() const;
     // `frame` is in the part it sits in (`in`), or in the card.
     CardPart& add(CardPart::Role role, CardPart::Look look, const QRectF& frame,
                   const CardPart* in = nullptr);
@@ -119,8 +129,11 @@ private:
     void setChipWidth(double w);
     CardPart* find(CardPart::Role role);
 
+    // The frame's size as given, before rounding to the view's.
+    QSizeF size_;
+    bool laidOut_ = false;
     QList<CardPart> parts_;
-    QString timeTip_;
+    CardMetaLine line_{};
     bool shownAsRead_ = false;
 };
 

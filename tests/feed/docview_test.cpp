@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -370,6 +371,89 @@ TEST_F(DocViewTest, ACardInUseOrShownReadSurvivesItsRelease) {
     EXPECT_FALSE(again->hasDot());
     EXPECT_EQ(again->alpha(), 0.45);
     EXPECT_FALSE(d.cardOf(u"0"_s)->shownAsRead());
+}
+
+// A wheel step at `at` in `root`, delivered as the window system's is: to
+// the view under the point, then up through its parents until one takes
+// it. Returns the view it went to first.
+QWidget* wheelAt(QWidget* root, QPoint at, int angle) {
+    QWidget* first = root->childAt(at);
+    if (!first) first = root;
+    for (QWidget* w = first; w; w = w->parentWidget()) {
+        const QPointF pos = w->mapFrom(root, at);
+        QWheelEvent e(pos, root->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+        if (e.isAccepted() || w == root) break;
+    }
+    return first;
+}
+
+TEST_F(DocViewTest, ABurstOfWheelStepsKeepsTheCardsWithinTheBand) {
+    LongDoc d(600, &host);
+    QScrollBar* bar = d.scroll.verticalScrollBar();
+    // As the window's scroll watch does.
+    QObject::connect(bar, &QScrollBar::valueChanged, &d.scroll,
+                     [&] { d.shelf.fill(bar->value(), d.H); });
+    d.scrollTo(0);
+    const qsizetype pieces = d.doc.plan.pieces.size();
+    auto keptCount = [&] {
+        const auto [first, last] = bandRange(d.shelf.cards(), keepBand(bar->value(), d.H));
+        return last - first;
+    };
+
+    // To the end and back in one go, as a fast wheel's steps arrive: the
+    // event loop never runs in between, so nothing handed to deleteLater
+    // would go.
+    const QPoint at(d.scroll.width() / 2, int(d.H / 2));
+    qsizetype steps = 0, onCards = 0, most = 0, over = 0;
+    for (const int angle : {-120, 120}) {
+        for (int was = -1; was != bar->value();) {
+            was = bar->value();
+            QPointer<QWidget> took = wheelAt(&d.scroll, at, angle);
+            ++steps;
+            // The card the step went to outlives its delivery.
+            ASSERT_TRUE(took);
+            if (qobject_cast<CardView*>(took.data())) ++onCards;
+            most = std::max(most, d.cards().size());
+            over = std::max(over, d.cards().size() - keptCount());
+        }
+    }
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_GT(steps, 100);
+    EXPECT_GT(onCards, steps / 2);
+    EXPECT_LE(over, 0) << "at most " << most << " cards of " << d.shelf.cards().size();
+    EXPECT_EQ(d.cards().size(), d.shelf.live().size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kids(d.doc.view).size(), pieces + d.shelf.live().size());
+    EXPECT_LE(d.shelf.live().size(), keptCount());
+}
+
+TEST_F(DocViewTest, ACardWhoseOwnEventScrollsItAwayGoesOnceTheEventReturned) {
+    LongDoc d(600, &host);
+    QScrollBar* bar = d.scroll.verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, &d.scroll,
+                     [&] { d.shelf.fill(bar->value(), d.H); });
+    d.scrollTo(0);
+    CardView* card = d.cardOf(u"0"_s);
+    ASSERT_TRUE(card);
+    QPointer<CardView> watch = card;
+    bool aliveAfterScroll = false;
+    // A click whose action scrolls to the end: the card leaves the band
+    // while its release is still running.
+    card->row->open = [&](QObject*, QMouseEvent*) {
+        bar->setValue(bar->maximum());
+        aliveAfterScroll = bool(watch);
+    };
+    click(card, {200, 20});
+    EXPECT_TRUE(aliveAfterScroll);
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(watch->isVisible());
+    EXPECT_FALSE(d.shelf.live().contains(watch.data()));
+    // The other cards it scrolled away from went at once.
+    EXPECT_EQ(d.cards().size(), d.shelf.live().size() + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watch);
 }
 
 TEST_F(DocViewTest, ShowingADocumentKeepsOrResetsTheScroll) {

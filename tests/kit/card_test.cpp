@@ -18,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -314,8 +316,8 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
         const double metaX = chip ? 61 + chip->rect.width() + 7 : 61;
         EXPECT_EQ(meta->rect.x(), metaX);
         // The meta text ends 4 before the time's box.
-        EXPECT_EQ(card.metaFullW, std::max(20.0, 432 - 10 - 44 - 4 - metaX));
-        EXPECT_EQ(meta->rect.width(), card.metaFullW);
+        EXPECT_EQ(card.metaFullW(), std::max(20.0, 432 - 10 - 44 - 4 - metaX));
+        EXPECT_EQ(meta->rect.width(), card.metaFullW());
         if (chip) {
             EXPECT_EQ(chip->rect.topLeft(), QPoint(61, 10));
             EXPECT_EQ(chip->layer.background, Tint(projectColor(c.project)).alpha(0.13));
@@ -326,7 +328,7 @@ TEST_F(CardTest, ProjectChipLeadsTheMetaLine) {
     }
     // A narrow card keeps 20 points for the meta text.
     CardView narrow(QRectF(0, 0, 120, 61), plain(u""_s));
-    EXPECT_EQ(narrow.metaFullW, 20);
+    EXPECT_EQ(narrow.metaFullW(), 20);
 }
 
 TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
@@ -350,7 +352,7 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
         EXPECT_EQ(pill->y(), std::lround(10 + (18 - pill->height()) / 2.0));
         right = pill->x() - 5;
     }
-    EXPECT_EQ(card.pillsMinX, card.actionBtns[2]->x() - 5);
+    EXPECT_EQ(card.pillsMinX(), card.actionBtns[2]->x() - 5);
     // Each pill runs its own action with itself as the anchor.
     for (QWidget* pill : card.actionBtns)
         click(pill, QPointF(pill->width() / 2.0, 5));
@@ -359,12 +361,12 @@ TEST_F(CardTest, PillsRunRightToLeftFromTheLastAction) {
 
 TEST_F(CardTest, WithoutActionsThereAreNoPills) {
     CardView card(QRectF(0, 0, 432, 61), plain());
-    EXPECT_EQ(card.pillsMinX, 432 - 8);
+    EXPECT_EQ(card.pillsMinX(), 432 - 8);
     card.hover(true);
     EXPECT_TRUE(card.actionBtns.isEmpty());
     EXPECT_TRUE(card.hovering);
     EXPECT_FALSE(card.part(Role::Time)->hidden);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
     EXPECT_EQ(card.background(), Tint(SysColor::Label, 0.055));
     card.hover(false);
     EXPECT_FALSE(card.background());
@@ -410,7 +412,7 @@ TEST_F(CardTest, HoverSwapsTheTimeForThePills) {
     for (QWidget* pill : card.actionBtns)
         EXPECT_FALSE(pill->isHidden());
     const double want =
-        std::max(0.0, std::min(card.metaFullW, card.pillsMinX - metaBefore.x() - 4));
+        std::max(0.0, std::min(card.metaFullW(), card.pillsMinX() - metaBefore.x() - 4));
     EXPECT_EQ(card.part(Role::Meta)->rect,
               QRect(metaBefore.topLeft(), QSize(int(want), metaBefore.height())));
     // Two short pills leave the chip as it is.
@@ -429,14 +431,14 @@ TEST_F(CardTest, PillsPastTheMetaLineNarrowItToNothing) {
     RowRef r = plain();
     r->actions = actions({u"읽음으로 표시"_s, u"브라우저에서 열기"_s, u"나중에 다시 보기"_s});
     CardView card(QRectF(0, 0, 300, 61), r);
-    ASSERT_LT(card.pillsMinX, card.part(Role::Meta)->rect.x() + 4);
+    ASSERT_LT(card.pillsMinX(), card.part(Role::Meta)->rect.x() + 4);
     card.hover(true);
     EXPECT_EQ(card.part(Role::Meta)->rect.width(), 0);
     // The pills cover the chip's place: it goes while they show.
     for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
         EXPECT_TRUE(card.part(chip)->hidden);
     card.hover(false);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW);
+    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
     for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
         EXPECT_FALSE(card.part(chip)->hidden);
 }
@@ -606,6 +608,61 @@ TEST_F(CardTest, HeldWhileInUse) {
     Sheet::current()->close(CloseReason::Dismissed);
     test::flushDeletes();
     EXPECT_FALSE(card.held());
+}
+
+// What may still be running inside a card, so that scrolling must not
+// delete it in place: the latest input event went to it (a wheel on its way
+// up from a pill too), or a pill's action runs.
+TEST_F(CardTest, InEventOnceTheLatestInputWentToIt) {
+    // Up through the parents until one takes it, as the window system's wheel goes.
+    auto wheel = [](QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &e);
+            if (e.isAccepted()) return;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CardView&)> input;
+    } cases[] = {
+        {"a wheel", [&](CardView& c) { wheel(&c); }},
+        {"a wheel over a pill", [&](CardView& c) { wheel(c.actionBtns[0]); }},
+        {"a press",
+         [](CardView& c) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 30),
+                               c.mapToGlobal(QPointF(200, 30)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QCoreApplication::sendEvent(&c, &press);
+         }},
+        {"a menu request",
+         [](CardView& c) {
+             QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(100, 20),
+                                 c.mapToGlobal(QPoint(100, 20)));
+             QCoreApplication::sendEvent(&c, &e);
+         }},
+        {"a pill's action", [](CardView& c) { click(c.actionBtns[0], QPointF(5, 5)); }},
+    };
+    for (const Case& k : cases) {
+        RowRef r = plain();
+        r->actions = actions({u"A"_s});
+        CardView card(QRectF(0, 0, 432, 61), r);
+        CardView other(QRectF(0, 0, 432, 61), plain());
+        card.hover(true);
+        ASSERT_EQ(card.actionBtns.size(), 1);
+        EXPECT_FALSE(card.inEvent()) << k.name;
+        k.input(card);
+        EXPECT_TRUE(card.inEvent()) << k.name;
+        EXPECT_FALSE(other.inEvent()) << k.name;
+    }
+    // The next input that goes elsewhere takes the mark along.
+    CardView card(QRectF(0, 0, 432, 61), plain());
+    CardView other(QRectF(0, 0, 432, 61), plain());
+    wheel(&card);
+    wheel(&other);
+    EXPECT_FALSE(card.inEvent());
+    EXPECT_TRUE(other.inEvent());
 }
 
 TEST_F(CardTest, ReleaseInsideRunsOpen) {
