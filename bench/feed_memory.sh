@@ -61,7 +61,8 @@ wheel() {
 # measure NAME: the figures of the program now running as $pid, appended to
 # $tmp/NAME as "first cycle five cpu100".
 measure() {
-  settle "$pid"
+  # The first render's rows are built and measured off the window's thread.
+  settle_all "$pid"
   local first cycle five t0 t1
   first="$(rss_mb "$pid")"
   wheel 5 "$CLICKS" 0

@@ -149,7 +149,7 @@ PY
 # scroll_memory NAME: RSS after the first render; then, of the end and
 # back, "peak after lag rate capacity" (bench/wheel_burst.py).
 scroll_memory() {
-  settle "$pid"
+  settle_all "$pid"
   local first
   first="$(rss_mb "$pid")"
   echo "$first $(python3 "$(dirname "${BASH_SOURCE[0]}")/wheel_burst.py" "$pid" "$win" "$CLICKS" 1)" \

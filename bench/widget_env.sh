@@ -56,6 +56,21 @@ settle() {
   done
 }
 
+# settle_all PID: waits until no thread of process PID has used CPU for
+# 1.5 s (at most 60 s): work handed to other threads is done, and a pool
+# thread that ends a second after its last work (and takes its fonts along)
+# has ended.
+settle_all() {
+  local last now
+  last="$(cpu_ticks "$1")"
+  for _ in $(seq 1 40); do
+    sleep 1.5
+    now="$(cpu_ticks "$1")"
+    [ "$now" = "$last" ] && return 0
+    last="$now"
+  done
+}
+
 # Resident memory of process $1 in MB, one decimal.
 rss_mb() {
   awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"

@@ -41,9 +41,10 @@ void Widget::prepareRows(AfterRows after) {
                     render(true);
                 // The rows replaced, and the old feed they were keyed by, are
                 // freed on the builder's thread once the render's deletions
-                // (the old document's cards) are done; what they held goes
-                // back to the system from there too.
-                if (!old->isEmpty())
+                // (the old document's cards) are done; what they held, and
+                // what reading new snapshots left, goes back to the system
+                // from there too.
+                if (!old->isEmpty() || a.show)
                     QMetaObject::invokeMethod(
                         this,
                         [this, old] {
