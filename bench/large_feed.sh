@@ -164,19 +164,8 @@ stop() {
 
 # mapped LOG: milliseconds from exec to a visible panel.
 mapped() {
-  local t0 t1
-  t0="$(now_ms)"
-  ${PIN:-} "$BIN" 2>"$1" &
-  pid=$!
-  win=""
-  for _ in $(seq 1 3000); do
-    win="$(panel_window "$pid")"
-    [ -n "$win" ] && break
-    sleep 0.005
-  done
-  t1="$(now_ms)"
-  [ -n "$win" ] || return 1
-  echo $((t1 - t0))
+  mapped_ms "$1" || return 1
+  echo "$ms"
   stop
 }
 

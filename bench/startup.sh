@@ -14,18 +14,8 @@ times=()
 for run in $(seq 1 "$RUNS"); do
   rm -rf "$tmp/home" "$tmp/run"
   bench_home "$tmp"
-  t0="$(now_ms)"
-  "$BIN" 2>"$tmp/err.log" &
-  pid=$!
-  win=""
-  for _ in $(seq 1 1000); do
-    win="$(panel_window "$pid")"
-    [ -n "$win" ] && break
-    sleep 0.005
-  done
-  t1="$(now_ms)"
-  [ -n "$win" ] || { echo "run $run: no panel appeared"; exit 1; }
-  times+=("$((t1 - t0))")
+  PIN= mapped_ms "$tmp/err.log" || { echo "run $run: no panel appeared"; exit 1; }
+  times+=("$ms")
   if [ "$run" -eq "$RUNS" ]; then
     sleep 10
     rss="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"

@@ -43,32 +43,30 @@ wait_window() {
   return 1
 }
 
-# settle PID: waits until the main thread of process PID has used no CPU
-# for 0.5 s (at most 60 s), so a measurement starts after its work is done.
-settle() {
+# quiet_for SECONDS COUNTER PID: waits until COUNTER PID (a command that
+# prints a CPU count) stays the same over SECONDS, at most 60 s.
+quiet_for() {
   local last now
-  last="$(main_ns "$1")"
-  for _ in $(seq 1 120); do
-    sleep 0.5
-    now="$(main_ns "$1")"
+  last="$("$2" "$3")"
+  for _ in $(seq 1 "$(awk -v s="$1" 'BEGIN { print int(60 / s) }')"); do
+    sleep "$1"
+    now="$("$2" "$3")"
     [ "$now" = "$last" ] && return 0
     last="$now"
   done
 }
 
+# settle PID: waits until the main thread of process PID has used no CPU
+# for 0.5 s (at most 60 s), so a measurement starts after its work is done.
+settle() {
+  quiet_for 0.5 main_ns "$1"
+}
+
 # settle_all PID: waits until no thread of process PID has used CPU for
-# 1.5 s (at most 60 s): work handed to other threads is done, and a pool
-# thread that ends a second after its last work (and takes its fonts along)
-# has ended.
+# 1.5 s: work handed to other threads is done, and a pool thread that ends a
+# second after its last work (and takes its fonts along) has ended.
 settle_all() {
-  local last now
-  last="$(cpu_ticks "$1")"
-  for _ in $(seq 1 40); do
-    sleep 1.5
-    now="$(cpu_ticks "$1")"
-    [ "$now" = "$last" ] && return 0
-    last="$now"
-  done
+  quiet_for 1.5 cpu_ticks "$1"
 }
 
 # Resident memory of process $1 in MB, one decimal.
@@ -110,4 +108,23 @@ start_reference() {
 # Milliseconds since the epoch.
 now_ms() {
   date +%s%3N
+}
+
+# mapped_ms LOG: starts the program (under $PIN) with its errors in LOG;
+# sets pid, win and ms, the milliseconds from exec to its visible panel, or
+# fails.
+mapped_ms() {
+  local t0 t1
+  t0="$(now_ms)"
+  ${PIN:-} "$BIN" 2>"$1" &
+  pid=$!
+  win=""
+  for _ in $(seq 1 3000); do
+    win="$(panel_window "$pid")"
+    [ -n "$win" ] && break
+    sleep 0.005
+  done
+  t1="$(now_ms)"
+  [ -n "$win" ] || return 1
+  ms=$((t1 - t0))
 }
