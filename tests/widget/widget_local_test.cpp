@@ -52,6 +52,16 @@ protected:
         return rows(tab, view, nullptr, o);
     }
     Session firstLive() const { return w->liveSessions().first(); }
+    // A pull request on the session's repository.
+    static Item prOf(const Session& s) {
+        Item it;
+        it.key = u"pr-7"_s;
+        it.kind = u"PR"_s;
+        it.repo = *s.repo;
+        it.title = u"리뷰 요청"_s;
+        it.url = u"https://github.com/"_s + it.repo + u"/pull/7"_s;
+        return it;
+    }
 
     Widget* w = nullptr;
     QList<QUrl> opened;
@@ -84,12 +94,7 @@ TEST_F(LocalWidgetTest, AgentsSessionsAndCommitsTabsHaveACardEach) {
 
 TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
     const Session s = firstLive();
-    Item it;
-    it.key = u"pr-7"_s;
-    it.kind = u"PR"_s;
-    it.repo = *s.repo;
-    it.title = u"리뷰 요청"_s;
-    it.url = u"https://github.com/"_s + it.repo + u"/pull/7"_s;
+    const Item it = prOf(s);
     tools.answer(u"hollisk.py"_s, "log line\n{\"how\": \"typed\"}\n");
     const Menu m = w->handoffMenu(it);
     ASSERT_GE(m.size(), 2);
@@ -118,12 +123,7 @@ TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
 // the item stays unread.
 TEST_F(LocalWidgetTest, AHandOffToARunningSessionSaysHowItsScriptEnded) {
     const Session s = firstLive();
-    Item it;
-    it.key = u"pr-7"_s;
-    it.kind = u"PR"_s;
-    it.repo = *s.repo;
-    it.title = u"리뷰 요청"_s;
-    it.url = u"https://github.com/"_s + it.repo + u"/pull/7"_s;
+    const Item it = prOf(s);
     test::probe(w).feed() = test::feedOf({it});
     const struct {
         const char* what;
