@@ -5,6 +5,7 @@
 #include "foundation/process.h"
 #include "handoff/target.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/sheet.h"
 #include "kit/style.h"
 #include "platform/desktop.h"
