@@ -6,8 +6,9 @@ PACKAGES=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang
   qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth dbus dbus-bin x11-utils xdotool xterm openbox
   fonts-nanum fonts-material-design-icons-iconfont gh valgrind)
 
-# clang with libFuzzer and its sanitizer runtimes: for the fuzz build, and for
-# the include check of scripts/test (scripts/check-includes).
+# clang with libFuzzer and its sanitizer runtimes: for the fuzz build, the
+# sanitizer build and the include check of scripts/test
+# (scripts/check-includes).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # ensure_packages [PACKAGE...]: installs only what is missing of the given
