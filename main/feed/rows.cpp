@@ -748,6 +748,7 @@ QList<RowRef> RowCache::rows(Tab tab, const FeedView& view, FeedHost* host,
         e.rows = quill::rows(tab, view, host, others);
         e.key = std::move(key);
         e.measured.reset();
+        e.ordered.reset();
         e.serial = ++serial_;
     }
     return e.rows;

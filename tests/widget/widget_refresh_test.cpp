@@ -504,6 +504,38 @@ TEST_F(RefreshTest, ATabSwitchDuringABuildShowsTheNewTab) {
     }
 }
 
+// A read or a selection rebuilds the rows it touches, and the document shows
+// those rows, not the ones the tab was last ordered with.
+TEST_F(RefreshTest, AReadOrASelectionShowsInTheCardsItTouches) {
+    enum class Change { Read, Selected };
+    for (const Change change : {Change::Read, Change::Selected}) {
+        SCOPED_TRACE(int(change));
+        auto* w = new Widget();
+        w->show();
+        ASSERT_TRUE(waitTaken());
+        w->switchTab(Tab::Inbox);
+        w->render(false);
+        const QList<PendingCard>& before = test::probe(w).cards().cards();
+        const auto unread = std::find_if(before.cbegin(), before.cend(), [](const PendingCard& c) {
+            return !c.second->dim && !c.second->selected;
+        });
+        ASSERT_NE(unread, before.cend());
+        const QString key = unread->second->key;
+        if (change == Change::Read)
+            store().markRead(key);
+        else
+            test::probe(w).selectedKey() = key;
+        w->render(true);
+
+        const QList<PendingCard>& after = test::probe(w).cards().cards();
+        const auto card = std::find_if(after.cbegin(), after.cend(),
+                                       [&](const PendingCard& c) { return c.second->key == key; });
+        ASSERT_NE(card, after.cend());
+        EXPECT_EQ(change == Change::Read ? card->second->dim : card->second->selected, true);
+        delete w;
+    }
+}
+
 // Five new widths in a row cost about what one does: each request cancels
 // the build before it, which stops between cards.
 TEST_F(RefreshTest, FiveWidthChangesMeasureAboutAsManyCardsAsOne) {
