@@ -39,9 +39,11 @@ RowRequest rowRequest(const Snapshots& snap, FeedView view, FeedHost* host, cons
     for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team}) {
         if (rowsReady(cache, tab, r.key, at)) continue;
         r.tabs.append(tab);
+        // Rows measured for another width or text size are not taken: the
+        // build only reads rows it takes, and these need measuring again.
         const RowCache::Entry* e = cache.find(tab);
-        if (e && e->key.sameFeed(r.key))
-            r.reuse.append({tab, e->rows, e->measured && *e->measured == at});
+        if (e && e->key.sameFeed(r.key) && (!e->measured || *e->measured == at))
+            r.reuse.append({tab, e->rows, e->measured.has_value()});
     }
     return r;
 }

@@ -27,8 +27,8 @@ struct RowRequest {
     // A tab of this many cards or more is measured there too.
     MeasuredAt at{};
     // The rows kept now for the same feed, for the builders to take again
-    // (see FeedView::reuse). Rows not measured for `at` are read only where
-    // the tab is not measured here.
+    // (see FeedView::reuse): measured for `at`, or never measured (a small
+    // tab), which are read only where the tab is not measured here.
     struct Reuse {
         Tab tab = Tab::Inbox;
         QList<RowRef> rows{};

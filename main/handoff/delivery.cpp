@@ -252,7 +252,7 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
     const QJsonObject p = handoffPayload(item, scenario, target, env.harnesses);
     const QString title = scenario.first;
     const HostRef alive(host);
-    const bool live = target.kind == 0;
+    const bool live = liveDelivery(p);
     // After a running session's script, whatever it did, the session's
     // terminal comes forward: to check its work or to finish it by hand.
     // Not finding it keeps what the footer says in front.

@@ -32,7 +32,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 class QKeyEvent;

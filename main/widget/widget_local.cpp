@@ -6,6 +6,7 @@
 #include "handoff/localmenus.h"
 #include "kit/controls.h"
 #include "kit/menuview.h"
+#include "settings/agentdialogs.h"
 #include "widget/widget.h"
 
 using namespace Qt::StringLiterals;
@@ -34,9 +35,7 @@ void Widget::openFolder(const QString& dir) {
 }
 
 bool Widget::runInTerminal(const QString& command) {
-    if (terminal(command)) return true;
-    flash(u"터미널을 찾지 못함"_s);
-    return false;
+    return typeInTerminal(command, nullptr, this);
 }
 
 void Widget::popUpAt(const Menu& menu, const QPoint& global) {
