@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The widget on a 50,000-item feed (about 28 MB of unread.json), side by
 # side in one run with a list view with a delegate over the same items
-# (bench/reference.cpp), both pinned to the same two cores:
+# (bench/reference.cpp), both pinned to the same two cores; the list view
+# takes the same tab switches, widths and feed replacements through a
+# command file of its own, the plain way, on its window's thread:
 #   - the feed file replaced: picked up by the 2-second tick, read off the
 #     window's thread; the main thread's longest unbroken busy stretch and
 #     its CPU from the write until it is quiet again;
@@ -164,46 +166,59 @@ stop() {
 
 # mapped LOG: milliseconds from exec to a visible panel.
 mapped() {
-  mapped_ms "$1" || return 1
+  mapped_ms "$1" || { stop; return 1; }
   echo "$ms"
   stop
 }
 
+# to FILE TEXT: a command line for sample that writes TEXT to the command
+# file FILE whole.
+to() {
+  printf "printf '%s' >'%s.new'; mv -f '%s.new' '%s'" "$2" "$1" "$1" "$1"
+}
+
+# actions NAME CMDS ROUND: the tab switches, widths and feed replacements,
+# through the command file CMDS, into $tmp/NAME.*; the same for the widget
+# and the list view.
 tabs=(1 0 2 0 3 0 4 0 5 0)
+actions() {
+  local name="$1" cmds="$2" round="$3"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  size=("$WIDTH" "$HEIGHT")
+  settle "$pid"
+  for t in "${tabs[@]}"; do
+    echo "$t $(sample 10 bash -c "$(to "$cmds" "tab $t\n")")" >>"$tmp/$name.tabs"
+  done
+  # The Inbox chosen again: a render with nothing changed.
+  for _ in 1 2 3; do
+    echo "$(sample 10 bash -c "$(to "$cmds" 'tab 0\n')")" >>"$tmp/$name.again"
+  done
+  # A new width: the cards measured again.
+  for width in $((size[0] + 60)) "${size[0]}"; do
+    echo "$(sample 20 bash -c "$(to "$cmds" "width $width\n")")" >>"$tmp/$name.width"
+  done
+  # Five new widths in one command file, as a drag makes them.
+  five="$(for d in 10 20 30 40 50; do printf 'width %d\\n' $((size[0] + d)); done)"
+  echo "$(sample 30 bash -c "$(to "$cmds" "$five")")" >>"$tmp/$name.five"
+  echo "$(sample 20 bash -c "$(to "$cmds" "width ${size[0]}\n")")" >>"$tmp/$name.width"
+  for n in 1 2; do
+    make_feed "$tmp/next.json" "$((round + n))" >/dev/null
+    echo "$(sample 20 mv -f "$tmp/next.json" "$feed")" >>"$tmp/$name.replace"
+  done
+}
+
 for rep in $(seq 1 "$REPS"); do
   # Start-up: the demo home's feed, then the large one, one after the other.
   cp "$feed.demo" "$feed"
   demo_ms="$(mapped "$tmp/err.log")" || exit 1
   make_feed "$feed" 0 >/dev/null
-  echo "$demo_ms $(mapped "$tmp/err.log")" >>"$tmp/startup"
+  large_ms="$(mapped "$tmp/err.log")" || exit 1
+  echo "$demo_ms $large_ms" >>"$tmp/startup"
   start_widget "$tmp/err.log" || exit 1
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  size=("$WIDTH" "$HEIGHT")
-  settle "$pid"
-  for t in "${tabs[@]}"; do
-    echo "$t $(sample 10 bash -c "printf 'tab $t\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
-      >>"$tmp/tabs"
-  done
-  # The Inbox chosen again: a render with nothing changed.
-  for _ in 1 2 3; do
-    echo "$(sample 10 bash -c "printf 'tab 0\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
-      >>"$tmp/again"
-  done
-  # A new width: the cards measured again.
-  for width in $((size[0] + 60)) "${size[0]}"; do
-    echo "$(sample 20 bash -c "printf 'width $width\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
-      >>"$tmp/width"
-  done
-  # Five new widths in one command file, as a drag makes them.
-  five="$(for d in 10 20 30 40 50; do printf 'width %d\\n' $((size[0] + d)); done)"
-  echo "$(sample 30 bash -c "printf '$five' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
-    >>"$tmp/five"
-  echo "$(sample 20 bash -c "printf 'width ${size[0]}\n' >'$state/.cmd'; mv -f '$state/.cmd' '$state/widget-cmd'")" \
-    >>"$tmp/width"
-  for round in 1 2; do
-    make_feed "$tmp/next.json" "$((rep * 10 + round))" >/dev/null
-    echo "$(sample 20 mv -f "$tmp/next.json" "$feed")" >>"$tmp/replace"
-  done
+  actions q "$state/widget-cmd" $((rep * 10))
+  stop
+  start_reference "$tmp/ref.log" listview "${size[@]}" "$feed" "$tmp/ref-cmd" || exit 1
+  actions ref "$tmp/ref-cmd" $((rep * 10 + 2))
   stop
   start_widget "$tmp/err.log" || exit 1
   scroll_memory quillmere
@@ -222,30 +237,38 @@ def rows(name):
 med = statistics.median
 print("%d items (%.1f MB unread.json); %s rounds, the list view measured in the same run"
       % (items, size / 1e6, reps))
-rep = rows("replace")
-print("feed replaced: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median)"
-      % (med(r[1] for r in rep), min(r[1] for r in rep), max(r[1] for r in rep), med(r[0] for r in rep)))
-tabs = rows("tabs")
-inbox = [r for r in tabs if r[0] == 0]
-small = [r for r in tabs if r[0] != 0]
-for name, rs in (("into the Inbox", inbox), ("into a small tab", small)):
-    print("tab switch %s: CPU median %.0f ms (%.0f-%.0f), longest unbroken median %.0f ms"
-          % (name, med(r[1] for r in rs), min(r[1] for r in rs), max(r[1] for r in rs),
-             med(r[2] for r in rs)))
+def ratio(a, b):
+    return "%.2fx" % (a / b) if b > 0 else "-"
+print("medians; the list view doing the same through its own command file, on its window's thread")
+print("%-52s %10s %10s %7s" % ("", "quillmere", "list view", "ratio"))
+def line(what, a, b, target=""):
+    print("%-52s %10.0f %10.0f %7s %s" % (what, a, b, ratio(a, b), target))
+def both(name):
+    return rows("q." + name), rows("ref." + name)
+rep, ref_rep = both("replace")
+line("feed replaced: longest unbroken (ms)", med(r[1] for r in rep), med(r[1] for r in ref_rep),
+     "(target <= 100 ms; widget %.0f-%.0f)" % (min(r[1] for r in rep), max(r[1] for r in rep)))
+line("feed replaced: main-thread CPU (ms)", med(r[0] for r in rep), med(r[0] for r in ref_rep))
+tabs, ref_tabs = both("tabs")
+for name, pick in (("into the Inbox", lambda t: t == 0), ("into a small tab", lambda t: t != 0)):
+    q, l = [r for r in tabs if pick(r[0])], [r for r in ref_tabs if pick(r[0])]
+    line("tab switch %s: CPU (ms)" % name, med(r[1] for r in q), med(r[1] for r in l),
+         "(target <= 30 ms)" if name.endswith("tab") else "")
+    line("tab switch %s: longest unbroken (ms)" % name, med(r[2] for r in q), med(r[2] for r in l))
 for t in (1, 2, 3, 4, 5):
-    rs = [r[1] for r in small if r[0] == t]
-    print("  tab %d: CPU median %.0f ms" % (t, med(rs)))
-again = rows("again")
-print("the Inbox again, nothing changed: CPU median %.0f ms (%.0f-%.0f), longest unbroken median %.0f ms (target <= 50 ms CPU)"
-      % (med(r[0] for r in again), min(r[0] for r in again), max(r[0] for r in again), med(r[1] for r in again)))
-wid = rows("width")
-print("width changed: longest unbroken %.0f ms (median; %.0f-%.0f), main-thread CPU %.0f ms (median), every thread %.0f ms"
-      % (med(r[1] for r in wid), min(r[1] for r in wid), max(r[1] for r in wid), med(r[0] for r in wid),
-         med(r[2] for r in wid)))
-five = rows("five")
-print("five widths in a row: every thread %.0f ms (median), %.2fx one width's (target <= 1.3x); main thread %.0f ms, longest unbroken %.0f ms"
-      % (med(r[2] for r in five), med(r[2] for r in five) / med(r[2] for r in wid), med(r[0] for r in five),
-         med(r[1] for r in five)))
+    line("  tab %d: CPU (ms)" % t, med(r[1] for r in tabs if r[0] == t), med(r[1] for r in ref_tabs if r[0] == t))
+again, ref_again = both("again")
+line("the Inbox again, nothing changed: CPU (ms)", med(r[0] for r in again), med(r[0] for r in ref_again),
+     "(target <= 50 ms)")
+wid, ref_wid = both("width")
+line("width changed: longest unbroken (ms)", med(r[1] for r in wid), med(r[1] for r in ref_wid))
+line("width changed: main-thread CPU (ms)", med(r[0] for r in wid), med(r[0] for r in ref_wid))
+line("width changed: every thread's CPU (ms)", med(r[2] for r in wid), med(r[2] for r in ref_wid))
+five, ref_five = both("five")
+line("five widths in a row: every thread's CPU (ms)", med(r[2] for r in five), med(r[2] for r in ref_five))
+line("five widths in a row: main-thread CPU (ms)", med(r[0] for r in five), med(r[0] for r in ref_five))
+print("five widths against one: %.2fx (target <= 1.3x), the list view's %.2fx"
+      % (med(r[2] for r in five) / med(r[2] for r in wid), med(r[2] for r in ref_five) / med(r[2] for r in ref_wid)))
 st = rows("startup")
 print("start-up to a mapped panel: %.0f ms (median), demo home %.0f ms in the same run: %.2fx (target <= 1.5x)"
       % (med(r[1] for r in st), med(r[0] for r in st), med(r[1] for r in st) / med(r[0] for r in st)))

@@ -4,10 +4,16 @@
 //   bench_reference ticking W H             a bare window with an empty
 //                                           2-second timer (the widget's tick)
 //   bench_reference scrollarea W H FEED     a scroll area of one label a row
-//   bench_reference listview W H FEED       a list view with a delegate
+//   bench_reference listview W H FEED [CMDS]
+//                                           a list view with a delegate
 // The list view holds every text a card shows (the meta line, the title,
 // the body); the scroll area's labels the first two. The window is titled
 // "bench-reference".
+// With CMDS, the list view does at a 2-second tick what the widget does with
+// its command file, the plainest way and on its window's thread: a changed
+// FEED is read again and the model replaced; the lines of CMDS, a file it
+// then removes, say "tab 0" (every row) or "tab N" (the first ten rows),
+// the model replaced each time, and "width W".
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <sys/stat.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +85,23 @@ private:
     const QList<Entry>* rows_;
 };
 
+// The rows shown and the model over them.
+void show(QStringListModel* model, QList<Entry>& shown, const QList<Entry>& rows) {
+    shown = rows;
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const Entry& e : rows)
+        keys.append(e.title);
+    model->setStringList(keys);
+}
+
+// What tells a changed file: its inode, size and time.
+std::tuple<ino_t, off_t, long, long> version(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +114,8 @@ int main(int argc, char** argv) {
     }
     const QString mode = args[0];
     const QSize size(args[1].toInt(), args[2].toInt());
-    const QList<Entry> rows = args.size() > 3 ? readFeed(args[3]) : QList<Entry>();
+    QList<Entry> rows = args.size() > 3 ? readFeed(args[3]) : QList<Entry>();
+    QList<Entry> shown;
 
     QWidget* window = nullptr;
     if (mode == u"bare"_s) {
@@ -109,15 +135,40 @@ int main(int argc, char** argv) {
         window = area;
     } else if (mode == u"listview"_s) {
         auto* list = new QListView;
-        QStringList keys;
-        keys.reserve(rows.size());
-        for (const Entry& e : rows)
-            keys.append(e.title);
-        list->setModel(new QStringListModel(keys, list));
-        list->setItemDelegate(new ThreeLines(&rows, list));
+        auto* model = new QStringListModel(list);
+        show(model, shown, rows);
+        list->setModel(model);
+        list->setItemDelegate(new ThreeLines(&shown, list));
         list->setUniformItemSizes(true);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         window = list;
+        if (args.size() > 4) {
+            const QString feed = args[3], cmds = args[4];
+            auto* tick = new QTimer(list);
+            auto onTick = [=, &rows, &shown, seen = version(feed), tab = 0]() mutable {
+                if (const auto v = version(feed); v != seen) {
+                    seen = v;
+                    rows = readFeed(feed);
+                    show(model, shown, tab == 0 ? rows : rows.mid(0, 10));
+                }
+                QFile f(cmds);
+                if (!f.open(QIODevice::ReadOnly)) return;
+                const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+                f.remove();
+                for (const QString& line : lines) {
+                    const QStringList w = line.split(u' ');
+                    if (w.size() != 2) continue;
+                    if (w[0] == u"tab"_s) {
+                        tab = w[1].toInt();
+                        show(model, shown, tab == 0 ? rows : rows.mid(0, 10));
+                    } else if (w[0] == u"width"_s) {
+                        list->resize(w[1].toInt(), list->height());
+                    }
+                }
+            };
+            QObject::connect(tick, &QTimer::timeout, list, onTick);
+            tick->start(2000);
+        }
     } else {
         std::fprintf(stderr, "unknown mode\n");
         return 2;
