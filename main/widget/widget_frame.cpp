@@ -220,6 +220,9 @@ void Widget::endResize(bool heightChanged) {
     }
     if (e.rerender) render(true);
     applyFrame(false);
+    // Set by hand: the files tell the frame now, as a show does.
+    writeWins();
+    rewriteWinsWhenSettled();
 }
 
 void Widget::endMove() {
@@ -235,6 +238,8 @@ void Widget::endMove() {
     }
     if (m.applyFrame) applyFrame(false);
     if (m.relayoutPinned) relayoutPinned();
+    writeWins();
+    rewriteWinsWhenSettled();
 }
 
 void Widget::resetPosition() {

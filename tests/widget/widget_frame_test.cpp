@@ -107,5 +107,30 @@ TEST_F(WidgetTest, PositionFilesFollowAHeightTheContentSets) {
     EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
 }
 
+// A frame set by hand, an edge dragged or the panel moved: the files tell
+// the frame the gesture ended with.
+TEST_F(WidgetTest, PositionFilesFollowAResizeOrAMoveByHand) {
+    enum class Gesture { Resize, Move };
+    for (const Gesture g : {Gesture::Resize, Gesture::Move}) {
+        SCOPED_TRACE(int(g));
+        auto* w = new Widget();
+        w->show();
+        settle();
+        ASSERT_TRUE(filesDescribeWindows());
+        const QRectF f = w->panelFrame();
+        if (g == Gesture::Resize) {
+            w->liveResize(QRectF(f.x() - 120, f.y(), f.width() + 120, f.height()));
+            w->endResize(false);
+        } else {
+            w->setPanelFrame(f.translated(-80, -40));
+            w->endMove();
+        }
+        settle();
+        ASSERT_NE(w->panelFrame(), f);
+        EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
+        delete w;
+    }
+}
+
 } // namespace
 } // namespace quill
