@@ -46,7 +46,10 @@ QRectF windowFrame(const QWidget* window) {
 }
 
 QPointF pointer() {
-    const QPoint p = QCursor::pos();
+    return toYUp(QPointF(QCursor::pos()));
+}
+
+QPointF toYUp(const QPointF& p) {
     return QPointF(p.x(), primaryHeight() - p.y());
 }
 

@@ -34,6 +34,8 @@ void setWindowFrame(QWidget* window, const QRectF& yUp);
 QRectF windowFrame(const QWidget* window);
 // The pointer, in y-up coordinates.
 QPointF pointer();
+// A point on the screen (an event's global position), in y-up coordinates.
+QPointF toYUp(const QPointF& topLeft);
 // The number the window system knows a top-level window by now. X11 may
 // re-create a window under the same widget (a change of its stacking
 // level does), so this is asked of the native window each time.

@@ -59,7 +59,7 @@ void DragArea::end() {
 void DragArea::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return Flipped::mousePressEvent(e);
     moved = false;
-    begin(platform::pointer());
+    begin(platform::toYUp(e->globalPosition()));
 }
 
 void DragArea::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -69,11 +69,13 @@ void DragArea::mouseDoubleClickEvent(QMouseEvent* e) {
         widget->resetPosition();
         return;
     }
-    begin(platform::pointer());
+    begin(platform::toYUp(e->globalPosition()));
 }
 
 void DragArea::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons() & Qt::LeftButton) drag(platform::pointer());
+    // Where the event happened, not where the pointer is now: a drag the
+    // window handles late must not come out as no movement.
+    if (e->buttons() & Qt::LeftButton) drag(platform::toYUp(e->globalPosition()));
 }
 
 void DragArea::mouseReleaseEvent(QMouseEvent* e) {
@@ -125,12 +127,12 @@ QRectF ResizeHandle::resized(Edge edge, const QRectF& sf, double dx, double dy) 
 void ResizeHandle::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     startFrame = widget ? widget->panelFrame() : QRectF();
-    startMouse = platform::pointer();
+    startMouse = platform::toYUp(e->globalPosition());
 }
 
 void ResizeHandle::mouseMoveEvent(QMouseEvent* e) {
     if (!widget || !(e->buttons() & Qt::LeftButton)) return;
-    const QPointF d = platform::pointer() - startMouse;
+    const QPointF d = platform::toYUp(e->globalPosition()) - startMouse;
     widget->liveResize(resized(edge, startFrame, d.x(), d.y()));
 }
 

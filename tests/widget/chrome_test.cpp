@@ -39,6 +39,15 @@ protected:
                       type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QApplication::sendEvent(to, &e);
     }
+    // The same where the event happened, wherever the pointer is now.
+    static void sendAt(QWidget* to, QEvent::Type type, const QPointF& global) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, to->mapFromGlobal(global), global,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    }
     static void click(QWidget* to) {
         send(to, QEvent::MouseButtonPress);
         send(to, QEvent::MouseButtonRelease);
@@ -201,6 +210,39 @@ TEST_F(DragTest, ResizeGestureEndsInTheRightShape) {
         EXPECT_EQ(defaults().has(w->windowKey(u"height"_s)), c.heightStored);
         if (c.heightStored) {
             EXPECT_EQ(defaults().number(w->windowKey(u"height"_s)), f.height() + t.y());
+        }
+    }
+}
+
+// A gesture the window handles late, after the pointer has moved on (a
+// busy window, a fast drag), follows where each of its events happened.
+TEST_F(DragTest, AGestureHandledLateFollowsItsEvents) {
+    shape(0);
+    const struct {
+        const char* name;
+        QWidget* (*target)(Widget*);
+        QPoint travel; // screen pixels, y down
+    } cases[] = {
+        {"right edge", [](Widget* w) -> QWidget* { return test::probe(w).handles()[1]; }, {40, 0}},
+        {"header", [](Widget* w) -> QWidget* { return test::probe(w).header(); }, {60, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* to = c.target(w);
+        const QRectF before = w->panelFrame();
+        const QPointF start = to->mapToGlobal(QPointF(4, 4));
+        const QPointF end = start + c.travel;
+        // The pointer is at the end before the press is handled.
+        QCursor::setPos(end.toPoint());
+        sendAt(to, QEvent::MouseButtonPress, start);
+        sendAt(to, QEvent::MouseMove, start + c.travel / 2);
+        sendAt(to, QEvent::MouseMove, end);
+        sendAt(to, QEvent::MouseButtonRelease, end);
+        const QRectF after = w->panelFrame();
+        if (to == test::probe(w).header()) {
+            EXPECT_EQ(after.topLeft() - before.topLeft(), QPointF(c.travel.x(), -c.travel.y()));
+        } else {
+            EXPECT_EQ(after.width(), before.width() + c.travel.x());
         }
     }
 }
