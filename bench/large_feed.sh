@@ -267,8 +267,9 @@ line("width changed: every thread's CPU (ms)", med(r[2] for r in wid), med(r[2] 
 five, ref_five = both("five")
 line("five widths in a row: every thread's CPU (ms)", med(r[2] for r in five), med(r[2] for r in ref_five))
 line("five widths in a row: main-thread CPU (ms)", med(r[0] for r in five), med(r[0] for r in ref_five))
-print("five widths against one: %.2fx (target <= 1.3x), the list view's %.2fx"
-      % (med(r[2] for r in five) / med(r[2] for r in wid), med(r[2] for r in ref_five) / med(r[2] for r in ref_wid)))
+print("five widths against one: %s (target <= 1.3x), the list view's %s"
+      % (ratio(med(r[2] for r in five), med(r[2] for r in wid)),
+         ratio(med(r[2] for r in ref_five), med(r[2] for r in ref_wid))))
 st = rows("startup")
 print("start-up to a mapped panel: %.0f ms (median), demo home %.0f ms in the same run: %.2fx (target <= 1.5x)"
       % (med(r[1] for r in st), med(r[0] for r in st), med(r[1] for r in st) / med(r[0] for r in st)))
