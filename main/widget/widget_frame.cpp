@@ -13,6 +13,7 @@
 #include "widget/shapemenu.h"
 #include "widget/widget.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QVariantAnimation>
@@ -31,8 +32,8 @@ Screens screensNow() {
     return s;
 }
 
-// A show or a close owes the position files a write once the frames it set
-// moving have arrived.
+// A frame set, a show or a close owes the position files a write once the
+// frames set moving have arrived.
 bool winsOwed = false;
 
 bool anyFrameMoving() {
@@ -50,8 +51,15 @@ double seconds(const QDateTime& t) {
     return t == quill::distantPast() ? -1e300 : t.toMSecsSinceEpoch() / 1000.0;
 }
 
+// A file that already says it is left alone: frames are set again the same
+// way far more often than they change.
 void writeAtomically(const QString& path, const QString& text) {
-    writePrivateFile(path, text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    QFile f(path);
+    if (QFileInfo(path).isFile() && f.size() == bytes.size() && f.open(QIODevice::ReadOnly) &&
+        f.readAll() == bytes)
+        return;
+    writePrivateFile(path, bytes);
 }
 
 } // namespace
@@ -87,10 +95,12 @@ void Widget::applyFrame(bool animate) {
     // A frame set now must not be overtaken by an older animation.
     if (frameAnim_) frameAnim_->stop();
     const QRectF to = targetFrame();
+    // Every frame set on screen, by a gesture, a shape or the content, is
+    // what the position files then tell.
+    if (panelVisible()) winsOwed = true;
     if (!animate || !panelVisible()) {
         setPanelFrame(to);
         layout();
-        // The animation stopped above may have been the one a write waited for.
         settleWins();
         return;
     }
@@ -113,12 +123,7 @@ bool Widget::frameMoving() const {
 }
 
 void Widget::fitToTarget() {
-    const QRectF before = panelFrame();
     applyFrame(false);
-    // A height that follows the content (a feed read after the window came
-    // up) moves the frame the position files tell.
-    if (panelVisible() && !windows().isEmpty() && panelFrame() != before)
-        windows().first()->writeWins();
 }
 
 void relayoutPinned() {
@@ -220,9 +225,6 @@ void Widget::endResize(bool heightChanged) {
     }
     if (e.rerender) render(true);
     applyFrame(false);
-    // Set by hand: the files tell the frame now, as a show does.
-    writeWins();
-    rewriteWinsWhenSettled();
 }
 
 void Widget::endMove() {
@@ -236,10 +238,14 @@ void Widget::endMove() {
         setPref(u"posX"_s, m.pos->x());
         setPref(u"posTop"_s, m.pos->y());
     }
-    if (m.applyFrame) applyFrame(false);
+    if (m.applyFrame) {
+        applyFrame(false);
+    } else if (panelVisible()) {
+        // Left where it was dropped: the files tell that frame.
+        winsOwed = true;
+        settleWins();
+    }
     if (m.relayoutPinned) relayoutPinned();
-    writeWins();
-    rewriteWinsWhenSettled();
 }
 
 void Widget::resetPosition() {

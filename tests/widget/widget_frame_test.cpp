@@ -107,23 +107,39 @@ TEST_F(WidgetTest, PositionFilesFollowAHeightTheContentSets) {
     EXPECT_TRUE(filesDescribeWindows()) << readText(winPath).toStdString();
 }
 
-// A frame set by hand, an edge dragged or the panel moved: the files tell
-// the frame the gesture ended with.
-TEST_F(WidgetTest, PositionFilesFollowAResizeOrAMoveByHand) {
-    enum class Gesture { Resize, Move };
-    for (const Gesture g : {Gesture::Resize, Gesture::Move}) {
+// A frame set by hand, an edge dragged or the panel moved, or a shape
+// chosen: the files tell the frame it ended with.
+TEST_F(WidgetTest, PositionFilesFollowAResizeAMoveOrAShape) {
+    enum class Gesture { Resize, Move, NarrowToIcon, ShortToBar, Icon };
+    for (const Gesture g : {Gesture::Resize, Gesture::Move, Gesture::NarrowToIcon,
+                            Gesture::ShortToBar, Gesture::Icon}) {
         SCOPED_TRACE(int(g));
         auto* w = new Widget();
         w->show();
+        w->setShape(0);
         settle();
         ASSERT_TRUE(filesDescribeWindows());
         const QRectF f = w->panelFrame();
-        if (g == Gesture::Resize) {
+        switch (g) {
+        case Gesture::Resize:
             w->liveResize(QRectF(f.x() - 120, f.y(), f.width() + 120, f.height()));
             w->endResize(false);
-        } else {
+            break;
+        case Gesture::Move:
             w->setPanelFrame(f.translated(-80, -40));
             w->endMove();
+            break;
+        case Gesture::NarrowToIcon:
+            w->liveResize(QRectF(f.right() - 150, f.y(), 150, f.height()));
+            w->endResize(false);
+            break;
+        case Gesture::ShortToBar:
+            w->liveResize(QRectF(f.x(), f.bottom() - 100, f.width(), 100));
+            w->endResize(true);
+            break;
+        case Gesture::Icon:
+            w->setShape(2);
+            break;
         }
         settle();
         ASSERT_NE(w->panelFrame(), f);
