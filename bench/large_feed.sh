@@ -249,6 +249,7 @@ rep, ref_rep = both("replace")
 line("feed replaced: longest unbroken (ms)", med(r[1] for r in rep), med(r[1] for r in ref_rep),
      "(target <= 100 ms; widget %.0f-%.0f)" % (min(r[1] for r in rep), max(r[1] for r in rep)))
 line("feed replaced: main-thread CPU (ms)", med(r[0] for r in rep), med(r[0] for r in ref_rep))
+print("  each replacement, longest unbroken (ms): " + " ".join("%.0f" % r[1] for r in rep))
 tabs, ref_tabs = both("tabs")
 for name, pick in (("into the Inbox", lambda t: t == 0), ("into a small tab", lambda t: t != 0)):
     q, l = [r for r in tabs if pick(r[0])], [r for r in ref_tabs if pick(r[0])]
