@@ -29,6 +29,10 @@ expect "mode 1 is a 48 pt bar" '[ "$(win_field 5)" = 48 ] && [ "$(win_field 4)" 
 snap commands-bar
 cmd "mode 0" "show"
 expect "mode 0 is the panel again" '[ "$(win_field 5)" = 640 ]'
+cmd "mode 2"
+expect "a shape alone rewrites the position files" '[ "$(win_field 5)" = 48 ] && files_match_x'
+cmd "mode 0"
+expect "and back again" '[ "$(win_field 5)" = 640 ] && files_match_x'
 
 cmd "pin on" "show"
 expect "the pinned window is listed alone" '[ "$(wins_count)" = 1 ] && [ "$(wins_line 1 | cut -d" " -f1)" = - ]'
