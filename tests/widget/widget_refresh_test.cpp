@@ -537,7 +537,9 @@ TEST_F(RefreshTest, AReadOrASelectionShowsInTheCardsItTouches) {
 }
 
 // Five new widths in a row cost about what one does: each request cancels
-// the build before it, which stops between cards.
+// the build before it. The builder is held while they are asked for, so
+// how many cards a build measures before it sees a newer request does not
+// depend on how the threads are scheduled.
 TEST_F(RefreshTest, FiveWidthChangesMeasureAboutAsManyCardsAsOne) {
     ASSERT_GE(writeCopies(600, 0), measureOffThreadFrom);
     auto* w = new Widget();
@@ -546,12 +548,14 @@ TEST_F(RefreshTest, FiveWidthChangesMeasureAboutAsManyCardsAsOne) {
     double width = test::probe(w).panel()->width();
     auto widen = [&](int times) {
         const quint64 before = cardsMeasured();
+        const auto gate = holdBuilder(w);
         for (int i = 0; i < times; ++i) {
             width += 20;
             w->setPref(u"width"_s, width);
             w->applyFrame(false);
             w->render(true);
         }
+        gate->release();
         EXPECT_TRUE(waitTaken());
         return cardsMeasured() - before;
     };
