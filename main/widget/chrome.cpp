@@ -3,11 +3,13 @@
 #include "foundation/app.h"
 #include "kit/menuview.h"
 #include "platform/screens.h"
+#include "widget/geometry.h"
 #include "widget/widget.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +122,22 @@ QRectF ResizeHandle::resized(Edge edge, const QRectF& sf, double dx, double dy) 
         y = sf.y() + sf.height() - h;
     }
     return QRectF(x, y, w, h);
+}
+
+void ResizeHandle::place(const HandlePlace& p) {
+    setFrame(this, p.frame);
+    if (p.gaps.isEmpty()) {
+        clearMask();
+        setVisible(!p.hidden);
+        return;
+    }
+    // A masked child gets no presses off its mask: they reach the view below.
+    QRegion takes(rect());
+    for (const QRectF& gap : p.gaps)
+        takes -= gap.translated(-p.frame.topLeft()).toAlignedRect();
+    // An empty region would clear the mask, not take everything away.
+    if (!takes.isEmpty()) setMask(takes);
+    setVisible(!p.hidden && !takes.isEmpty());
 }
 
 // Only the primary button resizes: a secondary click on an edge must not

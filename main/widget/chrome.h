@@ -13,6 +13,7 @@ class QMouseEvent;
 namespace quill {
 
 class Widget;
+struct HandlePlace;
 
 // The header: dragging moves the window, a click expands the icon, a double
 // click forgets the place, the context menu is the shape menu.
@@ -57,6 +58,9 @@ public:
     }
     // The frame for a drag by (dx, dy), all y-up.
     static QRectF resized(Edge edge, const QRectF& start, double dx, double dy);
+    // Sets the frame, and takes presses only outside its gaps; hidden when
+    // nothing is left.
+    void place(const HandlePlace& p);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -375,6 +375,17 @@ void placePanel(WindowLayout& l, const LayoutInput& in) {
     l.handles[WindowLayout::Bottom] = {QRectF(14, H - 6, W - 28, 6), bottomHidden};
     l.handles[WindowLayout::BottomLeft] = {QRectF(0, H - 14, 14, 14), bottomHidden};
     l.handles[WindowLayout::BottomRight] = {QRectF(W - 14, H - 14, 14, 14), bottomHidden};
+
+    // The handles lie above every view, and the list's thin scroll bar runs
+    // under the right edge's strip: a handle leaves the bar the presses on
+    // its width and keeps what lies above and below it.
+    if (in.scrollBarW <= 0) return;
+    const QRectF bar(maxX(l.scroll) - in.scrollBarW, minY(l.scroll), in.scrollBarW,
+                     l.scroll.height());
+    for (HandlePlace& h : l.handles) {
+        const QRectF gap = h.frame.intersected(bar);
+        if (!h.hidden && !gap.isEmpty()) h.gaps << gap;
+    }
 }
 
 void placeIcon(WindowLayout& l, const LayoutInput& in) {

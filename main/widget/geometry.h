@@ -208,6 +208,7 @@ struct LayoutInput {
     double summaryH = 0;
     QSizeF footerSize{};
     QSizeF resetSize{};
+    double scrollBarW = 0; // the list's vertical bar while it shows, else 0
 };
 
 struct PickerPlace {
@@ -220,6 +221,9 @@ struct PickerPlace {
 struct HandlePlace {
     QRectF frame{};
     bool hidden = false;
+    // Parts of the frame left to the views below it (the list's scroll
+    // bar), in window coordinates: the handle takes presses on the rest.
+    QList<QRectF> gaps{};
     bool operator==(const HandlePlace&) const = default;
 };
 

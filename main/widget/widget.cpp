@@ -304,6 +304,12 @@ void Widget::makeResizeHandles() {
         h->setParent(root_);
         handles_.append(h);
     }
+    // They leave the list's scroll bar its own presses, so they are laid out
+    // again when it comes or goes; queued, as the scroll view is then still
+    // inside its own layout.
+    connect(
+        scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { layout(); },
+        Qt::QueuedConnection);
 }
 
 // The tray bell, primary window only.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
@@ -162,6 +163,8 @@ void Widget::layout() {
     in.summaryH = summary_->height();
     in.footerSize = footer_->fittingSize();
     in.resetSize = resetBtn_->fittingSize();
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    in.scrollBarW = bar->isVisibleTo(scroll_) ? bar->width() : 0;
     const WindowLayout l = layoutWindow(in);
 
     setFrame(header_, l.header);
@@ -187,8 +190,7 @@ void Widget::layout() {
     setFrame(footer_, l.footer);
     setFrame(resetBtn_, l.resetBtn);
     for (int i = 0; i < 5; ++i) {
-        setFrame(handles_[i], l.handles[i].frame);
-        handles_[i]->setVisible(!l.handles[i].hidden);
+        handles_[i]->place(l.handles[i]);
         handles_[i]->raise();
     }
     badge_->raise();

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QJsonObject>
+#include <QRegion>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -715,6 +716,67 @@ TEST(Layout, ResizeHandlesFollowPinSideAndMode) {
     EXPECT_EQ(l.handles[L::Bottom].frame, QRectF(14, 594, 420, 6));
     EXPECT_EQ(l.handles[L::BottomLeft].frame, QRectF(0, 586, 14, 14));
     EXPECT_EQ(l.handles[L::BottomRight].frame, QRectF(434, 586, 14, 14));
+}
+
+// The thin scroll bar lies within the right edge's strip: the handles
+// leave it the presses on its own width, on every shape and dock side, and
+// keep the rest of their strips.
+TEST(Layout, HandlesLeaveTheScrollBarItsPresses) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool pinned;
+        qint64 side;
+        double W, H, fs, barW;
+        QList<QRectF> rightGaps;
+    } cases[] = {
+        {"free panel", 0, false, 1, 448, 600, 1, 8, {QRectF(442, 123, 6, 447)}},
+        {"free panel, the list fits", 0, false, 1, 448, 600, 1, 0, {}},
+        {"pinned left", 0, true, 0, 448, 880, 1, 8, {QRectF(442, 123, 6, 727)}},
+        {"pinned right: no right handle", 0, true, 1, 448, 880, 1, 8, {}},
+        {"narrowest, short", 0, false, 1, 240, 300, 1, 8, {QRectF(234, 123, 6, 147)}},
+        {"widest, large text", 0, false, 0, 820, 700, 1.1, 8, {QRectF(814, 126, 6, 544)}},
+        {"a bar narrower than the strip", 0, false, 1, 448, 600, 1, 4, {QRectF(444, 123, 4, 447)}},
+        // The list keeps 40 pt, on down into the bottom-right corner.
+        {"shortest panel", 0, false, 1, 448, 150, 1, 8, {QRectF(442, 123, 6, 13)}},
+        {"free bar: the list hangs below", 1, false, 1, 448, 48, 1, 8, {}},
+        {"pinned bar left", 1, true, 0, 448, 48, 1, 8, {}},
+        {"icon", 2, false, 1, 48, 48, 1, 8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutInput in = panelAt(c.W, c.H);
+        in.mode = c.mode;
+        in.pinned = c.pinned;
+        in.dockSide = c.side;
+        in.fs = c.fs;
+        in.scrollBarW = c.barW;
+        const WindowLayout l = layoutWindow(in);
+        EXPECT_EQ(l.handles[L::Right].gaps, c.rightGaps);
+        const QRect bar =
+            QRectF(maxX(l.scroll) - c.barW, minY(l.scroll), c.barW, l.scroll.height()).toRect();
+        for (int e = 0; e < 5; ++e) {
+            const HandlePlace& h = l.handles[e];
+            if (h.hidden) {
+                EXPECT_EQ(h.gaps, QList<QRectF>()) << "edge " << e;
+                continue;
+            }
+            QRegion gaps;
+            for (const QRectF& g : h.gaps)
+                gaps += g.toRect();
+            const QRegion takes = QRegion(h.frame.toRect()) - gaps;
+            // Nothing of the bar under the handle, and nothing else given away.
+            EXPECT_FALSE(takes.intersects(bar)) << "edge " << e;
+            EXPECT_EQ(gaps - bar, QRegion()) << "edge " << e;
+            EXPECT_FALSE(takes.isEmpty()) << "edge " << e;
+        }
+    }
+    LayoutInput shortest = panelAt(448, 150);
+    shortest.scrollBarW = 8;
+    const WindowLayout l = layoutWindow(shortest);
+    EXPECT_EQ(l.handles[L::BottomRight].gaps, QList<QRectF>{QRectF(440, 136, 8, 14)});
+    EXPECT_EQ(l.handles[L::Left].gaps, QList<QRectF>());
+    EXPECT_EQ(l.handles[L::Bottom].gaps, QList<QRectF>());
 }
 
 TEST(Layout, IconModeIsAllHeader) {

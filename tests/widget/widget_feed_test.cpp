@@ -7,6 +7,7 @@
 #include "kit/charts.h"
 #include "kit/controls.h"
 #include "kit/tabbar.h"
+#include "widget/chrome.h"
 #include "widget/widget.h"
 #include "widgettest.h"
 
@@ -166,6 +167,58 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     for (CardView* c : cards(w))
         EXPECT_TRUE(inBand(c->geometry(), cardBand(at, H)));
     setUrlOpener({});
+}
+
+// The right edge's handle lies over the list's thin scroll bar: a press on
+// the bar reaches the bar, one on the edge above or below the list resizes.
+// Free and docked left, a right handle shows; docked right, none.
+TEST_F(FeedRenderTest, TheListsScrollBarTakesItsPressesTheEdgeTheRest) {
+    useFeed(longFeed(40));
+    auto* w = new Widget();
+    w->show();
+    const QList<ResizeHandle*>& handles = probe(w).handles();
+    QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
+    // The view a press at (x from the right, y) of the window goes to.
+    const auto at = [w](double fromRight, double y) {
+        QWidget* root = probe(w).root();
+        return root->childAt(QPoint(int(root->width() - fromRight), int(y)));
+    };
+    const struct {
+        const char* what;
+        bool pinned;
+        qint64 side;
+        QWidget* edge; // the handle on the right edge, if any
+    } cases[] = {
+        {"free", false, 1, handles[1]},
+        {"docked left", true, 0, handles[1]},
+        {"docked right", true, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->setPref(u"pinned"_s, c.pinned);
+        w->setPref(u"dockSide"_s, c.side);
+        w->updatePin();
+        w->applyFrame(false);
+        showTab(w, Tab::Inbox);
+        // The bar comes with the long list, after the render's layout.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(bar->isVisible());
+        const QRect list = probe(w).scroll()->geometry();
+        const double middle = list.center().y();
+        for (const double x : {1.0, 3.0, 5.5, double(bar->width()) - 0.5})
+            EXPECT_EQ(at(x, middle), bar) << x;
+        if (c.edge) {
+            EXPECT_EQ(at(3, 30), c.edge) << "above the list";
+            EXPECT_EQ(at(3, list.bottom() + 5), c.edge) << "below the list";
+        }
+        // With no bar, the whole edge resizes again.
+        showTab(w, Tab::Commits);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(bar->isVisibleTo(probe(w).scroll()));
+        if (c.edge) {
+            EXPECT_EQ(at(3, middle), c.edge);
+        }
+    }
 }
 
 TEST_F(FeedRenderTest, AFoldedSectionMakesNoCards) {
