@@ -96,11 +96,16 @@ QStringList trailingBinFolders(const QString& homeDir) {
 
 QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited) {
     QStringList out;
-    // "/usr/bin/" is "/usr/bin". A relative entry ("", ".", "bin") would
-    // search whatever folder a child happens to start in.
+    // "/usr/bin/" is "/usr/bin", and so is "/../usr/bin": nothing lies
+    // above the root. A relative entry ("", ".", "bin") would search
+    // whatever folder a child happens to start in; a folder holding ":"
+    // cannot be written in a PATH, whose children would split it into a
+    // relative one.
     const auto add = [&](const QString& d) {
-        if (!QDir::isAbsolutePath(d)) return;
-        const QString clean = QDir::cleanPath(d);
+        if (!QDir::isAbsolutePath(d) || d.contains(u':')) return;
+        QString clean = QDir::cleanPath(d);
+        while (clean == u"/.."_s || clean.startsWith(u"/../"_s))
+            clean = clean.size() == 3 ? u"/"_s : clean.mid(3);
         if (!out.contains(clean)) out << clean;
     };
     for (const QString& d : leadingBinFolders(homeDir))

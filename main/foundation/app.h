@@ -78,7 +78,8 @@ QStringList leadingBinFolders(const QString& homeDir);
 QStringList trailingBinFolders(const QString& homeDir);
 // PATH for children, folder by folder: the leading folders, the inherited
 // PATH (/usr/bin:/bin without one), then the trailing folders it lacks;
-// only absolute folders, each once, in its cleaned spelling. Agent CLIs
+// only absolute folders without a ":", each once, in its cleaned spelling
+// (no ".." above the root). Agent CLIs
 // are looked for in the same order, so what is found is what runs.
 QStringList childFolders(const QString& homeDir, const Opt<QString>& inherited);
 QString childPath(const QString& homeDir, const Opt<QString>& inherited);

@@ -70,13 +70,15 @@ TEST(AppState, ChildPath) {
     }
 }
 
-// A folder under another spelling is the same folder; a relative entry
-// would search wherever a child starts, so it goes.
+// A folder under another spelling is the same folder, ".." above the root
+// included; a relative entry would search wherever a child starts, and a
+// folder holding ":" would become one, so they go.
 TEST(AppState, ChildPathComparesCleanFoldersAndDropsRelativeOnes) {
     const QString tail = u"/h/.npm-global/bin:/h/.bun/bin:/h/.cargo/bin"_s;
     const struct {
         QString inherited;
         QString path;
+        QString home = u"/h"_s;
     } cases[] = {
         {u"/usr/bin/:/usr/bin"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
         {u"/usr//bin:/usr/./bin:/bin/"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:/bin:"_s + tail},
@@ -89,10 +91,15 @@ TEST(AppState, ChildPathComparesCleanFoldersAndDropsRelativeOnes) {
         {u"/usr/bin::./:"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
         {u"bin:node_modules/.bin:/usr/bin"_s, u"/h/.local/bin:/usr/local/bin:/usr/bin:"_s + tail},
         {u"."_s, u"/h/.local/bin:/usr/local/bin:"_s + tail + u":/usr/bin"_s},
+        {u"/../usr/bin:/usr/bin:/..:/:/../../bin/:/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/usr/bin:/:/bin:"_s + tail},
+        {u"/usr/../../opt/x/bin:/opt/x/bin"_s,
+         u"/h/.local/bin:/usr/local/bin:/opt/x/bin:"_s + tail + u":/usr/bin"_s},
+        {u"/usr/bin"_s, u"/usr/local/bin:/usr/bin"_s, u"/home/a:b"_s},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(childPath(u"/h"_s, c.inherited), c.path) << c.inherited.toStdString();
-        EXPECT_EQ(childPath(u"/h"_s, c.path), c.path);
+        EXPECT_EQ(childPath(c.home, c.inherited), c.path) << c.inherited.toStdString();
+        EXPECT_EQ(childPath(c.home, c.path), c.path);
     }
     // What children get is the same list.
     test::EnvScope scope;
