@@ -20,6 +20,7 @@
 #include <QStyleOptionSlider>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,29 @@ Sheet*& currentSlot() {
     // Owning: the open dialog is deleted once it closes.
     static Sheet* sheet = nullptr;
     return sheet;
+}
+
+// What waits for the open dialog to close, one per context.
+struct Waiting {
+    QPointer<QObject> context;
+    std::function<void()> run;
+};
+QList<Waiting>& waiting() {
+    static QList<Waiting> list;
+    return list;
+}
+
+// The dialog that was open has gone. Queued: a dialog replacing another
+// closes that one before it takes its place.
+void runWaitingSoon() {
+    if (waiting().isEmpty() || !qApp) return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (Waiting& w : std::exchange(waiting(), {}))
+                if (w.context) Sheet::whenNoneOpen(w.context, std::move(w.run));
+        },
+        Qt::QueuedConnection);
 }
 
 using platform::fromYUp;
@@ -195,6 +219,17 @@ Sheet* Sheet::current() {
     return currentSlot();
 }
 
+void Sheet::whenNoneOpen(QObject* context, std::function<void()> f) {
+    if (!context) return;
+    if (!currentSlot()) {
+        f();
+        return;
+    }
+    QList<Waiting>& list = waiting();
+    list.removeIf([context](const Waiting& w) { return !w.context || w.context == context; });
+    list.append({context, std::move(f)});
+}
+
 Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
     host_ = HostRef(widget);
     panel_ = new SheetPanel(QRectF(0, 0, 400, 300));
@@ -223,7 +258,10 @@ Sheet::Sheet(SheetHost* widget, double width) : sheetW_(width) {
 }
 
 Sheet::~Sheet() {
-    if (currentSlot() == this) currentSlot() = nullptr;
+    if (currentSlot() == this) {
+        currentSlot() = nullptr;
+        runWaitingSoon();
+    }
     delete dim_.data();
     delete panel_;
 }
@@ -485,6 +523,7 @@ void Sheet::close(CloseReason) {
     if (wasCurrent) {
         currentSlot() = nullptr;
         deleteLater();
+        runWaitingSoon();
     }
     // A dialog closed after another took its place leaves the widget held
     // open for the new one.

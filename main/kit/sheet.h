@@ -49,6 +49,11 @@ public:
 
     // The one open dialog, or null.
     static Sheet* current();
+    // Runs `f` once no dialog is open: now when none is, else on the event
+    // loop after the last one closed (a dialog that another replaced waits
+    // for that one). Each `context` keeps its latest `f` only; nothing runs
+    // once the context is gone.
+    static void whenNoneOpen(QObject* context, std::function<void()> f);
 
     // Without a compositor nothing shows through a window: set at start so
     // dialogs paint an opaque, masked panel instead.

@@ -69,10 +69,16 @@ void Widget::prepareRows(AfterRows after) {
 void Widget::showSnapshots() {
     if (banners_) banners_->check(snapshots().feed);
     updateCounts();
-    if (panelVisible() && !Sheet::current()) {
+    if (!panelVisible()) return;
+    // The header follows at once; the list stays as it is under an open
+    // dialog, and is shown anew once that goes.
+    summary_->setText(summaryText(currentTab()));
+    layout();
+    Sheet::whenNoneOpen(this, [this] {
+        if (!panelVisible()) return;
         render(true);
         if (!pinned()) fitToTarget();
-    }
+    });
 }
 
 void Widget::tick() {

@@ -260,6 +260,39 @@ TEST_F(SheetTest, LateCloseOfAReplacedDialogKeepsTheWidgetHeld) {
     EXPECT_EQ(host.arms.size(), arms + 1);
 }
 
+// What waits for the dialogs runs once the last one is gone: at once with
+// none open, the latest of each context only, not while a dialog that
+// replaced the first is open, and nothing of a context that is gone.
+TEST_F(SheetTest, WhatWaitsForTheDialogsRunsOnceTheLastOneCloses) {
+    FakeSheetHost host;
+    host.panel->show();
+    QStringList ran;
+    QObject window;
+    Sheet::whenNoneOpen(&window, [&] { ran << u"now"_s; });
+    EXPECT_EQ(ran, QStringList{u"now"_s}) << "no dialog open";
+    ran.clear();
+
+    auto* first = new BlockSheet(&host, 200, true);
+    auto gone = std::make_unique<QObject>();
+    Sheet::whenNoneOpen(&window, [&] { ran << u"older"_s; });
+    Sheet::whenNoneOpen(&window, [&] { ran << u"latest"_s; });
+    Sheet::whenNoneOpen(gone.get(), [&] { ran << u"gone"_s; });
+    gone.reset();
+    first->close(CloseReason::Dismissed);
+    EXPECT_TRUE(ran.isEmpty()) << "on the event loop, not inside the close";
+
+    new BlockSheet(&host, 200, true);
+    QCoreApplication::processEvents();
+    auto* third = new BlockSheet(&host, 240, true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty()) << "a dialog that took the place of another holds it";
+
+    third->close(CloseReason::Done);
+    ASSERT_TRUE(test::waitFor([&] { return !ran.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, QStringList{u"latest"_s});
+}
+
 TEST_F(SheetTest, ClosingTwiceIsHarmless) {
     FakeSheetHost host;
     host.panel->show();

@@ -1,3 +1,4 @@
+#include "events.h"
 #include "feed/document.h"
 #include "feed/folds.h"
 #include "foundation/app.h"
@@ -8,7 +9,9 @@
 #include "kit/buttons.h"
 #include "kit/cardlayout.h"
 #include "kit/controls.h"
+#include "kit/formsheet.h"
 #include "kit/sheet.h"
+#include "sheets.h"
 #include "widget/chrome.h"
 #include "widget/collectors.h"
 #include "widget/widget.h"
@@ -20,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <fcntl.h>
@@ -302,6 +306,75 @@ TEST_F(RefreshTest, TouchedFeedRerendersVisibleWindowsWhileNoDialog) {
     ASSERT_TRUE(tickRead(primary));
     EXPECT_NE(test::probe(primary).feed()->at, -1);
     EXPECT_EQ(test::probe(primary).contentHeight(), -1) << "no render under an open dialog";
+}
+
+// A feed read while a dialog is open: the header's counts follow it at once,
+// the list under the dialog stays, and shows the feed once the dialog goes,
+// however it goes.
+TEST_F(RefreshTest, AFeedReadUnderADialogIsShownOnceTheDialogGoes) {
+    const QByteArray full = test::readFixture(u"records/unread_full.json"_s);
+    QJsonObject more = QJsonDocument::fromJson(full).object();
+    QJsonArray unread = more.value(u"unread"_s).toArray();
+    QJsonObject added = unread.first().toObject();
+    added[u"key"_s] = u"team/app#13"_s;
+    added[u"title"_s] = u"새 글"_s;
+    unread.append(added);
+    more[u"unread"_s] = unread;
+    const QByteArray larger = QJsonDocument(more).toJson();
+
+    const auto button = [](const QString& title) -> QWidget* {
+        for (FilledButton* b : Sheet::current()->body()->findChildren<FilledButton*>())
+            if (b->label()->text() == title) return b;
+        return nullptr;
+    };
+    enum class Close { Escape, Cancel, Sent, Replaced };
+    for (const Close how : {Close::Escape, Close::Cancel, Close::Sent, Close::Replaced}) {
+        SCOPED_TRACE(int(how));
+        test::writeFile(feedPath, full);
+        bump(feedPath);
+        // Without the primary's tick, nothing else renders it.
+        Widget* w = quietWindow();
+        w->show();
+        ASSERT_TRUE(tickRead(w));
+        const qsizetype before = test::probe(w).shown().total;
+        const QString summaryBefore = test::probe(w).summary()->text();
+
+        w->composeComment(test::probe(w).feed()->unread.first());
+        auto* form = qobject_cast<FormSheet*>(Sheet::current());
+        ASSERT_NE(form, nullptr);
+        test::writeFile(feedPath, larger);
+        bump(feedPath);
+        ASSERT_TRUE(tickRead(w));
+        ASSERT_EQ(test::probe(w).feed()->unread.size(), unread.size());
+        EXPECT_EQ(test::probe(w).summary()->text(), w->summaryText(Tab::Inbox));
+        EXPECT_NE(test::probe(w).summary()->text(), summaryBefore) << "counts the new item";
+        EXPECT_EQ(test::probe(w).shown().total, before) << "the list stays under the dialog";
+
+        switch (how) {
+        case Close::Escape:
+            test::key(form->panel(), Qt::Key_Escape);
+            break;
+        case Close::Cancel:
+            test::click(button(u"취소"_s));
+            break;
+        case Close::Sent:
+            form->area()->setPlainText(u"확인했음"_s);
+            form->submit();
+            break;
+        case Close::Replaced:
+            w->readAll();
+            ASSERT_NE(qobject_cast<ConfirmSheet*>(Sheet::current()), nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(test::probe(w).shown().total, before) << "the next dialog holds it";
+            test::key(Sheet::current()->panel(), Qt::Key_Escape);
+            break;
+        }
+        EXPECT_TRUE(test::waitFor([] { return !Sheet::current(); }));
+        EXPECT_TRUE(test::waitFor([&] { return test::probe(w).shown().total == before + 1; }))
+            << "the new feed is shown";
+        EXPECT_EQ(test::probe(w).summary()->text(), w->summaryText(Tab::Inbox));
+        dispose(w);
+    }
 }
 
 // The feed is read off the window's thread; a feed written again while it
