@@ -30,6 +30,14 @@ QList<MenuEntry> scenarioEntries(const Item& item, const QList<Scenario>& list,
     return out;
 }
 
+void sendItemTask(const Item& item, const Opt<Session>& session, const QString& heading,
+                  HandoffHost* host) {
+    const HostRef alive(host);
+    host->sendTask(payload(item), session, heading, QString(), [alive, host, item](bool sent) {
+        if (sent && alive) host->markRead(item);
+    });
+}
+
 } // namespace
 
 QString itemHeading(const Item& item, const QString& me) {
@@ -80,13 +88,17 @@ Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host)
     const QString heading = itemHeading(item, ctx.me);
     menu.append(menuItem(u"지시 직접 적기…"_s, u"square.and.pencil"_s, false, true,
                          [alive, host, item, session, heading] {
-                             if (!alive) return;
-                             host->sendTask(payload(item), session, heading, QString(),
-                                            [alive, host, item](bool sent) {
-                                                if (sent && alive) host->markRead(item);
-                                            });
+                             if (alive) sendItemTask(item, session, heading, host);
                          }));
     return menu;
+}
+
+void handOffFirst(const Item& item, const HandoffContext& ctx, HandoffHost* host) {
+    host->handoff(item, scenarios(item).first(), handoffTargets(item, ctx).first());
+}
+
+void writeTask(const Item& item, const HandoffContext& ctx, HandoffHost* host) {
+    sendItemTask(item, relatedSession(item.repo, item.dir, ctx), itemHeading(item, ctx.me), host);
 }
 
 } // namespace quill

@@ -18,4 +18,10 @@ QList<HandoffTarget> otherTargets(const QList<HandoffTarget>& targets, const Ite
 // Every action holds the host weakly and does nothing once it is gone.
 Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host);
 
+// The item's first scenario, handed to its best target at once.
+void handOffFirst(const Item& item, const HandoffContext& ctx, HandoffHost* host);
+// The task dialog for the item, on the session working in its folder or
+// repository if one does; the item counts as read once the task is sent.
+void writeTask(const Item& item, const HandoffContext& ctx, HandoffHost* host);
+
 } // namespace quill

@@ -261,11 +261,7 @@ public:
     void updateCounts();
 
     // ---- Hand-off: widget_handoff.cpp
-    QList<Scenario> scenarios(const Item& item) const;
-    QList<HandoffTarget> handoffTargets(const Item& item) const;
-    QJsonObject payload(const Item& item) const;
     void handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) override;
-    Opt<Session> relatedSession(const QString& repo, const Opt<QString>& dir) const;
     void sendTask(const QJsonObject& payload, const Opt<Session>& session, const QString& heading,
                   const QString& prefill, std::function<void(bool)> done) override;
     void focusSession(const Session& session) override;

@@ -1,4 +1,5 @@
 #include "foundation/process.h"
+#include "handoff/menu.h"
 #include "kit/tabbar.h"
 #include "widget/widget.h"
 
@@ -24,17 +25,12 @@ void Widget::answerBanner(const QString& key, const QString& action) {
     }
     const Item item = *found;
     if (action == u"continue"_s) {
-        handoff(item, scenarios(item).first(), handoffTargets(item).first());
+        handOffFirst(item, handoffContext(snapshots(), item.repo), this);
         return;
     }
     if (action == u"ai"_s) {
         show();
-        const QString heading =
-            item.kind + u" · "_s + shortRepo(item.repo) + u'\n' + item.title.value_or(QString());
-        sendTask(payload(item), relatedSession(item.repo, item.dir), heading, QString(),
-                 [w = QPointer(this), item](bool sent) {
-                     if (sent && w) w->markRead(item);
-                 });
+        writeTask(item, handoffContext(snapshots(), item.repo), this);
         return;
     }
     if (action == u"open"_s) {

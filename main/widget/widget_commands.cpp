@@ -9,6 +9,7 @@
 #include "foundation/app.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "handoff/delivery.h"
 #include "handoff/tasksheet.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -296,7 +297,7 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
              const QList<Session> live = w.liveSessions();
              const QString heading = item->kind + u" · "_s + shortRepo(item->repo) + u'\n' +
                                      item->title.value_or(QString());
-             w.sendTask(w.payload(*item),
+             w.sendTask(payload(*item),
                         live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), heading,
                         QString(), {});
          }},

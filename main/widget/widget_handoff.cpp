@@ -1,23 +1,10 @@
 #include "handoff/delivery.h"
 #include "handoff/focus.h"
 #include "handoff/menu.h"
-#include "handoff/scenario.h"
 #include "handoff/tasksheet.h"
 #include "widget/widget.h"
 
 namespace quill {
-
-QList<Scenario> Widget::scenarios(const Item& item) const {
-    return quill::scenarios(item);
-}
-
-QList<HandoffTarget> Widget::handoffTargets(const Item& item) const {
-    return quill::handoffTargets(item, handoffContext(snapshots(), item.repo));
-}
-
-QJsonObject Widget::payload(const Item& item) const {
-    return quill::payload(item);
-}
 
 void Widget::handoff(const Item& item, const Scenario& entry, const HandoffTarget& target) {
     DeliveryEnv env = DeliveryEnv::current();
@@ -25,10 +12,6 @@ void Widget::handoff(const Item& item, const Scenario& entry, const HandoffTarge
         if (w) quill::focusSession(session, w.data(), systemFocusBackend(), said);
     };
     quill::handoff(item, entry, target, this, env);
-}
-
-Opt<Session> Widget::relatedSession(const QString& repo, const Opt<QString>& dir) const {
-    return quill::relatedSession(repo, dir, handoffContext(snapshots(), repo));
 }
 
 void Widget::sendTask(const QJsonObject& payload, const Opt<Session>& session,

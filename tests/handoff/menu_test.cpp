@@ -168,26 +168,54 @@ TEST_F(HandoffMenuTest, OtherTargetsKeepTheListAndAddMissingCLIs) {
     EXPECT_FALSE(others[2].pid || others[2].sid || others[2].branch);
 }
 
+// The menu's free instruction and a banner's request for a task open the
+// same task dialog: the item, its session, its heading.
 TEST_F(HandoffMenuTest, FreeInstructionOpensTheTaskDialog) {
     Snapshots snap;
     snap.ops = Ops{};
     snap.ops->sessions = {live(u"s1"_s, u"web-fix"_s)};
     const Item it = prItem();
-    const Menu menu = handoffMenu(it, context(snap), &host);
-    menu.last().action();
-    ASSERT_EQ(host.log->tasks.size(), 1);
-    const test::HostLog::Task& t = host.log->tasks[0];
-    EXPECT_EQ(t.payload, payload(it));
-    EXPECT_TRUE(t.payload.contains(u"session"_s)) << "the item as it is";
-    ASSERT_TRUE(t.session);
-    EXPECT_EQ(t.session->id, u"s1"_s);
-    EXPECT_EQ(t.heading, u"PR · web\nFix login"_s);
-    EXPECT_EQ(t.prefill, u""_s);
-    t.done(false);
-    EXPECT_TRUE(host.log->reads.isEmpty()) << "closed without sending";
-    t.done(true);
-    ASSERT_EQ(host.log->reads.size(), 1);
-    EXPECT_EQ(host.log->reads[0], it);
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"menu", [&] { handoffMenu(it, context(snap), &host).last().action(); }},
+        {"banner", [&] { writeTask(it, context(snap), &host); }},
+    };
+    for (const auto& [road, open] : roads) {
+        SCOPED_TRACE(road);
+        host.log->tasks.clear();
+        host.log->reads.clear();
+        open();
+        ASSERT_EQ(host.log->tasks.size(), 1);
+        const test::HostLog::Task& t = host.log->tasks[0];
+        EXPECT_EQ(t.payload, payload(it));
+        EXPECT_TRUE(t.payload.contains(u"session"_s)) << "the item as it is";
+        ASSERT_TRUE(t.session);
+        EXPECT_EQ(t.session->id, u"s1"_s);
+        EXPECT_EQ(t.heading, u"PR · web\nFix login"_s);
+        EXPECT_EQ(t.prefill, u""_s);
+        t.done(false);
+        EXPECT_TRUE(host.log->reads.isEmpty()) << "closed without sending";
+        t.done(true);
+        ASSERT_EQ(host.log->reads.size(), 1);
+        EXPECT_EQ(host.log->reads[0], it);
+    }
+}
+
+// A banner's "Continue" does what the menu's first entry does.
+TEST_F(HandoffMenuTest, HandOffFirstIsTheMenusFirstEntry) {
+    Snapshots snap;
+    snap.ops = Ops{};
+    snap.ops->sessions = {live(u"s1"_s, u"web-fix"_s)};
+    const Item it = prItem();
+    handoffMenu(it, context(snap), &host)[1].action();
+    handOffFirst(it, context(snap), &host);
+    ASSERT_EQ(host.log->handoffs.size(), 2);
+    const test::HostLog::Handoff& menu = host.log->handoffs[0];
+    const test::HostLog::Handoff& first = host.log->handoffs[1];
+    EXPECT_EQ(first.item, it);
+    EXPECT_EQ(first.scenario, scenarios(it).first());
+    EXPECT_EQ(first.scenario, menu.scenario);
+    EXPECT_EQ(first.target, menu.target);
+    EXPECT_EQ(first.target.sid, u"s1"_s);
 }
 
 TEST_F(HandoffMenuTest, ActionsDoNothingOnceTheWindowIsGone) {

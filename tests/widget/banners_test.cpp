@@ -7,6 +7,7 @@
 #include "foundation/process.h"
 #include "foundation/tally.h"
 #include "handoff/delivery.h"
+#include "handoff/target.h"
 #include "handoff/tasksheet.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -267,14 +268,18 @@ TEST_F(NotifierTest, RelatedSessionPrefersOneThatCommittedElseTheNewest) {
                     session(u"b"_s, u"/w/elsewhere"_s, u"team/app"_s, 200),
                     session(u"c"_s, u"/w/app/sub"_s, std::nullopt, 200)};
     test::probe(w).ops() = ops;
-    EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"b"_s);
-    EXPECT_EQ(w->relatedSession(u"team/app"_s, std::nullopt)->id, u"b"_s);
-    EXPECT_FALSE(w->relatedSession(u"team/web"_s, u"/w/ap"_s).has_value());
+    // Over the window's snapshots, as a banner's answer looks it up.
+    const auto related = [w](const QString& repo, const Opt<QString>& dir) {
+        return relatedSession(repo, dir, handoffContext(w->snapshots(), repo));
+    };
+    EXPECT_EQ(related(u"team/app"_s, u"/w/app"_s)->id, u"b"_s);
+    EXPECT_EQ(related(u"team/app"_s, std::nullopt)->id, u"b"_s);
+    EXPECT_FALSE(related(u"team/web"_s, u"/w/ap"_s).has_value());
     Commit c;
     c.repo = u"team/app"_s;
     c.session = u"a"_s;
     test::probe(w).ops()->commits = {c};
-    EXPECT_EQ(w->relatedSession(u"team/app"_s, u"/w/app"_s)->id, u"a"_s);
+    EXPECT_EQ(related(u"team/app"_s, u"/w/app"_s)->id, u"a"_s);
 }
 
 // A notification service on its own connection, in this process: it owns

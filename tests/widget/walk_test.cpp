@@ -6,6 +6,7 @@
 #include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
+#include "handoff/delivery.h"
 #include "kit/card.h"
 #include "kit/charts.h"
 #include "kit/controls.h"
@@ -590,7 +591,7 @@ void Walk::walkAll() {
             break;
         }
     const QList<Session> live = w->liveSessions();
-    w->sendTask(w->payload(feed.unread.first()),
+    w->sendTask(payload(feed.unread.first()),
                 live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), u"리뷰 요청"_s,
                 QString(), {});
     sheet(u"task"_s);
