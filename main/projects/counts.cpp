@@ -62,9 +62,13 @@ TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project) {
 }
 
 QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
-                    const QDateTime& now) {
+                    const QDateTime& now, bool feedComing) {
     const Scope in{project};
     const Feed* feed = snap.feed ? &*snap.feed : nullptr;
+    // A count of the feed.
+    const auto n = [feedComing](qint64 count) {
+        return feedComing ? u"–"_s : QString::number(count);
+    };
     switch (tab) {
     case Tab::Inbox: {
         qint64 mine = 0, all = 0;
@@ -76,7 +80,7 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
                 mine += it->notif;
             }
         }
-        return u"나에게 "_s + QString::number(mine) + u" · 안 읽은 것 "_s + QString::number(all);
+        return u"나에게 "_s + n(mine) + u" · 안 읽은 것 "_s + n(all);
     }
     case Tab::Sent: {
         qint64 open = 0, reply = 0, waiting = 0;
@@ -87,8 +91,7 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
             if (hasFlag(i, u"reply"_s)) reply += 1;
             if (hasFlag(i, u"waiting"_s)) waiting += 1;
         }
-        return u"열림 "_s + QString::number(open) + u" · 답 옴 "_s + QString::number(reply) +
-               u" · 기다리는 중 "_s + QString::number(waiting);
+        return u"열림 "_s + n(open) + u" · 답 옴 "_s + n(reply) + u" · 기다리는 중 "_s + n(waiting);
     }
     case Tab::Team: {
         const QDateTime since = now.addSecs(-604800);
@@ -105,8 +108,8 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
         if (snap.agents)
             for (const AgentInfo& a : snap.agents->agents)
                 if (in(a.repo) && a.status != u"ended"_s) running += 1;
-        return u"최근 7일 "_s + QString::number(people.size()) + u"명 활동 "_s +
-               QString::number(recent) + u"건 · 실행 중 에이전트 "_s + QString::number(running);
+        return u"최근 7일 "_s + n(people.size()) + u"명 활동 "_s + n(recent) +
+               u"건 · 실행 중 에이전트 "_s + QString::number(running);
     }
     case Tab::Agents: {
         if (snap.agents) {
@@ -148,8 +151,8 @@ QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
     case Tab::Projects:
         break;
     }
-    return u"프로젝트 "_s + QString::number(projectStats(snap, now).size()) +
-           u"개 · 누르면 그 프로젝트만 보기"_s;
+    // Projects are found in the feed too.
+    return u"프로젝트 "_s + n(projectStats(snap, now).size()) + u"개 · 누르면 그 프로젝트만 보기"_s;
 }
 
 } // namespace quill

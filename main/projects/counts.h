@@ -27,8 +27,10 @@ struct TabCounts {
 TabCounts tabCounts(const Snapshots& snap, const Opt<QString>& project);
 
 // The header line of a tab, in Korean; the label translates it for display.
-// Tab 3 counts agents once an agents file is held, else sessions.
+// Tab 3 counts agents once an agents file is held, else sessions. While the
+// feed is still being read (`feedComing`) its counts are not known yet and
+// show as a dash, not as 0.
 QString summaryText(Tab tab, const Snapshots& snap, const Opt<QString>& project,
-                    const QDateTime& now);
+                    const QDateTime& now, bool feedComing = false);
 
 } // namespace quill

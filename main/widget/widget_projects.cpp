@@ -53,7 +53,8 @@ void Widget::addProjectItems(Menu& menu, const QString& project, const Opt<QStri
 }
 
 QString Widget::summaryText(Tab tab) const {
-    return quill::summaryText(tab, snapshots(), project(), QDateTime::currentDateTimeUtc());
+    return quill::summaryText(tab, snapshots(), project(), QDateTime::currentDateTimeUtc(),
+                              store().feedComing());
 }
 
 void Widget::updateCounts() {

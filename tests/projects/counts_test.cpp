@@ -156,6 +156,39 @@ TEST(SummaryText, EveryTab) {
     I18n::reset(false, std::nullopt);
 }
 
+// While the feed is still read, what it counts is not known yet: a dash in
+// its place, in both languages; the other files' counts show as they are.
+TEST(SummaryText, AFeedStillReadCountsNothingOfIt) {
+    Snapshots s = mixed();
+    s.feed.reset();
+    s.agents = AgentsFile{};
+    s.agents->agents = {test::agent(u"o/a"_s, u"busy"_s)};
+    struct Case {
+        Tab tab;
+        QString ko;
+        QString en;
+    } cases[] = {
+        {Tab::Inbox, u"나에게 – · 안 읽은 것 –"_s, u"To me – · Unread –"_s},
+        {Tab::Sent, u"열림 – · 답 옴 – · 기다리는 중 –"_s, u"Open – · Replied – · Waiting –"_s},
+        {Tab::Team, u"최근 7일 –명 활동 –건 · 실행 중 에이전트 1"_s,
+         u"– people · – in 7 days · 1 running"_s},
+        {Tab::Projects, u"프로젝트 –개 · 누르면 그 프로젝트만 보기"_s,
+         u"– projects · Click one to filter by it"_s},
+        {Tab::Agents, u"에이전트 1 · 실행 중 1 · 오늘 0 토큰"_s, u"Agents 1 · Live 1 · Today 0"_s},
+        {Tab::Commits, u"목록에 커밋 3건 · 안 올림 2"_s, u"3 commits listed · Not pushed 2"_s},
+    };
+    for (const Case& c : cases) {
+        const QString text = summaryText(c.tab, s, std::nullopt, now(), true);
+        EXPECT_EQ(text, c.ko) << tabIndex(c.tab);
+        I18n::reset(true, std::nullopt);
+        EXPECT_EQ(T(text), c.en) << tabIndex(c.tab);
+        I18n::reset(false, std::nullopt);
+    }
+    // Once it is there, an empty feed counts 0.
+    s.feed = Feed{};
+    EXPECT_EQ(summaryText(Tab::Inbox, s, std::nullopt, now(), false), u"나에게 0 · 안 읽은 것 0"_s);
+}
+
 TEST(SummaryText, TeamWeekBorderAndAuthors) {
     struct Case {
         const char* name;

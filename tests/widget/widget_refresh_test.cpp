@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -635,6 +636,24 @@ TEST_F(RefreshTest, FiveWidthChangesMeasureAboutAsManyCardsAsOne) {
     const quint64 one = widen(1);
     ASSERT_GE(one, quint64(measureOffThreadFrom));
     EXPECT_LE(widen(5), one * 6 / 5);
+}
+
+// A feed too large to read before the window shows: until it is taken the
+// header counts nothing of it, on every tab that counts it.
+TEST_F(RefreshTest, AFeedStillReadAtStartIsNotCountedAsEmpty) {
+    const QString n = QString::number(writeCopies(4000, 0));
+    ASSERT_GT(QFileInfo(feedPath).size(), 1 << 20);
+    auto* w = new Widget();
+    w->show();
+    ASSERT_TRUE(store().feedComing());
+    for (const Tab tab : {Tab::Inbox, Tab::Sent, Tab::Team}) {
+        w->switchTab(tab);
+        const QString text = test::probe(w).summary()->text();
+        EXPECT_TRUE(text.contains(u'–') && !text.contains(u" 0"_s)) << text.toStdString();
+    }
+    w->switchTab(Tab::Inbox);
+    ASSERT_TRUE(waitTaken());
+    EXPECT_EQ(test::probe(w).summary()->text(), u"나에게 "_s + n + u" · 안 읽은 것 "_s + n);
 }
 
 // A window closed, or the store gone, while a read runs: the read's end
