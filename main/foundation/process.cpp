@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -91,11 +92,29 @@ bool run(const QString& exe, const QStringList& args, std::function<void()> done
     return true;
 }
 
+namespace {
+
+// Ends the process group a limited child leads, with whatever it started:
+// asked first, then killed once the grace has passed. The group outlives
+// its leader while any of its members runs.
+void endGroup(qint64 leader) {
+    if (leader <= 0) return;
+    const pid_t group = pid_t(-leader);
+    ::kill(group, SIGTERM);
+    QTimer::singleShot(groupGraceMs, QCoreApplication::instance(),
+                       [group] { ::kill(group, SIGKILL); });
+}
+
+} // namespace
+
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
                 std::function<void(const RunResult&)> done) {
     auto* p = new QProcess;
     track(p);
     p->setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own, so that what it starts ends with it at the limit
+    // instead of living on under init.
+    p->setChildProcessModifier([] { ::setpgid(0, 0); });
     if (!launch(*p, exe, args)) {
         delete p;
         return false;
@@ -105,7 +124,7 @@ bool runLimited(const QString& exe, const QStringList& args, int limitMs,
     auto late = std::make_shared<bool>(false);
     QObject::connect(limit, &QTimer::timeout, p, [p, late] {
         *late = true;
-        p->kill();
+        endGroup(p->processId());
     });
     // Only the end is kept: a chatty child must not fill the memory, and
     // the last lines say how it ended.

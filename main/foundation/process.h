@@ -40,9 +40,12 @@ struct RunResult {
     // Standard output and error together, trimmed: the last 16 KiB of it.
     QString output{};
 };
-// The child is killed once `limitMs` have passed. `done` runs on the main
-// thread when it ended, whatever its status. False, and no call of done,
-// when it could not start.
+// The child runs in a process group of its own. Once `limitMs` have
+// passed, the whole group is ended: SIGTERM, then SIGKILL after
+// groupGraceMs to what is left. `done` runs on the main thread when the
+// child ended, whatever its status. False, and no call of done, when it
+// could not start.
+inline constexpr int groupGraceMs = 2000;
 bool runLimited(const QString& exe, const QStringList& args, int limitMs,
                 std::function<void(const RunResult&)> done);
 // `gh api ARGS`; the value is the parsed object or array when the command

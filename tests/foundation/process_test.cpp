@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -163,6 +164,46 @@ TEST_F(ProcessTest, RunLimited) {
         runLimited(dir.path() + u"/missing"_s, {}, 100, [&](const RunResult&) { called = true; }));
     EXPECT_TRUE(test::waitChildrenEnded());
     EXPECT_FALSE(called);
+}
+
+// At the limit what the child started ends with it, even what does not
+// take the polite signal; nothing is left to init.
+TEST_F(ProcessTest, RunLimitedEndsWhatTheChildStarted) {
+    const auto gone = [](qint64 pid) {
+        QFile f(u"/proc/%1/stat"_s.arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return true;
+        // A zombie has ended; whoever adopted it has yet to reap it.
+        const QByteArray st = f.readAll();
+        return st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    const struct {
+        const char* what;
+        QByteArray body;
+    } cases[] = {
+        {"a child in the background", "sleep 600 &\necho $! > \"$0.pid\"\nwait\n"},
+        {"a child that ignores SIGTERM",
+         "(trap '' TERM; exec sleep 600) &\necho $! > \"$0.pid\"\nwait\n"},
+        {"a grandchild", "sh -c 'sleep 600 & echo $! > \"$0.pid\"; wait' \"$0\" &\nwait\n"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString exe = script(u"g%1"_s.arg(i++), c.body);
+        bool ended = false;
+        RunResult got;
+        ASSERT_TRUE(runLimited(exe, {}, 1000, [&](const RunResult& r) {
+            ended = true;
+            got = r;
+        }));
+        ASSERT_TRUE(test::waitFor([&] { return ended; }, 10000));
+        EXPECT_EQ(got.end, RunEnd::TimedOut);
+        bool ok = false;
+        const qint64 child = test::readFile(exe + u".pid"_s).trimmed().toLongLong(&ok);
+        ASSERT_TRUE(ok && child > 0) << "the script said what it started";
+        EXPECT_TRUE(test::waitFor([&] { return gone(child); }, 10000));
+        if (!gone(child)) ::kill(pid_t(child), SIGKILL);
+        EXPECT_TRUE(test::waitChildrenEnded());
+    }
 }
 
 TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
