@@ -55,6 +55,9 @@ void scheduleOnboarding() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application object, which takes a while to build: a
+    // signal meanwhile still ends the program cleanly.
+    platform::catchSignals();
     preferX11();
     QApplication app(argc, argv);
     app.setApplicationName(u"quillmere"_s);

@@ -23,21 +23,11 @@ void onSignal(int sig) {
 
 } // namespace
 
-void quitOnSignals() {
+void catchSignals() {
+    ::signal(SIGPIPE, SIG_IGN);
     if (quitPipe[0] >= 0) return;
     // Without the pipe the signals keep their default: the end at once.
     if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier =
-        new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char bytes[64];
-        while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        // Every event loop ends, a menu's or a dialog's too. quit() would
-        // close the windows first; they are left as they are, as the end
-        // at once left them.
-        QCoreApplication::exit(0);
-    });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -49,6 +39,25 @@ void quitOnSignals() {
         if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
         ::sigaction(sig, &action, nullptr);
     }
+}
+
+void quitOnSignals() {
+    catchSignals();
+    if (quitPipe[0] < 0) return;
+    static QSocketNotifier* notifier = nullptr;
+    if (notifier) return;
+    // A byte written before now is seen once the loop runs.
+    notifier =
+        new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[64];
+        while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        // Every event loop ends, a menu's or a dialog's too. quit() would
+        // close the windows first; they are left as they are, as the end
+        // at once left them.
+        QCoreApplication::exit(0);
+    });
 }
 
 } // namespace quill::platform

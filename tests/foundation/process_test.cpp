@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -204,6 +205,52 @@ TEST_F(ProcessTest, RunLimitedEndsWhatTheChildStarted) {
         if (!gone(child)) ::kill(pid_t(child), SIGKILL);
         EXPECT_TRUE(test::waitChildrenEnded());
     }
+}
+
+// The program ignores SIGPIPE, and what is ignored is inherited across
+// exec: every child gets the default back, however it is started, so that
+// `yes | head -1` in it ends instead of running forever.
+TEST_F(ProcessTest, ChildrenGetTheDefaultSigpipe) {
+    ::signal(SIGPIPE, SIG_IGN);
+    const auto restore = qScopeGuard([] { ::signal(SIGPIPE, SIG_DFL); });
+    const QString exe = script(u"sigign"_s, "grep '^SigIgn:' /proc/$$/status > \"$1\"\n");
+    using Starter = std::function<bool(const QString&)>;
+    const std::pair<const char*, Starter> starters[] = {
+        {"run", [&](const QString& out) { return run(exe, {out}); }},
+        {"runOut",
+         [&](const QString& out) { return runOut(exe, {out}, {}, [](bool, QString) {}); }},
+        {"runStdout",
+         [&](const QString& out) { return runStdout(exe, {out}, {}, [](bool, QString) {}); }},
+        {"runLimited",
+         [&](const QString& out) {
+             return runLimited(exe, {out}, 10000, [](const RunResult&) {});
+         }},
+        {"startFirst",
+         [&](const QString& out) {
+             return startFirst({{exe, out}});
+         }},
+        // The desktop's openers and the login item start theirs detached.
+        {"detached",
+         [&](const QString& out) {
+             QProcess p;
+             p.setProgram(exe);
+             p.setArguments({out});
+             return p.startDetached();
+         }},
+    };
+    for (const auto& [name, start] : starters) {
+        const QString out = dir.path() + u"/"_s + QString::fromLatin1(name);
+        ASSERT_TRUE(start(out)) << name;
+        EXPECT_TRUE(test::waitFor([&] { return test::readFile(out).endsWith('\n'); })) << name;
+        bool ok = false;
+        const qulonglong ignored = QString::fromLatin1(test::readFile(out))
+                                       .section(u'\t', 1)
+                                       .trimmed()
+                                       .toULongLong(&ok, 16);
+        EXPECT_TRUE(ok) << name;
+        EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << name << " ignores SIGPIPE";
+    }
+    EXPECT_TRUE(test::waitChildrenEnded());
 }
 
 TEST_F(ProcessTest, RunCallsDoneOnEndAndAtOnceOnFailure) {
