@@ -5,6 +5,7 @@
 #include "foundation/workers.h"
 #include "kit/sheet.h"
 #include "platform/desktop.h"
+#include "platform/displaylost.h"
 #include "platform/instance.h"
 #include "platform/signals.h"
 #include "widget/widget.h"
@@ -44,6 +45,13 @@ void installServices() {
     Sheet::translucent = platform::compositorRunning();
 }
 
+// Every way out that runs code: the event loop's end, which SIGTERM,
+// SIGINT and SIGHUP become, and the display lost. The worker threads are
+// stopped and waited for before the statics their work uses go.
+void leaveCleanly() {
+    workers::stopAll();
+}
+
 void scheduleOnboarding() {
     if (Prefs::flag(u"onboarded"_s, false)) return;
     QTimer::singleShot(1200, [] {
@@ -62,12 +70,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(u"quillmere"_s);
     app.setQuitOnLastWindowClosed(false);
-    // Every way out stops the worker threads and waits for them before the
-    // statics their work uses go: the event loop's end, which SIGTERM,
-    // SIGINT and SIGHUP become, and exit(), which Qt's X11 plugin calls when
-    // the display goes.
     platform::quitOnSignals();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &workers::stopAll);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &leaveCleanly);
+    // Qt's X11 plugin calls exit() when the display goes; it is heard
+    // before, while nothing has gone yet.
+    platform::whenDisplayLost(&leaveCleanly);
+    // A last resort for any other exit(): ahead of the statics made so far.
     workers::stopAllAtExit();
 
     setUpModuleState();

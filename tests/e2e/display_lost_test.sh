@@ -4,12 +4,14 @@
 # threads are stopped before the statics they use go, so the status is 1,
 # never a signal, run after run. Each run has an X server and a home of its
 # own; a few run side by side, since most of a run is waiting for a tick.
-#   display_lost_test.sh BIN [XSNAP] [OUTDIR]   (E2E_LOST_RUNS: 20)
+#   display_lost_test.sh BIN [XSNAP] [OUTDIR]
+# E2E_LOST_RUNS: how many runs (20); E2E_LOST_SIDE_BY_SIDE: how many at
+# once (4). bench/display_lost_stress.sh runs it many more times.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 RUNS="${E2E_LOST_RUNS:-20}"
-SIDE_BY_SIDE=4
+SIDE_BY_SIDE="${E2E_LOST_SIDE_BY_SIDE:-4}"
 # Enough cards that measuring them keeps the row thread busy past the loss.
 large_feed "$STATE/unread.json" 3000
 

@@ -1,0 +1,45 @@
+#include "displaylost.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+#include <utility>
+#include <xcb/xcb.h>
+
+namespace quill::platform {
+
+namespace {
+
+QtMessageHandler previous = nullptr;
+
+std::function<void()>& onLost() {
+    static std::function<void()> fn;
+    return fn;
+}
+
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Said first: the log keeps why the program ends.
+    previous(type, context, message);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!onLost() || !app || QThread::currentThread() != app->thread() || !displayLost()) return;
+    // Once: what it runs may print too.
+    const std::function<void()> lost = std::exchange(onLost(), {});
+    lost();
+}
+
+} // namespace
+
+bool displayLost() {
+    const auto* app =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = app ? app->connection() : nullptr;
+    return c && xcb_connection_has_error(c);
+}
+
+void whenDisplayLost(std::function<void()> lost) {
+    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return;
+    onLost() = std::move(lost);
+    if (!previous) previous = qInstallMessageHandler(handler);
+}
+
+} // namespace quill::platform
