@@ -47,9 +47,11 @@ void installServices() {
 
 // Every way out that runs code: the event loop's end, which SIGTERM,
 // SIGINT and SIGHUP become, and the display lost. The worker threads are
-// stopped and waited for before the statics their work uses go.
+// stopped and waited for before the statics their work uses go, then what
+// is owed is written.
 void leaveCleanly() {
     workers::stopAll();
+    settleOwedWrites();
 }
 
 void scheduleOnboarding() {

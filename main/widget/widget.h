@@ -171,7 +171,8 @@ public:
     void togglePin();
     void shapeTapped();
     Menu shapeMenu();
-    void writeWins();
+    // A frame still moving is told where it ends when `whereFramesEnd`.
+    void writeWins(bool whereFramesEnd = false);
     // A frame animation of this window is running.
     bool frameMoving() const;
     // The panel's frame in y-up screen coordinates.
@@ -447,5 +448,9 @@ void relayoutPinned();
 // The position files are written again, through the primary, once every
 // frame animation now running has ended; nothing when none runs.
 void rewriteWinsWhenSettled();
+// Every way out that runs code writes what is owed first: the position
+// files owed while frames move (telling where they end) and the writes
+// owed after one failed.
+void settleOwedWrites();
 
 } // namespace quill

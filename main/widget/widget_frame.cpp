@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +135,11 @@ void relayoutPinned() {
 
 void rewriteWinsWhenSettled() {
     winsOwed = anyFrameMoving();
+}
+
+void settleOwedWrites() {
+    if (std::exchange(winsOwed, false) && !windows().isEmpty()) windows().first()->writeWins(true);
+    retryWrites();
 }
 
 void Widget::layout() {
@@ -355,13 +361,18 @@ Menu Widget::shapeMenu() {
     return quill::shapeMenu({p.mode, p.pinned, p.locked, p.anchor, !Prefs::folded().isEmpty()}, a);
 }
 
-void Widget::writeWins() {
+void Widget::writeWins(bool whereFramesEnd) {
+    const auto frameOf = [whereFramesEnd](const Widget* w) {
+        const auto* anim = qobject_cast<const QVariantAnimation*>(w->frameAnim_.data());
+        return whereFramesEnd && w->frameMoving() && anim ? anim->endValue().toRectF()
+                                                          : w->panelFrame();
+    };
     if (isPrimary() && panelVisible())
-        writeAtomically(winPath, winLine(platform::windowNumber(panel_), panelFrame()));
+        writeAtomically(winPath, winLine(platform::windowNumber(panel_), frameOf(this)));
     QList<WinEntry> entries;
     for (Widget* w : windows())
         if (w->panelVisible())
-            entries.append({w->fixedProject, platform::windowNumber(w->panel_), w->panelFrame()});
+            entries.append({w->fixedProject, platform::windowNumber(w->panel_), frameOf(w)});
     writeAtomically(stateDir + u"/widget-wins"_s, winsText(entries));
 }
 
