@@ -19,6 +19,42 @@
 
 E2E_SCREEN="${E2E_SCREEN:-1440x900}"
 
+# _e2e_session ARGS...: runs the calling script again in a session of its
+# own: HOME and the XDG folders in a scratch folder, TERMINAL and BROWSER
+# unset, and a session bus that starts no service (the user's bus would
+# reach the user's desktop, and one with the machine's configuration starts
+# whatever daemon is installed). Returns the script's status.
+_e2e_session() {
+  local dir bus address status=0
+  dir="$(mktemp -d)"
+  mkdir -p "$dir"/{home,config,data,cache,state,runtime,bus}
+  chmod 700 "$dir/runtime"
+  sed "s|@DIR@|$dir/bus|" "$(dirname "${BASH_SOURCE[0]}")/../support/quietbus.conf" > "$dir/bus/bus.conf"
+  mkfifo "$dir/bus/address"
+  dbus-daemon --config-file="$dir/bus/bus.conf" --nofork --nopidfile --print-address=3 \
+    3> "$dir/bus/address" < /dev/null > /dev/null 2> "$dir/bus/log" &
+  bus=$!
+  if ! read -r -t 30 address < "$dir/bus/address" || [ -z "$address" ]; then
+    echo "dbus-daemon did not start:" >&2
+    cat "$dir/bus/log" >&2
+    kill "$bus" 2>/dev/null
+    rm -rf "$dir"
+    return 1
+  fi
+  env -u TERMINAL -u BROWSER HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" \
+    XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" XDG_STATE_HOME="$dir/state" \
+    XDG_RUNTIME_DIR="$dir/runtime" DBUS_SESSION_BUS_ADDRESS="$address" E2E_SESSION="$dir" \
+    bash "$0" "$@" || status=$?
+  kill "$bus" 2>/dev/null
+  wait "$bus" 2>/dev/null
+  rm -rf "$dir"
+  return $status
+}
+if [ -z "${E2E_SESSION:-}" ]; then
+  _e2e_session "$@"
+  exit $?
+fi
+
 # Runs the calling script again under an X server of its own.
 e2e_need_x() {
   if [ -z "${E2E_OWN_X:-}" ]; then

@@ -4,7 +4,10 @@
 #include "support.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,8 +36,18 @@ public Q_SLOTS:
 };
 
 // Whether the service answers, told once within the wait whatever the bus
-// does: the settings page's status row shows "확인 중…" until then.
+// does: the settings page's status row shows "확인 중…" until then. The
+// machine has a notification daemon that a session bus would start on
+// demand, as most desktops do: a test's bus starts none, so a bus without
+// the service stays without it.
 TEST(BannerService, AskAnswersTellsOnceWithinTheWait) {
+    const QTemporaryDir installed;
+    QDir(installed.path()).mkpath(u"dbus-1/services"_s);
+    test::writeFile(
+        installed.path() + u"/dbus-1/services/org.freedesktop.Notifications.service"_s,
+        "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" QUILL_NOTIFY_SERVICE "\n");
+    test::EnvScope scope;
+    scope.set("XDG_DATA_DIRS", QFile::encodeName(installed.path()));
     enum class Bus { Unconnected, Gone, NoService, Silent, Answers };
     struct Case {
         const char* name;
@@ -72,7 +85,14 @@ TEST(BannerService, AskAnswersTellsOnceWithinTheWait) {
         case Bus::Answers:
             bus = std::make_unique<test::PrivateBus>();
             ASSERT_TRUE(bus->ok());
-            if (c.bus == Bus::NoService) break;
+            if (c.bus == Bus::NoService) {
+                const QDBusReply<QStringList> startable =
+                    bus->connect(u"look"_s).interface()->activatableServiceNames();
+                ASSERT_TRUE(startable.isValid());
+                EXPECT_FALSE(startable.value().contains(BannerService::serviceName()))
+                    << "the bus would start the installed daemon";
+                break;
+            }
             service.answers = c.bus == Bus::Answers;
             owner = bus->connect(u"service"_s);
             ASSERT_TRUE(owner.registerObject(BannerService::objectPath(), &service,

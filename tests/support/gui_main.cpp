@@ -1,5 +1,6 @@
 #include "kit/drafts.h"
 #include "kit/style.h"
+#include "session.h"
 #include "support.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ class FreshDrafts final : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application reads any of the machine's folders or buses.
+    const quill::test::ScratchSession session;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // One pinned font so measured heights are the same on every machine.

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "session.h"
+
 #include <QDBusConnection>
-#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace quill::test {
 
 // A dbus-daemon of the test's own: the platform layer talks on it while the
 // object lives, so tests neither share names with other test programs nor
-// leave state behind for the next test of the same program.
+// leave state behind for the next test of the same program. Like the
+// program's own bus, it starts no service the machine has installed.
 class PrivateBus final {
 public:
     PrivateBus();
@@ -18,13 +22,13 @@ public:
 
     // The daemon runs and the platform layer's connection to it is up.
     bool ok() const { return connected_; }
-    QString address() const { return address_; }
+    QString address() const { return daemon_.address(); }
     // Another connection to the same daemon, closed with the bus.
     QDBusConnection connect(const QString& name);
 
 private:
-    QProcess daemon_;
-    QString address_;
+    QTemporaryDir dir_;
+    BusDaemon daemon_{dir_.path()};
     QString name_;
     QStringList others_;
     bool connected_ = false;
