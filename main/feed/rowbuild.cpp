@@ -80,10 +80,15 @@ Opt<QList<BuiltRows>> buildRows(const RowRequest& request, const std::function<b
             const TabOrder& o = *request.order;
             QList<RowRef> shown;
             shown.reserve(b.rows.size());
-            for (const RowRef& r : b.rows)
-                if (matches(*r, o.state, Search{}, tab, o.scope)) shown.append(r);
-            b.ordered =
-                OrderedRows{o, sections(shown, tab, o.state.sort, sectionContext(o)), shown.size()};
+            for (qsizetype i = 0; i < b.rows.size(); ++i) {
+                if (i % 512 == 511 && cancelled && cancelled()) return std::nullopt;
+                if (matches(*b.rows[i], o.state, Search{}, tab, o.scope)) shown.append(b.rows[i]);
+            }
+            SectionContext ctx = sectionContext(o);
+            ctx.stop = cancelled;
+            QList<Section> ordered = sections(shown, tab, o.state.sort, ctx);
+            if (cancelled && cancelled()) return std::nullopt;
+            b.ordered = OrderedRows{o, std::move(ordered), shown.size()};
         }
         out.append(std::move(b));
     }

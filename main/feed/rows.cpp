@@ -681,7 +681,7 @@ RowReuse reusableRows(Tab tab, const QList<RowRef>& rows) {
     return out;
 }
 
-void compactFeed(Feed& feed) {
+void compactFeed(Feed& feed, const StopCheck& stop) {
     QSet<QString> seen;
     auto share = [&seen](QString& text) {
         const auto it = seen.constFind(text);
@@ -693,10 +693,12 @@ void compactFeed(Feed& feed) {
     auto shareOpt = [&share](Opt<QString>& text) {
         if (text) share(*text);
     };
+    qsizetype n = 0;
     for (QList<Item>* list : {&feed.unread, &feed.team, feed.sent ? &*feed.sent : nullptr}) {
         if (!list) continue;
         list->squeeze();
         for (Item& item : *list) {
+            if (stop && ++n % 2048 == 0 && stop()) return;
             share(item.repo);
             share(item.kind);
             shareOpt(item.who);

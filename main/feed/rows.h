@@ -137,8 +137,9 @@ struct BuiltRows {
 // A feed as it is kept between reads: its items repeat the same
 // repositories, kinds, authors, avatars and folders, so each such text is
 // kept once and shared; the lists give back the room they grew into while
-// they were read.
-void compactFeed(Feed& feed);
+// they were read. Ends early, the feed left partly shared, when `stop`
+// says so (asked every few thousand items).
+void compactFeed(Feed& feed, const StopCheck& stop = {});
 
 // The feed tabs' rows kept from one render to the next: every keystroke in
 // the search box, every fold and every switch between the feed tabs

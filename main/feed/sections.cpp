@@ -48,14 +48,40 @@ bool newer(const RowRef& a, const RowRef& b) {
     return *a->date > *b->date;
 }
 
+// How many rows are ordered between two asks of the stop check.
+constexpr qsizetype stopEvery = 4096;
+
+// std::stable_sort's order, in runs of stopEvery sorted and then merged, so
+// `stop` is asked between runs and merges; false when it said so.
+template <class T, class Less> bool stableSort(QList<T>& v, Less less, const StopCheck& stop) {
+    const qsizetype n = v.size();
+    if (!stop || n <= stopEvery) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return true;
+    }
+    for (qsizetype i = 0; i < n; i += stopEvery) {
+        if (stop()) return false;
+        std::stable_sort(v.begin() + i, v.begin() + std::min(n, i + stopEvery), less);
+    }
+    for (qsizetype w = stopEvery; w < n; w *= 2)
+        for (qsizetype i = 0; i + w < n; i += 2 * w) {
+            if (stop()) return false;
+            std::inplace_merge(v.begin() + i, v.begin() + i + w, v.begin() + std::min(n, i + 2 * w),
+                               less);
+        }
+    return true;
+}
+
 // Sorted by time as newer orders them, or reversed with undated rows as
 // the latest moment, on one number a row:
 // comparing dates is what sorting a large feed spent its time on.
-Rows byTime(const Rows& rows, bool newest) {
+// None when `stop` ended it.
+Opt<Rows> byTime(const Rows& rows, bool newest, const StopCheck& stop) {
     constexpr qint64 undated = std::numeric_limits<qint64>::min();
     QList<std::pair<qint64, qsizetype>> keys;
     keys.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (stop && i % stopEvery == stopEvery - 1 && stop()) return std::nullopt;
         const Opt<QDateTime>& d = rows[i]->date;
         // An invalid date comes before every valid one and after no date.
         const qint64 t = !d ? undated : d->isValid() ? d->toMSecsSinceEpoch() : undated + 1;
@@ -66,9 +92,13 @@ Rows byTime(const Rows& rows, bool newest) {
                                                   : t),
                      i});
     }
-    std::stable_sort(keys.begin(), keys.end(), [newest](const auto& a, const auto& b) {
-        return newest ? a.first > b.first : a.first < b.first;
-    });
+    const bool sorted = stableSort(
+        keys,
+        [newest](const auto& a, const auto& b) {
+            return newest ? a.first > b.first : a.first < b.first;
+        },
+        stop);
+    if (!sorted) return std::nullopt;
     Rows out;
     out.reserve(rows.size());
     for (const auto& k : keys)
@@ -77,11 +107,7 @@ Rows byTime(const Rows& rows, bool newest) {
 }
 
 Rows newestFirst(const Rows& rows) {
-    return byTime(rows, true);
-}
-
-Rows oldestFirst(const Rows& rows) {
-    return byTime(rows, false);
+    return *byTime(rows, true, {});
 }
 
 Rows byWeight(Rows rows) {
@@ -189,10 +215,11 @@ QList<Section> projectGroups(const Rows& sorted, const QString& me) {
 }
 
 QList<Section> general(const Rows& rows, qint64 sort, const SectionContext& ctx) {
-    if (sort == 2) return projectGroups(newestFirst(rows), ctx.me);
-    const Rows sorted = sort == 1 ? oldestFirst(rows) : newestFirst(rows);
+    const Opt<Rows> sorted = byTime(rows, sort != 1, ctx.stop);
+    if (!sorted) return {};
+    if (sort == 2) return projectGroups(*sorted, ctx.me);
     const DayBounds days(ctx.now, ctx.zone);
-    return groupsInOrder(sorted, [&days](const RowRef& r) { return days.group(r->date); });
+    return groupsInOrder(*sorted, [&days](const RowRef& r) { return days.group(r->date); });
 }
 
 QList<Section> agents(const Rows& rows, qint64 sort, const SectionContext& ctx) {

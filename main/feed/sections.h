@@ -31,13 +31,16 @@ struct SectionContext {
     QString me{};
     // Whose rules order names; the interface language's.
     QLocale locale{};
+    // Asked every few thousand rows while a large list is ordered by time:
+    // once it says so the ordering ends and gives no sections.
+    StopCheck stop{};
 };
 
 // The collation locale of the interface language.
 QLocale collationLocale(bool english);
 
 // Sorts and groups. The only change to the rows: rows of a project group
-// stop showing their project.
+// stop showing their project. None when `ctx.stop` ended it.
 QList<Section> sections(const QList<RowRef>& rows, Tab tab, qint64 sort, const SectionContext& ctx);
 
 // The date group of one date: "오늘", "어제", "이번 주", "이전" or "날짜 없음".

@@ -145,6 +145,10 @@ bool JsonReader::finish() {
     return true;
 }
 
+bool JsonReader::halt() {
+    return fail(u"the read was stopped"_s);
+}
+
 bool JsonReader::literal(std::string_view word) const {
     return size_t(end_ - p_) >= word.size() && std::memcmp(p_, word.data(), word.size()) == 0;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace quill {
 class JsonReader final {
 public:
     static constexpr int kMaxDepth = 512;
+    // How many array elements, at any depth, are read between two asks of
+    // the stop check: a large feed is some hundred thousand of them.
+    static constexpr int kStopEvery = 2048;
 
     // Reads in place: the bytes must outlive the reader.
     explicit JsonReader(const QByteArray& bytes);
@@ -25,6 +29,12 @@ public:
     bool begin();
     // After the top-level value: only whitespace may follow.
     bool finish();
+
+    // The read ends as a failure as soon as `stop` says so; it is asked every
+    // kStopEvery array elements, so a large file stops within moments.
+    void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // The read ended because the stop check said so.
+    bool stopped() const { return stopped_; }
 
     // Consumes a `null` literal when one comes next.
     bool null();
@@ -96,6 +106,13 @@ private:
     bool badUtf8(const char* at);
     bool typeError(const char* expected);
     bool enter();
+    // After each array element: true when the read is to stop here.
+    bool stopHere() {
+        if (!stop_ || ++sinceAsked_ < kStopEvery) return false;
+        sinceAsked_ = 0;
+        return stopped_ = stop_();
+    }
+    bool halt();
     void underKeyAt(const char* keyAt);
     void underIndex(qsizetype i) { segs_.append(Seg{QString(), i}); }
 
@@ -103,6 +120,9 @@ private:
     const char* p_ = nullptr;
     const char* end_ = nullptr;
     int depth_ = 0;
+    std::function<bool()> stop_;
+    int sinceAsked_ = 0;
+    bool stopped_ = false;
     std::string keyBuf_;
     std::unique_ptr<char16_t[]> textBuf_; // sized to the input, touched only as far as needed
     QString msg_;
@@ -162,6 +182,7 @@ template <class F> bool JsonReader::array(F&& onElem) {
             underIndex(i);
             return false;
         }
+        if (stopHere()) return halt();
         ws();
         if (at(',')) {
             ++p_;

@@ -453,10 +453,12 @@ int openChecked(const QString& path, bool owned, qsizetype maxBytes) {
     return fd;
 }
 
-// Reads the open descriptor to its end and closes it.
-Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
+// Reads the open descriptor to its end and closes it; none when `stop`
+// says so, which is asked after each megabyte.
+Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes, const StopCheck& stop = {}) {
     QByteArray out;
     char buf[16384];
+    int chunks = 0;
     // One byte past the limit tells a file that grew too large after it
     // was opened.
     const qsizetype cap = maxBytes < 0 ? -1 : maxBytes + 1;
@@ -467,6 +469,10 @@ Opt<QByteArray> readAndClose(int fd, qsizetype maxBytes) {
         const ssize_t n = ::read(fd, buf, size_t(want));
         if (n > 0) {
             out.append(buf, n);
+            if (stop && ++chunks % 64 == 0 && stop()) {
+                ::close(fd);
+                return std::nullopt;
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -515,11 +521,11 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes, FileVersi
     return readAndClose(fd, maxBytes);
 }
 
-Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes) {
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes, const StopCheck& stop) {
     if (maxBytes < 0) return std::nullopt;
     const int fd = openChecked(path, false, maxBytes);
     if (fd < 0) return std::nullopt;
-    return readAndClose(fd, maxBytes);
+    return readAndClose(fd, maxBytes, stop);
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {

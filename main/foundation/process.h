@@ -130,8 +130,10 @@ Opt<QByteArray> readOwnedFile(const QString& path, qsizetype maxBytes = -1,
 // it; a FIFO, device or folder is not opened for reading, so it cannot
 // stall the caller, and a larger file is refused unread. Every file that
 // others can put in our way is read through this, always with a limit: a
-// negative one reads nothing.
-Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes);
+// negative one reads nothing. `stop` is asked after each megabyte read;
+// once it says so the read ends with none.
+Opt<QByteArray> readRegularFile(const QString& path, qsizetype maxBytes,
+                                const StopCheck& stop = {});
 // Writes all of `bytes` to the descriptor, resuming after signals; false
 // when a write fails or writes nothing.
 bool writeAll(int fd, const QByteArray& bytes);

@@ -257,14 +257,16 @@ bool rd(JsonReader& r, HarnessDef& v) {
     });
 }
 
-template <class T> Decoded<T> decode(const QByteArray& bytes) {
+template <class T> Decoded<T> decode(const QByteArray& bytes, const StopCheck& stop = {}) {
     JsonReader r(bytes);
+    if (stop) r.stopWhen(stop);
     T value{};
     Decoded<T> out;
     if (r.begin() && rd(r, value) && r.finish())
         out.value = std::move(value);
     else
         out.error = r.error();
+    out.stopped = r.stopped();
     return out;
 }
 
@@ -278,14 +280,14 @@ void put(QJsonObject& o, const QString& key, const Opt<bool>& v) {
 
 } // namespace
 
-Decoded<Feed> decodeFeed(const QByteArray& bytes) {
-    return decode<Feed>(bytes);
+Decoded<Feed> decodeFeed(const QByteArray& bytes, const StopCheck& stop) {
+    return decode<Feed>(bytes, stop);
 }
-Decoded<Ops> decodeOps(const QByteArray& bytes) {
-    return decode<Ops>(bytes);
+Decoded<Ops> decodeOps(const QByteArray& bytes, const StopCheck& stop) {
+    return decode<Ops>(bytes, stop);
 }
-Decoded<AgentsFile> decodeAgents(const QByteArray& bytes) {
-    return decode<AgentsFile>(bytes);
+Decoded<AgentsFile> decodeAgents(const QByteArray& bytes, const StopCheck& stop) {
+    return decode<AgentsFile>(bytes, stop);
 }
 Decoded<QList<Item>> decodeItems(const QByteArray& bytes) {
     return decode<QList<Item>>(bytes);

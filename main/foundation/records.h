@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -238,12 +239,18 @@ struct HarnessDef {
 template <class T> struct Decoded {
     Opt<T> value{};
     QString error{};
+    // No value because the decode was told to stop, not because of the bytes.
+    bool stopped = false;
     explicit operator bool() const { return value.has_value(); }
 };
 
-Decoded<Feed> decodeFeed(const QByteArray& bytes);
-Decoded<Ops> decodeOps(const QByteArray& bytes);
-Decoded<AgentsFile> decodeAgents(const QByteArray& bytes);
+// `stop` is asked every few thousand list elements; once it says so the
+// decode ends at once, with no value and `stopped` set, so a quit need not
+// wait for the end of a large file.
+using StopCheck = std::function<bool()>;
+Decoded<Feed> decodeFeed(const QByteArray& bytes, const StopCheck& stop = {});
+Decoded<Ops> decodeOps(const QByteArray& bytes, const StopCheck& stop = {});
+Decoded<AgentsFile> decodeAgents(const QByteArray& bytes, const StopCheck& stop = {});
 Decoded<QList<Item>> decodeItems(const QByteArray& bytes);
 Decoded<QList<HarnessDef>> decodeHarnesses(const QByteArray& bytes);
 

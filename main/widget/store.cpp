@@ -36,13 +36,15 @@ constexpr qsizetype accountBytes = 1 << 20;
 // too, so the window is up before it is decoded.
 constexpr qint64 feedAtOnceBytes = 1 << 20;
 
-// Reads and decodes a snapshot file; none when it is missing, too large or
-// does not decode (said on the error output).
+// Reads and decodes a snapshot file; none when it is missing, too large,
+// does not decode (said on the error output) or `stop` ended the decode.
 template <class T, class Decode>
-Opt<T> readSnapshot(const QString& path, const char* label, Decode decode) {
-    const Opt<QByteArray> bytes = readRegularFile(path, snapshotBytes);
+Opt<T> readSnapshot(const QString& path, const char* label, Decode decode,
+                    const StopCheck& stop = {}) {
+    const Opt<QByteArray> bytes = readRegularFile(path, snapshotBytes, stop);
     if (!bytes) return std::nullopt;
-    auto decoded = decode(*bytes);
+    auto decoded = decode(*bytes, stop);
+    if (decoded.stopped) return std::nullopt;
     if (!decoded.value) {
         std::fprintf(stderr, "%s 읽기 실패: %s\n", label, decoded.error.toUtf8().constData());
         std::fflush(stderr);
@@ -178,18 +180,22 @@ void Store::startRead() {
     if (!read->feed.wanted && !read->ops.wanted && !read->agents.wanted) return;
     reading_ = true;
     pool_->start([read, cancelled = cancelled_, s = QPointer(this)] {
+        // Asked inside the decode and the compaction too, so a quit does not
+        // wait for the end of a large feed.
+        const StopCheck stop = [&cancelled] { return cancelled->load(); };
         auto load = [&](Read::File& f, const QString& path, auto& value, const char* label,
                         auto decode) {
             if (!f.wanted || cancelled->load()) return;
             f.version = followedVersion(path);
             using T = typename std::decay_t<decltype(value)>::value_type;
-            value = readSnapshot<T>(path, label, decode);
+            value = readSnapshot<T>(path, label, decode, stop);
         };
         load(read->feed, feedPath, read->feedValue, "unread.json", decodeFeed);
+        if (read->feedValue && !cancelled->load()) compactFeed(*read->feedValue, stop);
         if (read->feedValue && !cancelled->load()) {
-            compactFeed(*read->feedValue);
             read->feedValue->tally =
                 std::make_shared<const UnreadTally>(tallyUnread(read->feedValue->unread));
+            if (cancelled->load()) return;
             read->unread = unreadKeys(*read->feedValue);
         }
         load(read->ops, opsPath, read->opsValue, "ops.json", decodeOps);

@@ -179,6 +179,30 @@ TEST_F(RowBuildTest, ACancelledBuildStopsBetweenTabsAndCards) {
     EXPECT_FALSE(done->at(1).measured) << "few: left to the plan";
 }
 
+// The tab shown is ordered in the build too: a build cancelled while it
+// filters and sorts stops there and gives nothing.
+TEST_F(RowBuildTest, ACancelledBuildStopsWhileOrderingTheTabShown) {
+    Feed many;
+    for (int i = 0; i < 600; ++i)
+        many.unread << note(u"n"_s + QString::number(i),
+                            u"https://github.com/o/x/issues/"_s + QString::number(i));
+    snap.feed = many;
+    RowRequest r;
+    r.view = view;
+    r.view.hostRef = feedHostRef(view, host.get());
+    r.tabs = {Tab::Inbox};
+    int rowsOnly = 0;
+    ASSERT_TRUE(buildRows(r, [&] { return ++rowsOnly < 0; }));
+    r.order = tabOrder(Tab::Inbox, TabState{}, std::nullopt, view, false,
+                       QDateTime::fromSecsSinceEpoch(1714560000, Qt::UTC));
+    int ordered = 0;
+    ASSERT_TRUE(buildRows(r, [&] { return ++ordered < 0; }));
+    EXPECT_GT(ordered, rowsOnly) << "asked while ordering";
+    int asked = 0;
+    EXPECT_FALSE(buildRows(r, [&] { return ++asked > rowsOnly; }));
+    EXPECT_EQ(asked, rowsOnly + 1);
+}
+
 // The tab shown is filtered and ordered with its rows, as its render would.
 TEST_F(RowBuildTest, TheTabShownIsOrderedWithItsRows) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1714560000, Qt::UTC);

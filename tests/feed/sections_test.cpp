@@ -249,6 +249,36 @@ TEST_F(SectionsTest, EqualDatesKeepTheirOrder) {
     EXPECT_EQ(shape(sections(rows, Tab::Sent, 1, ctx)), u"오늘: a b c | 날짜 없음: n1 n2"_s);
 }
 
+// Ordering a large list asks the stop check as it goes: once told, it ends
+// with no sections; never told, it gives what an ordering without a check
+// gives, undated rows and equal times in their order.
+TEST_F(SectionsTest, AStopCheckEndsTheOrderingOfALargeList) {
+    QList<RowRef> rows;
+    for (int i = 0; i < 20000; ++i) {
+        Fields f{u"r"_s + QString::number(i)};
+        // Many equal times, some undated, spread over two months.
+        if (i % 7)
+            f.time = u"2024-05-%1T0%2:00:00Z"_s.arg(1 + i % 28, 2, 10, QChar(u'0')).arg(i % 5);
+        f.project = u"me/p"_s + QString::number(i % 3);
+        rows.append(row(f));
+    }
+    for (const qint64 sort : {0, 1, 2}) {
+        SCOPED_TRACE(sort);
+        const QString plain = shape(sections(rows, Tab::Inbox, sort, ctx));
+        int whole = 0;
+        SectionContext asking = ctx;
+        asking.stop = [&] { return ++whole < 0; };
+        EXPECT_EQ(shape(sections(rows, Tab::Inbox, sort, asking)), plain);
+        EXPECT_GE(whole, 5);
+        for (const int at : {1, 4}) {
+            int asked = 0;
+            asking.stop = [&] { return ++asked >= at; };
+            EXPECT_TRUE(sections(rows, Tab::Inbox, sort, asking).isEmpty()) << at;
+            EXPECT_EQ(asked, at) << "stopped when told";
+        }
+    }
+}
+
 TEST_F(SectionsTest, AgentsTab) {
     const QList<RowRef> rows = make({
         {.key = u"a"_s,

@@ -640,6 +640,23 @@ TEST(Files, ReadRegularFile) {
     EXPECT_FALSE(stat->isEmpty());
 }
 
+// A large read asks the stop check as it goes and ends with nothing once
+// told; never told, it reads the file whole.
+TEST(Files, AStopCheckEndsALargeRead) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/large"_s;
+    const QByteArray bytes(8 << 20, 'x');
+    test::writeFile(path, bytes, 0644);
+    int whole = 0;
+    EXPECT_EQ(readRegularFile(path, 16 << 20, [&] { return ++whole < 0; }), bytes);
+    EXPECT_GE(whole, 4);
+    for (const int at : {1, 3}) {
+        int asked = 0;
+        EXPECT_EQ(readRegularFile(path, 16 << 20, [&] { return ++asked >= at; }), std::nullopt);
+        EXPECT_EQ(asked, at) << "stopped when told";
+    }
+}
+
 TEST(Files, WritePrivateFileReplacesALink) {
     QTemporaryDir dir;
     const QString path = dir.path() + u"/f"_s, target = dir.path() + u"/target"_s;

@@ -1,5 +1,7 @@
 #include "foundation/records.h"
 
+#include "foundation/jsonreader.h"
+
 #include "support.h"
 
 #include <QJsonArray>
@@ -345,6 +347,51 @@ TEST(RecordsDecode, EveryTruncationFails) {
                 << n << ": " << qPrintable(e);
         }
     }
+}
+
+// A decode told to stop ends at once, with no value and no complaint about
+// the bytes, long before the end of a large file; one never told to stop
+// reads it whole while asking every few thousand elements.
+TEST(RecordsDecode, AStopCheckEndsALargeDecodeEarly) {
+    constexpr int n = 50000;
+    // `n` copies of `element` in the file's list `key`, after the members `rest`.
+    const auto many = [](const char* rest, const char* key, const QByteArray& element) {
+        QByteArray out = "{" + QByteArray(rest) + "\"" + key + "\":[";
+        for (int i = 0; i < n; ++i)
+            out += (i ? "," : "") + element;
+        return out + "]}";
+    };
+    const auto ended = [](const auto& d) { return std::pair{d.value.has_value(), d.stopped}; };
+    using Decode = std::function<std::pair<bool, bool>(const StopCheck&)>;
+    const QByteArray feed =
+        many(R"("team":[],)", "unread", R"({"key":"k","kind":"c","repo":"r","url":"u",
+        "flags":["open"],"status":[["a","b"]]})");
+    const QByteArray ops =
+        many(R"("sessions":[],)", "commits", R"({"sha":"s","msg":"m","dir":"/d","time":"t"})");
+    const QByteArray agents =
+        many("", "agents", R"({"id":"a","harness":"h","name":"n","status":"idle","tok":[1,2]})");
+    const struct {
+        const char* name;
+        Decode decode;
+    } files[] = {
+        {"feed", [&](const StopCheck& s) { return ended(decodeFeed(feed, s)); }},
+        {"ops", [&](const StopCheck& s) { return ended(decodeOps(ops, s)); }},
+        {"agents", [&](const StopCheck& s) { return ended(decodeAgents(agents, s)); }},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        int whole = 0;
+        EXPECT_EQ(f.decode([&] { return ++whole < 0; }), std::pair(true, false));
+        EXPECT_GE(whole, n / JsonReader::kStopEvery);
+        for (const int at : {1, 3}) {
+            int asked = 0;
+            EXPECT_EQ(f.decode([&] { return ++asked >= at; }), std::pair(false, true)) << at;
+            EXPECT_EQ(asked, at) << "stopped when told, not at the end";
+        }
+    }
+    const Decoded<Feed> d = decodeFeed(feed, [] { return true; });
+    EXPECT_TRUE(d.stopped);
+    EXPECT_FALSE(d.error.isEmpty());
 }
 
 TEST(OpsDecode, FullFixture) {
