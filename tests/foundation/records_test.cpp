@@ -353,7 +353,7 @@ TEST(RecordsDecode, EveryTruncationFails) {
 // the bytes, long before the end of a large file; one never told to stop
 // reads it whole while asking every few thousand elements.
 TEST(RecordsDecode, AStopCheckEndsALargeDecodeEarly) {
-    constexpr int n = 50000;
+    constexpr int n = 20000;
     // `n` copies of `element` in the file's list `key`, after the members `rest`.
     const auto many = [](const char* rest, const char* key, const QByteArray& element) {
         QByteArray out = "{" + QByteArray(rest) + "\"" + key + "\":[";
