@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The widget on a 50,000-item feed (about 28 MB of unread.json), side by
+# The widget on a 50,000-item feed (about 35 MB of unread.json), side by
 # side in one run with a list view with a delegate over the same items
 # (bench/reference.cpp), both pinned to the same two cores; the list view
 # takes the same tab switches, widths and feed replacements through a
@@ -44,49 +44,13 @@ echo '{"lang": 1, "onboarded": true, "devCommands": true}' \
 state="$HOME/.claude/state/brindlet"
 feed="$state/unread.json"
 
-# make_feed OUT ROUND: ITEMS notifications modelled on the demo's, each with
-# a key, a title and a body of its own (the demo's words reordered, a number
-# woven in, the length varied around the demo's), so no two cards share a
-# height measurement; every fourth a reply on the user's own items so
-# threads form.
+# make_feed OUT ROUND: ITEMS notifications modelled on the demo's, with
+# titles and bodies as varied as real ones (bench/varied_feed.py): Korean
+# and English, one word to several paragraphs, code spans and long
+# unbreakable words, no two alike, so no two cards share a height
+# measurement; every fourth a reply on the user's own items so threads form.
 make_feed() {
-  python3 - "$state/unread.json.demo" "$1" "$2" "$ITEMS" <<'PY'
-import json, random, re, sys
-src_path, out, round_, n_items = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-d = json.load(open(src_path))
-src = d["unread"]
-mine = [s for s in d.get("sent") or [] if s.get("url")]
-vocab = [w for it in src for w in re.split(r"\s+", (it.get("body") or "") + " " + it["title"]) if w]
-
-def vary(text, rnd, n, scale):
-    if not text:
-        return text
-    want = max(8, int(len(text) * scale))
-    i = rnd.randrange(len(vocab))
-    while len(text) < want:
-        text += " " + vocab[i % len(vocab)]
-        i += rnd.randrange(1, 7)
-    cut = text.rfind(" ", 0, want)
-    words = text[: cut if cut > 0 else want].split(" ")
-    words.insert(rnd.randrange(len(words) + 1), str(n * 7 + round_))
-    if rnd.random() < 0.5:
-        rnd.shuffle(words)
-    return " ".join(words)
-
-items = []
-for n in range(n_items):
-    it = dict(src[n % len(src)])
-    rnd = random.Random(n * 1009 + round_)
-    it["key"] = "%s:%d:%d" % (it["key"], round_, n)
-    it["title"] = vary(it["title"], rnd, n, rnd.uniform(0.7, 1.4))
-    it["body"] = vary(it.get("body") or "", rnd, n, rnd.uniform(0.3, 1.3))
-    if mine and n % 4 == 0:
-        it["url"] = mine[n % len(mine)]["url"]
-    items.append(it)
-text = json.dumps(dict(d, unread=items, at=d["at"] + round_), ensure_ascii=False)
-open(out, "w").write(text)
-print(len(text.encode()))
-PY
+  python3 "$(dirname "${BASH_SOURCE[0]}")/varied_feed.py" "$state/unread.json.demo" "$1" "$2" "$ITEMS"
 }
 cp "$feed" "$feed.demo"
 bytes="$(make_feed "$feed" 0)"
