@@ -322,12 +322,47 @@ QList<QStringList> terminalCommands(const QString& command) {
     return terminalCommands(command, qEnvironmentVariable("TERMINAL"), findExecutable);
 }
 
-bool startFirst(const QList<QStringList>& commands) {
-    for (QStringList cmd : commands) {
+namespace {
+
+// Tries the rest, `so` holding what was tried before them.
+void tryTerminals(QList<QStringList> rest, TerminalStart so,
+                  std::function<void(const TerminalStart&)> done, int waitMs) {
+    while (!rest.isEmpty()) {
+        QStringList cmd = rest.takeFirst();
         const QString exe = cmd.takeFirst();
-        if (run(exe, cmd)) return true;
+        so.tried << lastComponent(exe);
+        auto* p = new QProcess;
+        track(p);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+        if (!launch(*p, exe, cmd)) {
+            delete p;
+            continue;
+        }
+        // Whichever comes first, its end or the end of the wait, decides.
+        auto decided = std::make_shared<bool>(false);
+        QObject::connect(p, &QProcess::finished, p,
+                         [p, decided, rest, so, done, waitMs](int code, QProcess::ExitStatus st) {
+                             p->deleteLater();
+                             if (std::exchange(*decided, true)) return;
+                             if (st == QProcess::NormalExit && code == 0)
+                                 done({true, so.tried});
+                             else
+                                 tryTerminals(rest, so, done, waitMs);
+                         });
+        QTimer::singleShot(std::max(0, waitMs), p, [decided, so, done] {
+            if (!std::exchange(*decided, true)) done({true, so.tried});
+        });
+        return;
     }
-    return false;
+    onMain([so, done] { done(so); });
+}
+
+} // namespace
+
+void startFirst(const QList<QStringList>& commands, std::function<void(const TerminalStart&)> done,
+                int waitMs) {
+    tryTerminals(commands, {}, std::move(done), waitMs);
 }
 
 QString heldOnFailure(const QString& line) {
@@ -342,9 +377,12 @@ std::function<bool(const QString&)>& terminalStarter() {
 }
 } // namespace
 
-bool terminal(const QString& command) {
-    if (terminalStarter()) return terminalStarter()(command);
-    return startFirst(terminalCommands(command));
+void terminal(const QString& command, std::function<void(const TerminalStart&)> done) {
+    if (terminalStarter()) {
+        done({terminalStarter()(command), {}});
+        return;
+    }
+    startFirst(terminalCommands(command), std::move(done));
 }
 
 void setTerminalStarter(std::function<bool(const QString&)> starter) {

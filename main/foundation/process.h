@@ -68,12 +68,25 @@ using ProgramFinder = std::function<Opt<QString>(const QString& name)>;
 QList<QStringList> terminalCommands(const QString& command, const QString& terminalVar,
                                     const ProgramFinder& find);
 QList<QStringList> terminalCommands(const QString& command);
-// Starts the first of them that starts; false when none did.
-bool startFirst(const QList<QStringList>& commands);
-// Opens a shell command line in a new terminal window; false when no
-// terminal could be started.
-bool terminal(const QString& command);
-// Tests stand in for the terminals; an empty function goes back to them.
+// How long a terminal that cannot open its window has to say so by its
+// exit status.
+inline constexpr int terminalWaitMs = 1500;
+struct TerminalStart {
+    bool opened = false;
+    // The programs tried, by name, in the order tried.
+    QStringList tried;
+};
+// Tries them in turn until one opens: one that cannot start, or that ends
+// with a failure (a status other than 0, a signal) within `waitMs`, gives
+// way to the next. One still running then, or that ended with 0 (it handed
+// the window to a server), has opened. `done` runs once, on the main
+// thread, after startFirst has returned; the wait runs in the event loop.
+void startFirst(const QList<QStringList>& commands, std::function<void(const TerminalStart&)> done,
+                int waitMs = terminalWaitMs);
+// Opens a shell command line in a new terminal window, as startFirst.
+void terminal(const QString& command, std::function<void(const TerminalStart&)> done);
+// Tests stand in for the terminals: the starter says whether one opened,
+// and done hears it at once. An empty function goes back to them.
 void setTerminalStarter(std::function<bool(const QString&)> starter);
 // A typed line that, when it fails, leaves its window open on its output
 // until Enter is pressed.

@@ -49,9 +49,9 @@ public:
 
     // Only ever called with an existing folder.
     virtual void openFolder(const QString& dir) = 0;
-    // Types a command line into a new terminal window; false, with a footer
-    // message, when no terminal could be started.
-    virtual bool runInTerminal(const QString& command) = 0;
+    // Types a command line into a new terminal window; `opened` runs once
+    // one opened, else the footer says none did.
+    virtual void runInTerminal(const QString& command, std::function<void()> opened = {}) = 0;
     // Pops a menu up at a point on the screen, as a right click does.
     virtual void popUpAt(const Menu& menu, const QPoint& global) = 0;
 };

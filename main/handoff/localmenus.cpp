@@ -123,8 +123,10 @@ Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harn
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host) {
     const Opt<QString> command = resumeCommand(agent, harnesses);
     if (!command || !HostRef(host).get()) return;
-    if (!host->runInTerminal(*command)) return;
-    host->flash(u"「"_s + agent.name + u"」 세션을 터미널에서 이어서 열었음"_s);
+    host->runInTerminal(*command, [ref = HostRef(host), name = agent.name] {
+        if (LocalHost* h = ref.get())
+            h->flash(u"「"_s + name + u"」 세션을 터미널에서 이어서 열었음"_s);
+    });
 }
 
 void assignToSession(const Session& session, LocalHost* host) {

@@ -64,10 +64,22 @@ SegmentedControl* harnessPicker(const QString& key) {
     return seg;
 }
 
-bool typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host) {
-    if (terminal(line)) return true;
-    sayIn(dialog, host, u"터미널을 찾지 못함"_s);
-    return false;
+void typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host,
+                    std::function<void()> opened) {
+    // A terminal takes a moment to tell whether it failed: the dialog or
+    // the window may be gone by then.
+    terminal(line, [d = QPointer<Sheet>(dialog), h = HostRef<WindowHost>(host),
+                    opened](const TerminalStart& start) {
+        if (!start.opened)
+            sayIn(d.data(), h.get(), terminalFailedText(start.tried));
+        else if (opened)
+            opened();
+    });
+}
+
+QString terminalFailedText(const QStringList& tried) {
+    if (tried.isEmpty()) return u"터미널을 찾지 못함"_s;
+    return u"터미널을 열지 못함 · "_s + tried.join(u", "_s);
 }
 
 InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap) {
@@ -180,8 +192,10 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
         return new FilledButton(u"권한 추가 (터미널)"_s, false, [r] {
             if (!r.alive()) return;
             // The dialog stays open: what the button did is said there.
-            if (typeInTerminal(billingLine(githubHost()), *r.self, r.host.get()))
-                sayIn(*r.self, r.host.get(), u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
+            typeInTerminal(billingLine(githubHost()), *r.self, r.host.get(), [r] {
+                if (r.alive())
+                    sayIn(*r.self, r.host.get(), u"터미널에서 권한 추가를 마치면 5분 안에 반영"_s);
+            });
         });
     };
     auto* reread = new FilledButton(u"새로 읽기"_s, false, [r] {

@@ -29,8 +29,12 @@ InfoSheet* showAccount(SheetHost* sheets, AgentsHost* host, const Opt<QJsonObjec
 // installed harness; a click stores the choice.
 SegmentedControl* harnessPicker(const QString& key);
 
-// Types `line` into a new terminal window for a button of `dialog`; when no
-// terminal starts, says so there (sayIn). True when one started.
-bool typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host);
+// Types `line` into a new terminal window for a button of `dialog`. Once a
+// terminal opened, `opened` runs; when none did, that is said there, or in
+// the window's footer once the dialog is gone (sayIn).
+void typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host,
+                    std::function<void()> opened = {});
+// What is said when no terminal opened: none found, or the ones tried.
+QString terminalFailedText(const QStringList& tried);
 
 } // namespace quill

@@ -274,7 +274,7 @@ public:
     Menu sessionMenu(const Opt<QString>& dir, const QString& project, const QJsonObject& payload,
                      const QString& heading, std::function<void()> after) override;
     void openFolder(const QString& dir) override;
-    bool runInTerminal(const QString& command) override;
+    void runInTerminal(const QString& command, std::function<void()> opened = {}) override;
     void popUpAt(const Menu& menu, const QPoint& global) override;
 
     // ---- Answers to desktop banners: widget_banners.cpp

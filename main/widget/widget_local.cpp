@@ -34,8 +34,8 @@ void Widget::openFolder(const QString& dir) {
     openLocalFolder(dir);
 }
 
-bool Widget::runInTerminal(const QString& command) {
-    return typeInTerminal(command, nullptr, this);
+void Widget::runInTerminal(const QString& command, std::function<void()> opened) {
+    typeInTerminal(command, nullptr, this, std::move(opened));
 }
 
 void Widget::popUpAt(const Menu& menu, const QPoint& global) {

@@ -227,7 +227,8 @@ TEST_F(ProcessTest, ChildrenGetTheDefaultSigpipe) {
          }},
         {"startFirst",
          [&](const QString& out) {
-             return startFirst({{exe, out}});
+             startFirst({{exe, out}}, [](const TerminalStart&) {});
+             return true;
          }},
         // The desktop's openers and the login item start theirs detached.
         {"detached",
@@ -416,20 +417,79 @@ TEST(Shell, WordsAsAShellSplitsThem) {
         EXPECT_EQ(shellWords(shq(s)), QStringList{s}) << s.toStdString();
 }
 
-// A terminal that cannot start gives way to the next; with none that
-// starts, the caller hears so.
-TEST(Shell, TheFirstTerminalThatStartsRunsTheLine) {
+// A terminal that cannot start, or fails before it could show a window,
+// gives way to the next; one that ends well at once (its window went to a
+// server) or still runs has opened. Each is told what it was tried with.
+TEST(Shell, TheFirstTerminalThatOpensRunsTheLine) {
     QTemporaryDir dir;
-    const QString term = dir.path() + u"/term"_s;
-    test::writeFile(term, "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done > \"$0.log\"\n", 0755);
+    const QString log = dir.path() + u"/log"_s;
+    const QString hold = dir.path() + u"/hold"_s;
+    const auto standIn = [&](const QString& name, const QByteArray& then) {
+        const QString path = dir.path() + u'/' + name;
+        test::writeFile(path,
+                        "#!/bin/sh\nprintf '%s' \"${0##*/}\" >> \"" + QFile::encodeName(log) +
+                            "\"\nfor a; do printf '[%s]' \"$a\"; done >> \"" +
+                            QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) +
+                            "\"\n" + then,
+                        0755);
+        return path;
+    };
+    const QString fails = standIn(u"fails"_s, "exit 1\n");
+    const QString crashes = standIn(u"crashes"_s, "kill -9 $$\n");
+    const QString served = standIn(u"served"_s, "exit 0\n");
+    const QString stays = standIn(u"stays"_s, "while [ -e \"" + QFile::encodeName(hold) +
+                                                  "\" ]; do sleep 0.05; done\n");
+    const QString missing = dir.path() + u"/missing"_s;
     const QStringList sh{u"/bin/sh"_s, u"-c"_s, u"true"_s};
-    EXPECT_FALSE(startFirst({}));
-    EXPECT_FALSE(startFirst({QStringList{dir.path() + u"/missing"_s, u"-e"_s} + sh,
-                             QStringList{u"relative-term"_s, u"-e"_s} + sh}));
-    EXPECT_TRUE(startFirst(
-        {QStringList{dir.path() + u"/missing"_s, u"-e"_s} + sh, QStringList{term, u"-x"_s} + sh}));
-    EXPECT_TRUE(test::waitFor(
-        [&] { return test::readFile(term + u".log"_s) == "[-x][/bin/sh][-c][true]"; }));
+    const auto line = [&](const QString& exe) { return QStringList{exe, u"-e"_s} + sh; };
+    const struct {
+        const char* what;
+        QList<QStringList> commands;
+        bool opened;
+        QStringList tried;
+        QByteArray ran;
+    } cases[] = {
+        {"none", {}, false, {}, ""},
+        {"none starts",
+         {line(missing), QStringList{u"relative-term"_s, u"-e"_s} + sh},
+         false,
+         {u"missing"_s, u"relative-term"_s},
+         ""},
+        {"all fail at once",
+         {line(fails), line(crashes)},
+         false,
+         {u"fails"_s, u"crashes"_s},
+         "fails[-e][/bin/sh][-c][true]\ncrashes[-e][/bin/sh][-c][true]\n"},
+        {"one hands its window to a server",
+         {line(missing), line(fails), line(served), line(stays)},
+         true,
+         {u"missing"_s, u"fails"_s, u"served"_s},
+         "fails[-e][/bin/sh][-c][true]\nserved[-e][/bin/sh][-c][true]\n"},
+        {"one keeps running",
+         {line(fails), line(stays), line(served)},
+         true,
+         {u"fails"_s, u"stays"_s},
+         "fails[-e][/bin/sh][-c][true]\nstays[-e][/bin/sh][-c][true]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        test::writeFile(hold, "", 0644);
+        int calls = 0;
+        TerminalStart got;
+        startFirst(c.commands, [&](const TerminalStart& s) {
+            ++calls;
+            got = s;
+        });
+        EXPECT_EQ(calls, 0) << "the wait is the event loop's";
+        ASSERT_TRUE(test::waitFor([&] { return calls > 0; }));
+        EXPECT_EQ(got.opened, c.opened);
+        EXPECT_EQ(got.tried, c.tried);
+        QFile::remove(hold);
+        EXPECT_TRUE(test::waitChildrenEnded());
+        EXPECT_EQ(test::readFile(log), c.ran);
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST(Web, OnlyHttpsWithHostOpens) {

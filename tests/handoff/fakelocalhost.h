@@ -71,9 +71,9 @@ public:
         calls << QStringLiteral("openProjectWindow ") + p;
     }
     void openFolder(const QString& dir) override { calls << QStringLiteral("openFolder ") + dir; }
-    bool runInTerminal(const QString& command) override {
+    void runInTerminal(const QString& command, std::function<void()> opened) override {
         terminals << command;
-        return terminalStarts;
+        if (terminalStarts && opened) opened();
     }
     void popUpAt(const Menu& menu, const QPoint& at) override {
         popped = menu;

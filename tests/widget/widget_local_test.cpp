@@ -1,5 +1,6 @@
 #include "banneritems.h"
 #include "feed/rows.h"
+#include "foundation/harness.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "handoff/delivery.h"
@@ -159,6 +160,71 @@ TEST_F(LocalWidgetTest, AHandOffToARunningSessionSaysHowItsScriptEnded) {
             ASSERT_TRUE(test::waitChildrenEnded());
             EXPECT_FALSE(store().read().contains(u"pr-7"_s));
         }
+}
+
+// A terminal that ends with a failure before it could show a window has
+// resumed nothing: the next is tried, and with none left the footer names
+// the ones tried instead of saying the session was resumed.
+TEST_F(LocalWidgetTest, AResumedSessionIsSaidOnlyOnceATerminalOpened) {
+    QTemporaryDir bin;
+    test::EnvScope scope;
+    scope.set("PATH", QFile::encodeName(bin.path()));
+    const QString log = bin.path() + u"/log"_s;
+    const auto standIn = [&](const QString& name, const QByteArray& status) {
+        test::writeFile(bin.path() + u'/' + name,
+                        "#!/bin/sh\necho " + name.toUtf8() + " >> \"" + QFile::encodeName(log) +
+                            "\"\nexit " + status + "\n",
+                        0755);
+    };
+    // Every terminal looked for is a stand-in; $TERMINAL's cannot open its
+    // window (no session bus for it, say).
+    const QStringList known{u"x-terminal-emulator"_s,
+                            u"gnome-terminal"_s,
+                            u"konsole"_s,
+                            u"xfce4-terminal"_s,
+                            u"kitty"_s,
+                            u"alacritty"_s,
+                            u"foot"_s,
+                            u"wezterm"_s,
+                            u"xterm"_s};
+    for (const QString& name : known) {
+        standIn(name, "1");
+        if (findExecutable(name) != bin.path() + u'/' + name)
+            GTEST_SKIP() << "a terminal is installed in a fixed folder";
+    }
+    standIn(u"broken-term"_s, "1");
+    scope.set("TERMINAL", "broken-term");
+    // An ended session whose folder is here.
+    Opt<AgentInfo> agent;
+    for (AgentInfo a : w->snapshots().agents->agents) {
+        a.cwd = bin.path();
+        if (!agent && resumeCommand(a, allHarnesses())) agent = a;
+    }
+    ASSERT_TRUE(agent);
+    const struct {
+        const char* what;
+        QByteArray next;
+        QString said;
+        QByteArray ran;
+    } cases[] = {
+        {"the next one opens", "0", u"「"_s + agent->name + u"」 세션을 터미널에서 이어서 열었음"_s,
+         "broken-term\nx-terminal-emulator\n"},
+        {"none opens", "1", u"터미널을 열지 못함 · broken-term, "_s + known.join(u", "_s),
+         "broken-term\n" + known.join(u'\n').toUtf8() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        standIn(u"x-terminal-emulator"_s, c.next);
+        w->flash(u"-"_s);
+        w->resumeAgent(*agent);
+        EXPECT_EQ(test::probe(w).footer()->text(), u"-"_s) << "nothing is said before it is known";
+        EXPECT_TRUE(test::waitFor([&] {
+            return test::probe(w).footer()->text().startsWith(c.said);
+        })) << qPrintable(test::probe(w).footer()->text());
+        ASSERT_TRUE(test::waitChildrenEnded());
+        EXPECT_EQ(test::readFile(log), c.ran);
+    }
 }
 
 TEST_F(LocalWidgetTest, ChoosingASessionOpensTheTaskDialogAimedAtIt) {
