@@ -534,8 +534,9 @@ bool ownedFile(const QString& path) {
 
 namespace {
 FileVersion versionOf(const struct stat& st) {
-    return {quint64(st.st_dev), quint64(st.st_ino),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {quint64(st.st_dev), quint64(st.st_ino), ns(st.st_mtim), qint64(st.st_size),
+            ns(st.st_ctim)};
 }
 } // namespace
 

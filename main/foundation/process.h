@@ -119,12 +119,14 @@ bool validLogin(const QString& text);
 bool validBranch(const QString& text);
 
 // What tells one version of a file from the next: which file it is
-// (device and inode), when it was last written and its size.
+// (device and inode), when it was last written, its size, and when it
+// last changed: a tool can put the write time back, never the change time.
 struct FileVersion {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 mtimeNs = 0;
     qint64 size = 0;
+    qint64 ctimeNs = 0;
     bool operator==(const FileVersion&) const = default;
 };
 // The version of what is at the path itself (a link is not followed).

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -511,7 +512,10 @@ TEST(Web, OnlyHttpsWithHostOpens) {
         EXPECT_EQ(webAddressOK(c.url), c.ok) << c.url.value_or(u"-"_s).toStdString();
 
     QList<QUrl> opened;
-    setUrlOpener([&](const QUrl& u) { opened << u; });
+    setUrlOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     openWeb(u"http://github.com"_s);
     openWeb(u"https://github.com/o"_s);
     setUrlOpener({});
@@ -736,6 +740,39 @@ TEST(Files, WritePrivateFileReplacesALink) {
     QDir().mkpath(dir.path() + u"/folder"_s);
     EXPECT_TRUE(writePrivateFile(dir.path() + u"/folder"_s, "x"));
     EXPECT_TRUE(QFileInfo(dir.path() + u"/folder"_s).isDir());
+}
+
+// A rewrite of the same size whose write time is put back, as `cp -p` or
+// `touch -r` leave it, is a new version by every way of looking.
+TEST(Files, ARewriteWithItsOldTimeIsANewVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/f"_s;
+    test::writeFile(path, "first", 0600);
+    const struct {
+        const char* name;
+        std::function<Opt<FileVersion>()> version;
+    } ways[] = {
+        {"fileVersion", [&] { return fileVersion(path); }},
+        {"followedVersion", [&] { return followedVersion(path); }},
+        {"readOwnedFile",
+         [&]() -> Opt<FileVersion> {
+             FileVersion v;
+             return readOwnedFile(path, -1, &v) ? Opt<FileVersion>(v) : std::nullopt;
+         }},
+    };
+    QList<Opt<FileVersion>> before;
+    for (const auto& w : ways)
+        before << w.version();
+    test::rewriteKeepingTimes(path, "other");
+    ASSERT_EQ(test::readFile(path), QByteArray("other"));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(ways[i].name);
+        const Opt<FileVersion> after = ways[i].version();
+        ASSERT_TRUE(before[i] && after);
+        EXPECT_EQ(after->mtimeNs, before[i]->mtimeNs);
+        EXPECT_EQ(after->size, before[i]->size);
+        EXPECT_NE(*after, *before[i]);
+    }
 }
 
 TEST(Files, Mtime) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -41,6 +42,32 @@ void writeFile(const QString& path, const QByteArray& bytes, int mode) {
     f.write(bytes);
     f.close();
     ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+}
+
+void rewriteKeepingTimes(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return;
+    // The kernel stamps changes from its coarse clock.
+    const auto after = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    };
+    waitFor([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return after(now, st.st_ctim);
+    });
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) break;
+        done += n;
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(fd, times);
+    ::close(fd);
 }
 
 bool waitFor(const std::function<bool()>& pred, int ms) {

@@ -18,6 +18,11 @@ QByteArray readFixture(const QString& name);
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
+// Writes the bytes over the file in place and puts its access and
+// modification times back, as `cp -p` or `touch -r` do. It first waits for
+// the system's file clock to pass the file's last change, so the rewrite
+// is told apart by its change time alone.
+void rewriteKeepingTimes(const QString& path, const QByteArray& bytes);
 
 // Spins the event loop until the predicate holds or the time runs out. The
 // default is generous: a loaded two-core machine under the sanitizers takes

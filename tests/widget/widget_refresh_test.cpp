@@ -378,6 +378,20 @@ TEST_F(RefreshTest, AFeedReadUnderADialogIsShownOnceTheDialogGoes) {
     }
 }
 
+// A feed rewritten in place to the same size, its write time put back
+// after, is read again all the same.
+TEST_F(RefreshTest, AFeedRewrittenWithItsOldTimeIsReadAgain) {
+    auto* w = new Widget();
+    w->show();
+    test::writeFile(feedPath, withAt(u"records/unread_full.json"_s, 1000));
+    bump(feedPath);
+    ASSERT_TRUE(tickRead(w));
+    ASSERT_EQ(test::probe(w).feed()->at, 1000);
+    test::rewriteKeepingTimes(feedPath, withAt(u"records/unread_full.json"_s, 2000));
+    ASSERT_TRUE(tickRead(w));
+    EXPECT_EQ(test::probe(w).feed()->at, 2000);
+}
+
 // The feed is read off the window's thread; a feed written again while it
 // is read is read once more, and only whole snapshots of the latest file
 // are ever taken.
