@@ -52,8 +52,8 @@ bool launch(QProcess& p, const QString& exe, const QStringList& args) {
     return true;
 }
 
-std::function<void(const QUrl&)>& urlOpener() {
-    static std::function<void(const QUrl&)> fn;
+std::function<bool(const QUrl&)>& urlOpener() {
+    static std::function<bool(const QUrl&)> fn;
     return fn;
 }
 std::function<void(const QString&)>& clipboardWriter() {
@@ -424,9 +424,13 @@ bool webAddressOK(const Opt<QString>& address) {
     return url.scheme().toLower() == u"https"_s && !url.host().isEmpty();
 }
 
-void openWeb(const Opt<QString>& address) {
-    if (!webAddressOK(address)) return;
-    if (urlOpener()) urlOpener()(QUrl(*address, QUrl::StrictMode));
+bool openWeb(const Opt<QString>& address) {
+    if (!webAddressOK(address)) return true;
+    return urlOpener() && urlOpener()(QUrl(*address, QUrl::StrictMode));
+}
+
+QString webOpenFailedText(const QString& address) {
+    return u"웹 브라우저로 열지 못함 · "_s + address;
 }
 
 void openLocalFolder(const QString& dir) {
@@ -437,7 +441,7 @@ void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }
 
-void setUrlOpener(std::function<void(const QUrl&)> opener) {
+void setUrlOpener(std::function<bool(const QUrl&)> opener) {
     urlOpener() = std::move(opener);
 }
 void setClipboardWriter(std::function<void(const QString&)> writer) {

@@ -105,12 +105,16 @@ Opt<QString> findExecutable(const QString& name);
 
 // Only https addresses with a host are opened.
 bool webAddressOK(const Opt<QString>& address);
-void openWeb(const Opt<QString>& address);
+// Opens such an address in the web browser. False when it is one but
+// nothing took it (no browser found), so the caller can say so.
+bool openWeb(const Opt<QString>& address);
+QString webOpenFailedText(const QString& address);
 // Opens a local folder in the desktop's file manager.
 void openLocalFolder(const QString& dir);
 void copyText(const QString& text);
 // The GUI layer installs the real openers; without them nothing happens.
-void setUrlOpener(std::function<void(const QUrl&)> opener);
+// The URL opener says whether something took the address.
+void setUrlOpener(std::function<bool(const QUrl&)> opener);
 void setClipboardWriter(std::function<void(const QString&)> writer);
 
 bool validLogin(const QString& text);

@@ -355,8 +355,11 @@ void LinkRow::mouseReleaseEvent(QMouseEvent* e) {
     // Wherever the release happens: the row runs once it was pressed.
     if (action)
         action();
-    else
-        openWeb(url_);
+    else if (!openWeb(url_)) {
+        // Qt tells only stderr that no browser was found.
+        Sheet* s = Sheet::current();
+        if (s && s->panel()->isAncestorOf(this)) s->say(webOpenFailedText(url_));
+    }
 }
 
 // ---- WidgetPanel

@@ -145,7 +145,8 @@ protected:
 };
 
 // A row with a colour dot, a title and a detail line. A release anywhere
-// runs the action, or without one opens the https address.
+// runs the action, or without one opens the https address; the dialog it
+// lies in says so when no browser took it.
 class LinkRow final : public Flipped {
     Q_OBJECT
 public:

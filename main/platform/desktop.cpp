@@ -118,7 +118,7 @@ void playAlertSound() {
 }
 
 void installOpeners() {
-    setUrlOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
+    setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     setClipboardWriter([](const QString& text) {
         if (QClipboard* cb = QGuiApplication::clipboard()) {
             cb->clear();

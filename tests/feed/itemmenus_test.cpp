@@ -44,7 +44,10 @@ class ItemMenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
         setClipboardWriter([this](const QString& t) { copied << t; });
         view.me = u"me"_s;
     }

@@ -71,7 +71,10 @@ Leading::Symbol symbolOf(const Row& r) {
 class LocalRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
         setClipboardWriter([this](const QString& t) { copied << t; });
         view.harnesses = builtinHarnesses();
         view.me = u"acme"_s;

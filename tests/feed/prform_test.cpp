@@ -138,7 +138,10 @@ TEST(PRDecisions, CommandLines) {
 class PRFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
         root = dir.path();
         work = root + u"/tool"_s;
         origin = root + u"/origin.git"_s;

@@ -56,7 +56,10 @@ class RowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
         view.snap = &snap;
         view.me = u"me"_s;
     }

@@ -58,7 +58,10 @@ FilledButton* button(Sheet* s, const QString& title) {
 class ThreadViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
         pullRequest();
     }
     void TearDown() override {

@@ -512,15 +512,22 @@ TEST(Web, OnlyHttpsWithHostOpens) {
         EXPECT_EQ(webAddressOK(c.url), c.ok) << c.url.value_or(u"-"_s).toStdString();
 
     QList<QUrl> opened;
+    bool takes = true;
     setUrlOpener([&](const QUrl& u) {
         opened << u;
-        return true;
+        return takes;
     });
-    openWeb(u"http://github.com"_s);
-    openWeb(u"https://github.com/o"_s);
-    setUrlOpener({});
+    EXPECT_TRUE(openWeb(u"http://github.com"_s)) << "nothing to open";
+    EXPECT_TRUE(openWeb(u"https://github.com/o"_s));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), u"https://github.com/o"_s);
+    // No browser took it, or no opener at all: the caller hears of it.
+    takes = false;
+    EXPECT_FALSE(openWeb(u"https://github.com/o"_s));
+    setUrlOpener({});
+    EXPECT_FALSE(openWeb(u"https://github.com/o"_s));
+    EXPECT_EQ(webOpenFailedText(u"https://github.com/o"_s),
+              u"웹 브라우저로 열지 못함 · https://github.com/o"_s);
 }
 
 TEST(Guards, Login) {

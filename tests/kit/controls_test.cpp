@@ -264,7 +264,10 @@ TEST(FoldHit, ReleaseInsideClicksWithTheModifiers) {
 struct LinkFixture : ::testing::Test {
     QStringList opened;
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) { opened << u.toString(); });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
     }
     void TearDown() override { setUrlOpener({}); }
 };

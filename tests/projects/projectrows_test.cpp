@@ -287,7 +287,10 @@ TEST_F(ProjectRows, RowMenuTitlesAreTranslated) {
 
 TEST_F(ProjectRows, GitHubPage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     stats.insert(u"o/bad name"_s, ProjectStat{});
     const QList<RowRef> rows =
         projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, &host);

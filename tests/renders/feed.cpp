@@ -95,7 +95,7 @@ class FeedRenders : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([](const QUrl&) {});
+        setUrlOpener([](const QUrl&) { return true; });
         setClipboardWriter([](const QString&) {});
     }
     void TearDown() override {

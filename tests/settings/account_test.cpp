@@ -344,5 +344,49 @@ TEST_F(AccountDialog, Buttons) {
     EXPECT_EQ(host.collects.size(), 1);
 }
 
+// A run row opens its address in the browser; when none takes it the open
+// dialog says so, as it does for its terminal button.
+TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
+    test::FakeSheetHost sheets;
+    test::FakeAgentsHost host;
+    const QString url = u"https://github.com/mina/app/actions/runs/7"_s;
+    const QJsonObject account{{u"runs"_s, QJsonArray{QJsonObject{{u"status"_s, u"completed"_s},
+                                                                 {u"conclusion"_s, u"success"_s},
+                                                                 {u"repo"_s, u"mina/app"_s},
+                                                                 {u"name"_s, u"CI"_s},
+                                                                 {u"url"_s, url}}}}};
+    const struct {
+        const char* what;
+        bool installed, takes;
+        QString message;
+    } cases[] = {
+        {"a browser takes it", true, true, QString()},
+        {"no browser found", true, false, u"웹 브라우저로 열지 못함 · "_s + url},
+        {"no opener at all", false, false, u"웹 브라우저로 열지 못함 · "_s + url},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList opened;
+        if (c.installed)
+            setUrlOpener([&](const QUrl& u) {
+                opened << u.toString();
+                return c.takes;
+            });
+        InfoSheet* s = showAccount(&sheets, &host, account, u"mina"_s);
+        LinkRow* row = nullptr;
+        for (LinkRow* r : s->panel()->findChildren<LinkRow*>())
+            if (r->url() == url) row = r;
+        ASSERT_NE(row, nullptr);
+        test::click(row);
+        setUrlOpener({});
+        EXPECT_EQ(opened, c.installed ? QStringList{url} : QStringList());
+        EXPECT_EQ(Sheet::current(), s) << "the dialog stays open";
+        EXPECT_EQ(s->message() ? s->message()->text() : QString(), c.message);
+        EXPECT_EQ(host.flashes, QStringList()) << "nothing goes under the dialog";
+        s->close(CloseReason::Dismissed);
+        test::flushDeletes();
+    }
+}
+
 } // namespace
 } // namespace quill

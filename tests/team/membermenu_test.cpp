@@ -61,7 +61,10 @@ TEST(MemberMenu, FilterToThePerson) {
 
 TEST(MemberMenu, ProfilePage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     Menu m;
     {
         test::FakeTeamHost host;

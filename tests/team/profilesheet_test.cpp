@@ -135,7 +135,10 @@ TEST_F(ProfileSheet, ButtonsCloseThenOpenTheForm) {
 
 TEST_F(ProfileSheet, GitHubPage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     InfoSheet* s = openProfile(&host, u"jun"_s, QJsonObject());
     test::click(test::buttonTitled(s, u"GitHub 프로필"_s));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/jun"_s)});

@@ -50,7 +50,10 @@ class NotifierTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        setUrlOpener([this](const QUrl& u) { opened << u; });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u;
+            return true;
+        });
     }
     Widget* start(const QList<Item>& unread) {
         auto* w = new Widget();

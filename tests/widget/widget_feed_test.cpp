@@ -115,7 +115,10 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     useFeed(longFeed(300));
     defaults().set(u"openMode"_s, 1);
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& url) { opened << url; });
+    setUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
     auto* w = new Widget();
     w->show();
     showTab(w, Tab::Inbox);

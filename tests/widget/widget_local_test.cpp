@@ -37,7 +37,10 @@ class LocalWidgetTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        setUrlOpener([this](const QUrl& u) { opened << u; });
+        setUrlOpener([this](const QUrl& u) {
+            opened << u;
+            return true;
+        });
         w = new Widget();
         Decoded<Ops> ops = decodeOps(demoFile(u"ops.json"_s));
         Decoded<AgentsFile> agents = decodeAgents(demoFile(u"agents.json"_s));
