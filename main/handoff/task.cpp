@@ -95,6 +95,23 @@ QString taskDraftKey(const QJsonObject& payload) {
     return u"task "_s + text(u"kind"_s) + u'\n' + text(u"url"_s) + u'\n' + text(u"title"_s);
 }
 
+Draft taskDraft(const QString& instruction, const TaskTarget& target) {
+    const QString session = target.session && target.session->id ? *target.session->id : QString();
+    return {
+        {u"instruction"_s, instruction}, {u"session"_s, session}, {u"harness"_s, target.harness}};
+}
+
+TaskTarget keptTaskTarget(const Draft& kept, const TaskTarget& fallback,
+                          const QList<Session>& live) {
+    const QString id = kept.value(u"session"_s);
+    const QString harness = kept.value(u"harness"_s);
+    if (harness.isEmpty()) return fallback;
+    if (id.isEmpty()) return {std::nullopt, harness};
+    for (const Session& s : live)
+        if (s.id == id) return {s, harness};
+    return fallback;
+}
+
 QString taskSentText(const TaskTarget& target) {
     if (!target.session) return u"터미널에 새 세션을 열었음"_s;
     return u"「"_s + target.session->name + u"」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "handoff/target.h"
+#include "kit/drafts.h"
 #include "kit/menu.h"
 
 #include <QJsonObject>
@@ -44,6 +45,14 @@ QJsonObject taskPayload(QJsonObject payload, const QString& instruction, const T
 // What a closed dialog's instruction is kept under until it opens again
 // for the same work: the work's key, else its kind, address and title.
 QString taskDraftKey(const QJsonObject& payload);
+
+// The whole form as a draft: the instruction and the target.
+Draft taskDraft(const QString& instruction, const TaskTarget& target);
+// The target a kept draft brings back: its session as it runs now, or a new
+// session of its CLI. A session that has ended since gives way to
+// `fallback`, the target the dialog opens with.
+TaskTarget keptTaskTarget(const Draft& kept, const TaskTarget& fallback,
+                          const QList<Session>& live);
 
 // The footer text once the work was sent.
 QString taskSentText(const TaskTarget& target);

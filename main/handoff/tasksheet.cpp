@@ -101,9 +101,11 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     setFrame(text_, QRectF(6, 6, 368, 80));
     text_->setFont(font(13));
     text_->setPlainText(T(prefill));
-    opened_ = text_->toPlainText();
-    if (const Opt<Draft> kept = Drafts::shared().find(taskDraftKey(payload_)))
+    opened_ = taskDraft(text_->toPlainText(), target_);
+    if (const Opt<Draft> kept = Drafts::shared().find(taskDraftKey(payload_))) {
         text_->setPlainText(kept->value(u"instruction"_s));
+        target_ = keptTaskTarget(*kept, target_, host_ ? host_->liveSessions() : QList<Session>());
+    }
     text_->installEventFilter(this);
     placeholder_->setParent(box_);
     setFrame(placeholder_, QRectF(14, 10, 380 - 28, 34));
@@ -266,6 +268,7 @@ void TaskSheet::submit() {
     const QString instruction = typed.trimmed();
     const QJsonObject p = taskPayload(payload_, instruction, target_, env_.harnesses);
     const QString draftKey = taskDraftKey(payload_);
+    const Draft unsentForm = taskDraft(typed, target_);
     // From here the send owns the report to the opener: closing the dialog
     // meanwhile does not cancel it.
     std::function<void(bool)> done = std::move(done_);
@@ -279,7 +282,7 @@ void TaskSheet::submit() {
     const Opt<QString> why =
         startHandoff(p, tools, python, env_.limitMs,
                      [self, alive, host, done, sent, tools, python, draftKey,
-                      typed](const Opt<QString>& failure, const QString&) {
+                      unsentForm](const Opt<QString>& failure, const QString&) {
                          // Nothing was handed over: the dialog keeps the instruction
                          // when it is still open, the opener hears nothing was sent.
                          if (failure) {
@@ -287,7 +290,7 @@ void TaskSheet::submit() {
                                  self->sendFailed(*failure, done);
                                  return;
                              }
-                             Drafts::shared().keep(draftKey, Draft{{u"instruction"_s, typed}});
+                             Drafts::shared().keep(draftKey, unsentForm);
                              if (alive && host) host->flash(*failure);
                              if (done) done(false);
                              return;
@@ -316,9 +319,8 @@ void TaskSheet::close(CloseReason reason) {
     if (reason == CloseReason::Done)
         Drafts::shared().drop(taskDraftKey(payload_));
     else if (!sending_)
-        Drafts::shared().keep(
-            taskDraftKey(payload_),
-            draftToKeep({{u"instruction"_s, opened_}}, {{u"instruction"_s, text_->toPlainText()}}));
+        Drafts::shared().keep(taskDraftKey(payload_),
+                              draftToKeep(opened_, taskDraft(text_->toPlainText(), target_)));
     Sheet::close(reason);
     if (reason != CloseReason::Done && done_) {
         const std::function<void(bool)> done = std::move(done_);

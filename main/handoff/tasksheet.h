@@ -39,6 +39,7 @@ public:
     // Builds and shows the dialog. `session` preselects a running session;
     // none aims at a new session of the project's preferred CLI. `done` gets
     // true once the work was sent, false when the dialog closed without.
+    // A draft kept for the same work brings back its text and target.
     TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Session>& session,
               const QString& heading, const QString& prefill, std::function<void(bool)> done,
               const Opt<Env>& env = std::nullopt);
@@ -47,7 +48,8 @@ public:
     void submit() override;
     // Reports false to the opener unless the work was sent (Done), or a send
     // is under way (it reports when it ends). Closed unsent, the typed
-    // instruction is kept for the next dialog about the same work.
+    // instruction and the chosen target are kept for the next dialog about
+    // the same work.
     void close(CloseReason reason) override;
 
     Menu targetMenu();
@@ -94,8 +96,8 @@ private:
     Flipped* headingBox_ = nullptr;
     FilledButton* sendBtn_ = nullptr;
     QList<QWidget*> pills_;
-    // The instruction as the dialog opened with it, before a kept draft.
-    QString opened_;
+    // The form as the dialog opened with it, before a kept draft.
+    Draft opened_;
     bool sending_ = false;
     bool closed_ = false;
     bool boxFocused_ = false;

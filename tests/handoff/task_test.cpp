@@ -119,6 +119,58 @@ TEST(TaskTargets, Menu) {
     EXPECT_TRUE(menu[1].header);
 }
 
+// A kept draft brings its target back while that target still exists; a
+// session that has ended gives way to the dialog's own target.
+TEST(TaskDraft, KeepsTheTarget) {
+    const Session web = taskSession(u"s1"_s, u"web-fix"_s, u"/w/web"_s, u"acme/web"_s);
+    Session webNow = web;
+    webNow.status = u"idle"_s;
+    const Session other = taskSession(u"s2"_s, u"api"_s, u"/w/api"_s, u"acme/api"_s);
+    const TaskTarget opener{other, u"codex"_s};
+    const TaskTarget fresh{std::nullopt, u"codex"_s};
+    const struct {
+        const char* what;
+        TaskTarget kept, fallback;
+        QList<Session> live;
+        Opt<Session> session;
+        QString harness;
+    } cases[] = {
+        {"a running session, as it runs now",
+         {web, u"claude"_s},
+         fresh,
+         {other, webNow},
+         webNow,
+         u"claude"_s},
+        {"a new session of another CLI",
+         {std::nullopt, u"claude"_s},
+         opener,
+         {other},
+         std::nullopt,
+         u"claude"_s},
+        {"an ended session: the dialog's new session",
+         {web, u"claude"_s},
+         fresh,
+         {other},
+         std::nullopt,
+         u"codex"_s},
+        {"an ended session: the opener's session",
+         {web, u"claude"_s},
+         opener,
+         {other},
+         other,
+         u"codex"_s},
+        {"no session running at all", {web, u"claude"_s}, fresh, {}, std::nullopt, u"codex"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Draft draft = taskDraft(u"고쳐 줘"_s, c.kept);
+        EXPECT_EQ(draft.value(u"instruction"_s), u"고쳐 줘"_s);
+        const TaskTarget t = keptTaskTarget(draft, c.fallback, c.live);
+        EXPECT_EQ(t.session, c.session);
+        EXPECT_EQ(t.harness, c.harness);
+    }
+}
+
 TEST(TaskPayload, Targets) {
     const QList<HarnessDef> catalogue = builtinHarnesses();
     const QJsonObject base{{u"kind"_s, u"PR"_s},

@@ -350,6 +350,62 @@ TEST_F(TaskSheetTest, TheInstructionComesBackToTheSameWork) {
     EXPECT_EQ(s->text()->toPlainText(), u"안 올린 커밋 push 해 줘"_s) << "the prefill again";
 }
 
+// The draft keeps the whole form: the target chosen comes back with the
+// text, by Escape or Cancel; once that session has ended the dialog aims at
+// its own target again.
+TEST_F(TaskSheetTest, TheChosenTargetComesBackWithTheText) {
+    const Session fix = sheetSession(u"s1"_s, u"web-fix"_s, u"busy"_s);
+    const Session opener = sheetSession(u"s2"_s, u"web-main"_s, u"idle"_s);
+    host.live = {opener, fix};
+    const auto chooseFix = [&](TaskSheet* s) {
+        Menu menu = s->targetMenu();
+        for (MenuEntry& e : menu)
+            if (e.title.startsWith(u"web-fix"_s)) e.action();
+        ASSERT_EQ(s->target().session, fix);
+    };
+    const auto closers = {+[](TaskSheet* s) { test::key(s->text(), Qt::Key_Escape); },
+                          +[](TaskSheet* s) { s->close(CloseReason::Dismissed); }};
+    for (const auto& closeIt : closers) {
+        Drafts::shared().clear();
+        for (const Opt<Session>& own : {Opt<Session>(), Opt<Session>(opener)}) {
+            QPointer<TaskSheet> s = open(own);
+            chooseFix(s);
+            typeInstruction(s, u"테스트부터 고쳐 줘"_s);
+            closeIt(s);
+            flush();
+
+            s = open(own);
+            EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
+            EXPECT_EQ(s->target().session, fix);
+            EXPECT_EQ(s->targetButton()->title(), u"web-fix  ·  작업 중"_s);
+            s->close(CloseReason::Dismissed);
+            flush();
+
+            // A target chosen alone is kept too.
+            s = open(own);
+            s->targetMenu()[0].action();
+            typeInstruction(s, QString());
+            closeIt(s);
+            flush();
+            s = open(own);
+            EXPECT_EQ(s->text()->toPlainText(), QString());
+            EXPECT_FALSE(s->target().session);
+            EXPECT_EQ(s->target().harness, u"claude"_s);
+            chooseFix(s);
+            closeIt(s);
+            flush();
+
+            host.live = {opener};
+            s = open(own);
+            EXPECT_EQ(s->target().session, own) << "the ended session gives way";
+            EXPECT_EQ(s->target().harness, u"codex"_s);
+            s->close(CloseReason::Dismissed);
+            flush();
+            host.live = {opener, fix};
+        }
+    }
+}
+
 TEST_F(TaskSheetTest, SendingOnceAtATime) {
     tools.control(u"sleep"_s, "0.6"); // a slow script: the first send is still going
     QPointer<TaskSheet> s = open();
