@@ -348,12 +348,16 @@ void CardView::makePills() {
     qsizetype i = 0;
     for (auto it = row->actions.crbegin(); it != row->actions.crend(); ++it, ++i) {
         auto run = it->run;
-        auto* pill = new PillButton(it->title, Opt<QString>(it->symbol), accentColor(),
-                                    [run, self = QPointer(this)](QWidget* p) {
+        // Squeezed, a pill shows its symbol and tells its title on hover.
+        const bool bare = line_.pillSymbolsOnly && !it->title.isEmpty();
+        auto* pill = new PillButton(bare ? QString() : it->title, Opt<QString>(it->symbol),
+                                    accentColor(), [run, self = QPointer(this)](QWidget* p) {
                                         lastPressed() = self;
                                         if (run) run(p);
                                     });
-        if (it->title.isEmpty()) {
+        if (bare) {
+            pill->setTip(it->title);
+        } else if (it->title.isEmpty()) {
             if (it->symbol == u"pin.slash"_s)
                 pill->setTip(u"고정 해제"_s);
             else if (it->symbol == u"pin"_s)
@@ -397,9 +401,9 @@ void CardView::hover(bool on) {
         pill->setVisible(on);
     if (CardPart* time = find(Role::Time)) time->hidden = on;
     if (CardPart* meta = find(Role::Meta)) {
-        const double w = on ? std::max(0.0, std::min(metaFullW(), pillsMinX() - meta->rect.x() - 4))
-                            : metaFullW();
-        meta->rect = frameRect(QRectF(meta->rect.x(), meta->rect.y(), w, meta->rect.height()));
+        const double x = on ? line_.hoverMetaX : line_.metaX;
+        const double w = on ? line_.hoverMetaW : line_.metaW;
+        meta->rect = frameRect(QRectF(x, meta->rect.y(), w, meta->rect.height()));
         meta->clip = meta->rect;
         meta->shown = {metaShown(meta->text, T(row->metaKeep), meta->font, meta->rect.width())};
     }

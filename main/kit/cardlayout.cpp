@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -304,18 +305,41 @@ CardMetaLine cardMetaLine(const Row& row, double W, const QString& time) {
         }
     }
 
-    double px = W - 8;
-    for (auto it = row.actions.crbegin(); it != row.actions.crend(); ++it) {
-        const QSizeF s = pillSize(it->title, true);
-        l.pills.append({px - s.width(), s.width()});
-        l.pillH = s.height();
-        px = px - s.width() - 5;
+    // While the pills show, the meta text keeps its least: the kind and the
+    // author's first characters, or the first characters of a text
+    // without a kind.
+    const QString meta = T(row.meta).replace(u'\n', u' ');
+    const QString keep = T(row.metaKeep);
+    QString least = metaLeast(meta, keep);
+    if (keep.isEmpty() || !meta.contains(keep)) {
+        const QString head = graphemeLeft(meta, metaLeastAuthor);
+        if (head.size() < meta.size()) least = head + u'…';
     }
-    l.pillsMinX = px;
-    const double room = l.pillsMinX - 4;
-    l.hoverMetaW = std::max(0.0, std::min(l.metaW, room - l.metaX));
-    l.hoverChipW = std::min(l.chipW, room - textX);
-    if (l.hoverChipW < CardMetaLine::minChipW) l.hoverChipW = 0;
+    const double need = fittedWidth(least, metaFont()) + 1;
+    const auto placePills = [&](bool symbolsOnly) {
+        l.pills.clear();
+        double px = W - 8;
+        for (auto it = row.actions.crbegin(); it != row.actions.crend(); ++it) {
+            const QSizeF s = pillSize(symbolsOnly ? QString() : it->title, true);
+            l.pills.append({px - s.width(), s.width()});
+            l.pillH = s.height();
+            px = px - s.width() - 5;
+        }
+        l.pillsMinX = px;
+        const double room = l.pillsMinX - 4;
+        // The chip keeps what the meta text's least leaves it, or goes;
+        // with the pills' titles gone it is gone already.
+        const double chipRoom = room - textX - 7 - need;
+        l.hoverChipW =
+            symbolsOnly || chipRoom < CardMetaLine::minChipW ? 0 : std::min(l.chipW, chipRoom);
+        l.hoverMetaX = l.hoverChipW > 0 ? textX + l.hoverChipW + 7 : textX;
+        l.hoverMetaW = std::max(0.0, room - l.hoverMetaX);
+        l.pillSymbolsOnly = symbolsOnly;
+        return l.hoverMetaW >= need;
+    };
+    const bool titled = std::any_of(row.actions.cbegin(), row.actions.cend(),
+                                    [](const RowAction& a) { return !a.title.isEmpty(); });
+    if (!placePills(false) && titled) placePills(true);
     return l;
 }
 

@@ -86,7 +86,9 @@ QSizeF pillSize(const QString& title, bool symbol);
 // the card draws them in: the project chip, the meta text, the time and the
 // action pills. The meta text ends metaGap before the time's box (whose
 // text is right-aligned and at least 2 narrower), and, while the pills
-// show, the chip and the meta text end 4 before pillsMinX.
+// show, the chip and the meta text end 4 before pillsMinX. The pills leave
+// the meta text its least (metaLeast) where they can: the chip gives way
+// first, then the pills show their symbols alone.
 struct CardMetaLine {
     static constexpr double metaGap = 4;
     // A chip squeezed narrower than this by the pills is hidden.
@@ -103,7 +105,10 @@ struct CardMetaLine {
     double pillsMinX = 0;
     // While the pills show; a chip width of 0 hides the chip.
     double hoverChipW = 0;
+    double hoverMetaX = 0;
     double hoverMetaW = 0;
+    // The pills without their titles (a tooltip tells them).
+    bool pillSymbolsOnly = false;
     bool operator==(const CardMetaLine&) const = default;
 };
 

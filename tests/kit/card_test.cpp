@@ -427,20 +427,61 @@ TEST_F(CardTest, HoverSwapsTheTimeForThePills) {
     EXPECT_FALSE(card.background());
 }
 
-TEST_F(CardTest, PillsPastTheMetaLineNarrowItToNothing) {
-    RowRef r = plain();
-    r->actions = actions({u"읽음으로 표시"_s, u"브라우저에서 열기"_s, u"나중에 다시 보기"_s});
-    CardView card(QRectF(0, 0, 300, 61), r);
-    ASSERT_LT(card.pillsMinX(), card.part(Role::Meta)->rect.x() + 4);
-    card.hover(true);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), 0);
-    // The pills cover the chip's place: it goes while they show.
-    for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
-        EXPECT_TRUE(card.part(chip)->hidden);
-    card.hover(false);
-    EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
-    for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
-        EXPECT_FALSE(card.part(chip)->hidden);
+// Pills that would cover the meta text leave it readable: the chip goes
+// first, then the pills show their symbols, their titles told on hover;
+// leaving the card puts all back. Korean on a narrow card, and English at
+// the large text size on the card of a 448 px window.
+TEST_F(CardTest, PillsPastTheMetaLineLeaveItReadable) {
+    const struct {
+        const char* what;
+        bool english;
+        double fs;
+        double width;
+        QStringList pills;
+    } cases[] = {
+        {"Korean, narrow",
+         false,
+         1.0,
+         300,
+         {u"읽음으로 표시"_s, u"브라우저에서 열기"_s, u"나중에 다시 보기"_s}},
+        {"English, large", true, 1.1, 432, {u"내 세션"_s, u"답글"_s, u"AI"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        I18n::reset(c.english, std::nullopt);
+        M = Metrics{};
+        M.fs = c.fs;
+        RowRef r = plain(u"trondel-team/api-gateway"_s);
+        r->meta = u"seojun-k · 리뷰 요청"_s;
+        r->metaKeep = u"리뷰 요청"_s;
+        r->date = QDateTime::currentDateTime().addDays(-1);
+        r->actions = actions(c.pills);
+        CardView card(QRectF(0, 0, c.width, 61), r);
+        const QString before = card.part(Role::Meta)->shown.join(u""_s);
+        card.hover(true);
+        const CardPart* meta = card.part(Role::Meta);
+        const QString shown = meta->shown.join(u""_s);
+        EXPECT_TRUE(shown.startsWith(u"seojun"_s)) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(T(r->metaKeep))) << qPrintable(shown);
+        EXPECT_EQ(meta->rect.x(), M.textX()) << "where the chip was";
+        for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
+            EXPECT_TRUE(card.part(chip)->hidden);
+        ASSERT_EQ(card.actionBtns.size(), c.pills.size());
+        for (qsizetype i = 0; i < c.pills.size(); ++i) {
+            auto* pill = qobject_cast<PillButton*>(card.actionBtns[i]);
+            ASSERT_NE(pill, nullptr);
+            const QString title = c.pills[c.pills.size() - 1 - i];
+            EXPECT_EQ(pill->label()->text(), QString()) << qPrintable(title);
+            EXPECT_EQ(pill->toolTip(), T(title));
+            EXPECT_LE(frameOf(pill).right(), c.width - 8);
+            EXPECT_GE(frameOf(pill).left(), meta->rect.right() + 4);
+        }
+        card.hover(false);
+        EXPECT_EQ(card.part(Role::Meta)->rect.width(), card.metaFullW());
+        EXPECT_EQ(card.part(Role::Meta)->shown.join(u""_s), before);
+        for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
+            EXPECT_FALSE(card.part(chip)->hidden);
+    }
 }
 
 TEST_F(CardTest, SelectedCardKeepsItsColoursThroughHover) {

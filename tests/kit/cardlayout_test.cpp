@@ -99,7 +99,7 @@ TEST(CardMetaLineTest, TextsKeepAGapBeforeTheTimeAndThePills) {
             EXPECT_GE(pillsLeft - (M.textX() + l.hoverChipW), 9);
         }
         if (l.hoverMetaW > 0) {
-            EXPECT_GE(pillsLeft - (l.metaX + l.hoverMetaW), 9);
+            EXPECT_GE(pillsLeft - (l.hoverMetaX + l.hoverMetaW), 9);
         }
     }
     I18n::reset(false, std::nullopt);
@@ -121,11 +121,82 @@ TEST(CardMetaLineTest, APillSqueezedChipNarrowsThenHides) {
                    {u""_s, u"pin"_s, {}}};
     const CardMetaLine three = cardMetaLine(row, 432, u"05:57"_s);
     EXPECT_LT(three.hoverChipW, three.chipW);
-    EXPECT_EQ(three.hoverChipW, three.pillsMinX - 4 - M.textX());
+    // It leaves the meta text its room after the usual gap.
+    const double meta = fittedWidth(u"m"_s, metaFont()) + 1;
+    EXPECT_EQ(three.hoverChipW, three.pillsMinX - 4 - meta - 7 - M.textX());
     QList<RowAction> more = row.actions;
     more.prepend({u"Hand off to a session"_s, u"sparkles"_s, {}});
     row.actions = more;
     EXPECT_EQ(cardMetaLine(row, 432, u"05:57"_s).hoverChipW, 0);
+}
+
+// While the pills show, the meta text keeps its least (the kind whole and
+// the author's first characters): the project chip gives way first, then
+// the pills show their symbols alone. In both languages, at the normal and
+// the large text size, on the card of a 448 px window.
+TEST(CardMetaLineTest, WhilePillsShowTheMetaKeepsItsLeast) {
+    enum class Chip { Whole, Narrowed, Hidden };
+    const QList<RowAction> feed = {{u"내 세션"_s, u"arrow.uturn.forward"_s, {}},
+                                   {u"답글"_s, u"arrowshape.turn.up.left"_s, {}},
+                                   {u"AI"_s, u"sparkles"_s, {}},
+                                   {QString(), u"pin"_s, {}}};
+    const QList<RowAction> noReply = {feed[0], feed[2], feed[3]};
+    const struct {
+        const char* what;
+        bool english;
+        double fs;
+        QString project;
+        QList<RowAction> pills;
+        Chip chip;
+        bool symbolsOnly;
+    } cases[] = {
+        {"Korean, normal, a short project", false, 1.0, u"me/tool"_s, noReply, Chip::Whole, false},
+        {"Korean, normal, a long project", false, 1.0, u"trondel-team/api-gateway"_s, noReply,
+         Chip::Narrowed, false},
+        {"English, normal", true, 1.0, u"trondel-team/api-gateway"_s, noReply, Chip::Hidden, false},
+        {"English, large, three pills", true, 1.1, u"trondel-team/api-gateway"_s, noReply,
+         Chip::Hidden, true},
+        {"English, large, four pills", true, 1.1, u"trondel-team/api-gateway"_s, feed, Chip::Hidden,
+         true},
+    };
+    const double W = 432;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        I18n::reset(c.english, std::nullopt);
+        M = Metrics{};
+        M.fs = c.fs;
+        Row row(u"k"_s, c.project, Leading::Symbol{u"bell.fill"_s, SysColor::Blue},
+                u"seojun-k · 리뷰 요청"_s, u"t"_s);
+        row.metaKeep = u"리뷰 요청"_s;
+        row.actions = c.pills;
+        const CardMetaLine l = cardMetaLine(row, W, u"Yesterday 5:36 AM"_s);
+
+        const QString shown = metaShown(T(row.meta), T(row.metaKeep), metaFont(), l.hoverMetaW);
+        EXPECT_TRUE(shown.contains(T(row.metaKeep))) << qPrintable(shown);
+        EXPECT_TRUE(shown.startsWith(u"seojun"_s)) << qPrintable(shown);
+        EXPECT_GE(l.pills.last().first - (l.hoverMetaX + l.hoverMetaW), 9);
+
+        const Chip chip = l.hoverChipW == 0        ? Chip::Hidden
+                          : l.hoverChipW < l.chipW ? Chip::Narrowed
+                                                   : Chip::Whole;
+        EXPECT_EQ(chip, c.chip) << l.hoverChipW << " of " << l.chipW;
+        if (chip == Chip::Hidden) {
+            EXPECT_EQ(l.hoverMetaX, M.textX());
+        } else {
+            EXPECT_GE(l.hoverChipW, CardMetaLine::minChipW);
+            EXPECT_EQ(l.hoverMetaX, M.textX() + l.hoverChipW + 7);
+        }
+        EXPECT_EQ(l.pillSymbolsOnly, c.symbolsOnly);
+        double right = W - 8;
+        for (qsizetype i = 0; i < l.pills.size(); ++i) {
+            const RowAction& a = c.pills[c.pills.size() - 1 - i];
+            const double w = pillSize(c.symbolsOnly ? QString() : a.title, true).width();
+            EXPECT_EQ(l.pills[i], qMakePair(right - w, w)) << i;
+            right -= w + 5;
+        }
+    }
+    I18n::reset(false, std::nullopt);
+    M = Metrics{};
 }
 
 TEST(CardLayoutTest, ChipsFlowOntoMoreRowsAndNoneIsLeftOut) {
