@@ -81,6 +81,7 @@ QList<Sample> samples(bool english) {
     };
     Metrics noAvatar;
     noAvatar.showAvatar = false;
+    const Metrics large = metricsFor(2, 1, true, true);
     const QString me = meLogin();
     return {
         {u"plain"_s,
@@ -160,6 +161,20 @@ QList<Sample> samples(bool english) {
              r.date = now.addDays(-9);
          },
          true},
+        {u"hovered, large text"_s,
+         [=](Row& r) {
+             r.project = u"trondel-team/api-gateway"_s;
+             r.leading = Leading::Avatar{u"bob"_s, u"eye.fill"_s, SysColor::Orange};
+             r.meta = t("seojun-k · 리뷰 요청", "seojun-k · Review requested");
+             r.metaKeep = t("리뷰 요청", "Review requested");
+             r.title = t("게이트웨이 재시도 정책", "Gateway retry policy");
+             r.date = now.addDays(-1);
+             r.actions = {{t("내 세션", "My session"), u"arrow.uturn.forward"_s, {}},
+                          {t("답글", "Reply"), u"arrowshape.turn.up.left"_s, {}},
+                          {u"AI"_s, u"sparkles"_s, {}},
+                          {QString(), u"pin"_s, {}}};
+         },
+         true, large},
         {u"no avatar"_s,
          [=](Row& r) {
              r.project = u"octo/engine"_s;
