@@ -7,8 +7,9 @@ class QThreadPool;
 // Every thread pool that runs the program's own work, known in one place,
 // so that each way out stops them all and waits for them before the
 // statics their work uses (the fonts, the font database) are destroyed: the
-// event loop's end, which a signal becomes, and exit(), which Qt's X11
-// plugin calls when the display goes. The window's thread only.
+// event loop's end, which a signal becomes, the display lost (heard before
+// Qt's X11 plugin calls exit()), and any other exit() as a last resort.
+// The window's thread only.
 namespace quill::workers {
 
 // Registers a pool with what tells its work to stop early (nothing: its
