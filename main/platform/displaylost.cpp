@@ -20,8 +20,9 @@ std::function<void()>& onLost() {
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Said first: the log keeps why the program ends.
     previous(type, context, message);
+    // The thread first: only the window's thread reads or clears the callback.
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!onLost() || !app || QThread::currentThread() != app->thread() || !displayLost()) return;
+    if (!app || QThread::currentThread() != app->thread() || !onLost() || !displayLost()) return;
     // Once: what it runs may print too.
     const std::function<void()> lost = std::exchange(onLost(), {});
     lost();
