@@ -279,8 +279,9 @@ void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& ta
                      });
     if (why) {
         host->flash(*why);
-        // A script that never ran leaves the session to the user as well.
-        if (live && *why == startFailedText()) bringForward(*why);
+        // A script that never ran (missing, no payload file, not started)
+        // leaves the session to the user as well.
+        if (live) bringForward(*why);
         return;
     }
     if (live) host->flash(passingText(target.name, title));

@@ -609,7 +609,9 @@ TEST_F(DeliveryTest, AMissingScriptIsSaidAndNothingStarts) {
         EXPECT_TRUE(host.log->renders.isEmpty());
     }
     ASSERT_TRUE(test::waitChildrenEnded());
-    EXPECT_TRUE(focused.isEmpty());
+    // Only the running session's, as after any failure of its script.
+    ASSERT_EQ(focused.size(), 1) << "the terminal still comes forward";
+    EXPECT_EQ(focused[0].pid, 4242);
     EXPECT_TRUE(!QDir(tools.payloads()).exists() || QDir(tools.payloads()).isEmpty())
         << "no payload file is left";
 }
@@ -627,7 +629,8 @@ TEST_F(DeliveryTest, NoPrivateFolderStartsNothingAndKeepsTheItemUnread) {
     }
     ASSERT_TRUE(test::waitChildrenEnded());
     EXPECT_TRUE(tools.runs().isEmpty()) << "no script started";
-    EXPECT_TRUE(focused.isEmpty());
+    ASSERT_EQ(focused.size(), 1) << "the running session's terminal still comes forward";
+    EXPECT_EQ(focused[0].pid, 4242);
 }
 
 TEST_F(DeliveryTest, AScriptThatCannotStartKeepsTheItemUnread) {
