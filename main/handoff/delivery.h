@@ -91,7 +91,8 @@ startHandoff(const QJsonObject& payload, const QString& tools, const QString& py
 
 // Hands the item over and says how it went in the footer; a running
 // session's terminal is brought forward after its script ended, and also
-// when it never ran (missing, no payload file, not started). The item is read only once the script took the work.
+// when it never ran (missing, no payload file, not started). The item is
+// read only once the script took the work.
 void handoff(const Item& item, const Scenario& scenario, const HandoffTarget& target,
              HandoffHost* host, const DeliveryEnv& env);
 
