@@ -7,12 +7,14 @@
 #include "platform/desktop.h"
 #include "platform/displaylost.h"
 #include "platform/instance.h"
+#include "platform/limited.h"
 #include "platform/signals.h"
 #include "widget/widget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -46,10 +48,12 @@ void installServices() {
 }
 
 // Every way out that runs code: the event loop's end, which SIGTERM,
-// SIGINT and SIGHUP become, and the display lost. The worker threads are
-// stopped and waited for before the statics their work uses go, then what
-// is owed is written.
+// SIGINT and SIGHUP become, and the display lost. The hand-off scripts
+// still running are asked to end (their time limit ends with us), the
+// worker threads are stopped and waited for before the statics their work
+// uses go, then what is owed is written.
 void leaveCleanly() {
+    platform::endLimitedChildren();
     workers::stopAll();
     settleOwedWrites();
 }
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
     platform::whenDisplayLost(&leaveCleanly);
     // A last resort for any other exit(): ahead of the statics made so far.
     workers::stopAllAtExit();
+    // What the hand-off scripts left after being asked goes with us.
+    std::atexit(&platform::killLimitedChildren);
 
     setUpModuleState();
     relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));

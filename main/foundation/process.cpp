@@ -41,17 +41,6 @@ QString utf8OrEmpty(const QByteArray& bytes) {
     return s;
 }
 
-// Starts the child and waits only until exec succeeded or failed.
-bool launch(QProcess& p, const QString& exe, const QStringList& args) {
-    p.setProgram(exe);
-    p.setArguments(args);
-    if (!QDir::isAbsolutePath(exe)) return false;
-    p.start(QIODevice::ReadWrite);
-    if (!p.waitForStarted(-1)) return false;
-    p.closeWriteChannel();
-    return true;
-}
-
 std::function<bool(const QUrl&)>& urlOpener() {
     static std::function<bool(const QUrl&)> fn;
     return fn;
@@ -64,15 +53,25 @@ std::function<void(const QString&)>& clipboardWriter() {
 // Runner processes not yet deleted; each deletes itself once it has ended.
 int live = 0;
 
+} // namespace
+
+int liveChildren() {
+    return live;
+}
+
 void track(QProcess* p) {
     ++live;
     QObject::connect(p, &QObject::destroyed, [] { --live; });
 }
 
-} // namespace
-
-int liveChildren() {
-    return live;
+bool launch(QProcess& p, const QString& exe, const QStringList& args) {
+    p.setProgram(exe);
+    p.setArguments(args);
+    if (!QDir::isAbsolutePath(exe)) return false;
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(-1)) return false;
+    p.closeWriteChannel();
+    return true;
 }
 
 bool run(const QString& exe, const QStringList& args, std::function<void()> done) {
@@ -89,70 +88,6 @@ bool run(const QString& exe, const QStringList& args, std::function<void()> done
         p->deleteLater();
         if (done) onMain(done);
     });
-    return true;
-}
-
-namespace {
-
-// Ends the process group a limited child leads, with whatever it started:
-// asked first, then killed once the grace has passed. The group outlives
-// its leader while any of its members runs.
-void endGroup(qint64 leader) {
-    if (leader <= 0) return;
-    const pid_t group = pid_t(-leader);
-    ::kill(group, SIGTERM);
-    QTimer::singleShot(groupGraceMs, QCoreApplication::instance(),
-                       [group] { ::kill(group, SIGKILL); });
-}
-
-} // namespace
-
-bool runLimited(const QString& exe, const QStringList& args, int limitMs,
-                std::function<void(const RunResult&)> done) {
-    auto* p = new QProcess;
-    track(p);
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    // A group of its own, so that what it starts ends with it at the limit
-    // instead of living on under init.
-    p->setChildProcessModifier([] { ::setpgid(0, 0); });
-    if (!launch(*p, exe, args)) {
-        delete p;
-        return false;
-    }
-    auto* limit = new QTimer(p);
-    limit->setSingleShot(true);
-    auto late = std::make_shared<bool>(false);
-    QObject::connect(limit, &QTimer::timeout, p, [p, late] {
-        *late = true;
-        endGroup(p->processId());
-    });
-    // Only the end is kept: a chatty child must not fill the memory, and
-    // the last lines say how it ended.
-    constexpr qsizetype keep = 16 * 1024;
-    auto out = std::make_shared<QByteArray>();
-    const auto gather = [p, out] {
-        out->append(p->readAllStandardOutput());
-        if (out->size() <= keep) return;
-        qsizetype cut = out->size() - keep;
-        // Never start inside a UTF-8 sequence.
-        while (cut < out->size() && (uchar(out->at(cut)) & 0xC0) == 0x80)
-            ++cut;
-        out->remove(0, cut);
-    };
-    QObject::connect(p, &QProcess::readyReadStandardOutput, p, gather);
-    // A killed child still ends through finished, so done runs exactly once.
-    QObject::connect(p, &QProcess::finished, p,
-                     [p, done, late, out, gather](int code, QProcess::ExitStatus st) {
-                         gather();
-                         p->deleteLater();
-                         RunResult r;
-                         r.end = *late ? RunEnd::TimedOut : RunEnd::Exited;
-                         if (!*late && st == QProcess::NormalExit) r.code = code;
-                         r.ok = r.code == 0;
-                         r.output = QString::fromUtf8(*out).trimmed();
-                         if (done) done(r);
-                     });
-    limit->start(std::max(0, limitMs));
     return true;
 }
 

@@ -10,12 +10,19 @@
 #include <QUrl>
 #include <functional>
 
+class QProcess;
+
 // Child processes and small system helpers. A child always gets an absolute
 // program and an argument list; no shell stands in between.
 namespace quill {
 
 // How many processes the runner started that have not ended and gone yet.
 int liveChildren();
+// Counts the runner's process in liveChildren() until it is destroyed.
+void track(QProcess* p);
+// Starts it and waits only until exec succeeded or failed. False when the
+// program is not an absolute path or could not start.
+bool launch(QProcess& p, const QString& exe, const QStringList& args);
 
 // Fire and forget; output discarded. `done` runs on the main thread when the
 // child ends, or at once when it cannot start. False when it could not start.
@@ -40,14 +47,6 @@ struct RunResult {
     // Standard output and error together, trimmed: the last 16 KiB of it.
     QString output{};
 };
-// The child runs in a process group of its own. Once `limitMs` have
-// passed, the whole group is ended: SIGTERM, then SIGKILL after
-// groupGraceMs to what is left. `done` runs on the main thread when the
-// child ended, whatever its status. False, and no call of done, when it
-// could not start.
-inline constexpr int groupGraceMs = 2000;
-bool runLimited(const QString& exe, const QStringList& args, int limitMs,
-                std::function<void(const RunResult&)> done);
 // `gh api ARGS`; the value is the parsed object or array when the command
 // succeeded and printed JSON, the text the output when it failed.
 void ghJSON(const QStringList& args, std::function<void(Opt<QJsonDocument>, QString)> done);

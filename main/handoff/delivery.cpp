@@ -6,6 +6,7 @@
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "handoff/task.h"
+#include "platform/limited.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,10 +237,11 @@ Opt<QString> startHandoff(const QJsonObject& payload, const QString& tools, cons
     const Opt<QString> path = writePayload(payload);
     if (!path) return writeFailedText();
     const bool live = liveDelivery(payload);
-    const bool started = runLimited(python, handoffScriptArgs(tools, *path), limitMs,
-                                    [ended, live](const RunResult& end) {
-                                        if (ended) ended(handoffFailure(end, live), end.output);
-                                    });
+    const bool started = platform::runLimited(python, handoffScriptArgs(tools, *path), limitMs,
+                                              [ended, live](const RunResult& end) {
+                                                  if (ended)
+                                                      ended(handoffFailure(end, live), end.output);
+                                              });
     if (!started) {
         removePayload(*path);
         return startFailedText();
