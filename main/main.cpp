@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
     // A last resort for any other exit(): ahead of the statics made so far.
     workers::stopAllAtExit();
 
+    // Newest copy wins. The older one writes what it owes on its way out,
+    // so it is asked to end and waited for before any of its files is read.
+    platform::takeOver(platform::lockPath());
     setUpModuleState();
     relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));
-    // Newest instance wins.
-    platform::takeOver(platform::lockPath());
     installServices();
     // The primary window; the window list owns it.
     new Widget();
