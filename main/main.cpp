@@ -86,10 +86,11 @@ int main(int argc, char** argv) {
     // What the hand-off scripts left after being asked goes with us.
     std::atexit(&platform::killLimitedChildren);
 
+    // Newest copy wins. The older one writes what it owes on its way out,
+    // so it is asked to end and waited for before any of its files is read.
+    platform::takeOver(platform::lockPath());
     setUpModuleState();
     relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));
-    // Newest instance wins.
-    platform::takeOver(platform::lockPath());
     installServices();
     // The primary window; the window list owns it.
     new Widget();

@@ -52,8 +52,23 @@ expect "the window follows: a 48 pt bar" \
 expect "choosing a shape closes the dialog" '[ "$(windows_of $APP)" = $before ]'
 cmd "mode 0" "show"
 
+# The stored keys, one a line.
+pref_keys() {
+  python3 -c 'import json, sys; print("\n".join(sorted(json.load(open(sys.argv[1])))))' "$PREFS"
+}
+# Copies of the program running on this runtime folder.
+copies_here() {
+  local p n=0
+  for p in $(pidof "$(basename "$E2E_BIN")"); do
+    tr '\0' '\n' < "/proc/$p/environ" 2> /dev/null |
+      grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && n=$((n + 1))
+  done
+  echo "$n"
+}
+
 # Tab 0, first row: the language; the program starts a new copy of itself,
-# which ends this one.
+# which ends this one and waits for it before reading the preferences.
+keys_before="$(pref_keys)"
 cmd "settings"
 wait_until "[ \"\$(windows_of $APP)\" = $((before + 1)) ]"
 tap "$(tab_x 0)" 81
@@ -75,5 +90,9 @@ check "the new copy is started as a relaunch" \
 check "the new copy starts from the original PATH" \
   '[ "$(tr "\\0" "\\n" < /proc/$new/environ | grep "^PATH=")" = "PATH=$PATH" ]'
 snap settings-english 0 0 "$(screen_width)" "$(screen_height)"
+check "one copy runs" '[ "$(copies_here)" = 1 ]'
+cmd "set afterRelaunch 1"
+check "the new copy's own write keeps every key there was" \
+  '[ -z "$(comm -23 <(echo "$keys_before") <(pref_keys))" ] && [ "$(pref afterRelaunch)" = 1 ]'
 [ -n "$new" ] && kill "$new" 2>/dev/null
 e2e_report
