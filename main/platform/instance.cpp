@@ -146,14 +146,21 @@ TakeOver takeOver(const QString& path, std::chrono::milliseconds bound) {
         // The holder recorded its pid once it had the lock; read again each
         // time, as a copy that has just taken it may not have yet.
         const qint64 pid = recordedPid(lockFd);
-        if (pid != result.asked && isOlderInstance(factsOf(pid), self) &&
-            ::kill(pid_t(pid), SIGTERM) == 0)
-            result.asked = pid;
-        if (deadline.hasExpired()) {
-            std::fprintf(stderr,
-                         "실행 잠금을 쥔 프로세스(pid %lld)가 %g초 안에 놓지 않음, "
-                         "기다리지 않고 시작함\n",
-                         static_cast<long long>(pid), double(bound.count()) / 1000);
+        const bool ours = isOlderInstance(factsOf(pid), self);
+        if (ours && pid != result.asked && ::kill(pid_t(pid), SIGTERM) == 0) result.asked = pid;
+        // A holder that is not ours to ask does not end for us: no wait.
+        const bool notOurs = pid != 0 && !ours && !result.asked;
+        if (notOurs || deadline.hasExpired()) {
+            if (notOurs)
+                std::fprintf(stderr,
+                             "실행 잠금을 쥔 프로세스(pid %lld)는 이 프로그램이 아님, "
+                             "기다리지 않고 시작함\n",
+                             static_cast<long long>(pid));
+            else
+                std::fprintf(stderr,
+                             "실행 잠금을 쥔 프로세스(pid %lld)가 %g초 안에 놓지 않음, "
+                             "기다리지 않고 시작함\n",
+                             static_cast<long long>(pid), double(bound.count()) / 1000);
             std::fflush(stderr);
             takeOnceLetGo();
             return result;

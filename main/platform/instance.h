@@ -33,8 +33,9 @@ struct TakeOver {
 // Takes the lock at `path`, replacing whatever not a file of ours stands
 // there. A free lock ends nobody, whatever process the file names. A held
 // one: its holder, when an older copy of us, is asked to end and waited for
-// up to `bound`; past that a line on stderr, and the lock is taken once let
-// go (tried every second while an event loop runs). Either way this copy
+// up to `bound`; past that, or at once for a holder that is no copy of us,
+// a line on stderr, and the lock is taken once let go (tried every second
+// while an event loop runs). Either way this copy
 // goes on. The lock lasts till the process ends; a later call lets go of
 // the lock an earlier one took.
 TakeOver takeOver(const QString& path, std::chrono::milliseconds bound = std::chrono::seconds(5));

@@ -178,8 +178,9 @@ TEST(SingleInstance, AnOlderCopyHoldingTheLockIsAskedToEndAndWaitedFor) {
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
 }
 
-// A holder that is not a copy of us is not asked to end: after the bound
-// the start goes on, and takes the lock once the holder lets go.
+// A holder that is not a copy of us is not asked to end, nor waited for
+// (the bound would hold the test up for an hour): the start goes on, and
+// takes the lock once the holder lets go.
 TEST(SingleInstance, ALockHeldByAnotherProgramIsTakenOnceLetGo) {
     QTemporaryDir dir;
     const QString lock = dir.path() + u"/q.pid"_s;
@@ -190,7 +191,7 @@ TEST(SingleInstance, ALockHeldByAnotherProgramIsTakenOnceLetGo) {
     const QByteArray named = QByteArray::number(holder.processId());
     test::writeFile(lock, named, 0600);
 
-    const TakeOver took = takeOver(lock, 100ms);
+    const TakeOver took = takeOver(lock, 1h);
     EXPECT_FALSE(took.asked.has_value());
     EXPECT_FALSE(took.held);
     EXPECT_EQ(test::readFile(lock), named);
