@@ -27,9 +27,7 @@ class LimitedTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString script(const QString& name, const QByteArray& body) {
-        const QString path = dir.path() + u'/' + name;
-        test::writeFile(path, "#!/bin/sh\n" + body, 0755);
-        return path;
+        return test::shellScript(dir.path(), name, body);
     }
 };
 

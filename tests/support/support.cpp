@@ -44,6 +44,12 @@ void writeFile(const QString& path, const QByteArray& bytes, int mode) {
     ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
 }
 
+QString shellScript(const QString& dir, const QString& name, const QByteArray& body) {
+    const QString path = dir + u'/' + name;
+    writeFile(path, "#!/bin/sh\n" + body, 0755);
+    return path;
+}
+
 void rewriteKeepingTimes(const QString& path, const QByteArray& bytes) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};

@@ -18,6 +18,8 @@ QByteArray readFixture(const QString& name);
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
+// An executable /bin/sh script of that body in the folder; its path.
+QString shellScript(const QString& dir, const QString& name, const QByteArray& body);
 // Writes the bytes over the file in place and puts its access and
 // modification times back, as `cp -p` or `touch -r` do. It first waits for
 // the system's file clock to pass the file's last change, so the rewrite
