@@ -437,6 +437,46 @@ void openLocalFolder(const QString& dir) {
     if (urlOpener()) urlOpener()(QUrl::fromLocalFile(dir));
 }
 
+QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
+                                  const ProgramFinder& find) {
+    const QString address = url.toString(QUrl::FullyEncoded);
+    QList<QStringList> out;
+    const auto add = [&](const Opt<QString>& program, const QStringList& args) {
+        if (!program) return;
+        const QStringList cmd = QStringList{*program} + args;
+        if (!out.contains(cmd)) out << cmd;
+    };
+    add(find(u"xdg-open"_s), {address});
+    // A folder is the file manager's: a browser is no stand-in for it.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"https"_s && scheme != u"http"_s) return out;
+    for (const QString& entry : browserVar.split(u':', Qt::SkipEmptyParts)) {
+        const Opt<QStringList> words = shellWords(entry);
+        if (!words || words->isEmpty()) continue;
+        const QString& program = words->first();
+        Opt<QString> exe;
+        if (program.startsWith(u'/'))
+            exe = executableFile(program) ? Opt<QString>(program) : std::nullopt;
+        else if (!program.contains(u'/'))
+            exe = find(program);
+        QStringList args = words->mid(1);
+        bool placed = false;
+        for (QString& a : args)
+            if (a.contains(u"%s"_s)) {
+                a.replace(u"%s"_s, address);
+                placed = true;
+            }
+        if (!placed) args << address;
+        add(exe, args);
+    }
+    add(find(u"x-www-browser"_s), {address});
+    return out;
+}
+
+QList<QStringList> openerCommands(const QUrl& url) {
+    return openerCommands(url, qEnvironmentVariable("BROWSER"), findExecutable);
+}
+
 void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }

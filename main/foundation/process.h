@@ -112,6 +112,16 @@ QString webOpenFailedText(const QString& address);
 // Opens a local folder in the desktop's file manager.
 void openLocalFolder(const QString& dir);
 void copyText(const QString& text);
+
+// What opens an address, tried in order, each an absolute program and its
+// arguments ending in the address: xdg-open; for a web address then each
+// program of $BROWSER (a colon-separated list, each entry a program and its
+// own arguments in shell words, "%s" standing for the address, which is
+// appended when no argument holds it), then x-www-browser. Only those
+// `find` finds, each command once.
+QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
+                                  const ProgramFinder& find);
+QList<QStringList> openerCommands(const QUrl& url);
 // The GUI layer installs the real openers; without them nothing happens.
 // The URL opener says whether something took the address.
 void setUrlOpener(std::function<bool(const QUrl&)> opener);

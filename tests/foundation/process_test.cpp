@@ -530,6 +530,72 @@ TEST(Web, OnlyHttpsWithHostOpens) {
               u"웹 브라우저로 열지 못함 · https://github.com/o"_s);
 }
 
+TEST(Web, OpenerCommands) {
+    const QString page = u"https://github.com/o/r/pull/1"_s;
+    const QUrl url(page);
+    const auto at = [](const QStringList& names) {
+        return [names](const QString& n) -> Opt<QString> {
+            if (!names.contains(n)) return std::nullopt;
+            return u"/bin/"_s + n;
+        };
+    };
+    const QStringList both{u"xdg-open"_s, u"x-www-browser"_s};
+    const struct {
+        const char* what;
+        QUrl url;
+        QString browserVar;
+        QStringList installed;
+        QList<QStringList> commands;
+    } cases[] = {
+        {"none at all", url, u""_s, {}, {}},
+        {"xdg-open, then Debian's alternative",
+         url,
+         u""_s,
+         both,
+         {{u"/bin/xdg-open"_s, page}, {u"/bin/x-www-browser"_s, page}}},
+        {"$BROWSER between them, each entry in turn, with its own arguments",
+         url,
+         u"firefox:chromium --incognito"_s,
+         both + QStringList{u"firefox"_s, u"chromium"_s},
+         {{u"/bin/xdg-open"_s, page},
+          {u"/bin/firefox"_s, page},
+          {u"/bin/chromium"_s, u"--incognito"_s, page},
+          {u"/bin/x-www-browser"_s, page}}},
+        {"%s stands for the address, in a word of its own or inside one",
+         url,
+         u"links2 -g %s:surf --url=%s --new"_s,
+         {u"links2"_s, u"surf"_s},
+         {{u"/bin/links2"_s, u"-g"_s, page}, {u"/bin/surf"_s, u"--url="_s + page, u"--new"_s}}},
+        {"an entry not installed, empty or unreadable is left out",
+         url,
+         u"nonesuch::  :w3m 'open:lynx"_s,
+         {u"lynx"_s, u"w3m"_s},
+         {{u"/bin/lynx"_s, page}}},
+        {"an absolute path is taken as it is, when it is a program",
+         url,
+         u"/bin/sh:/nonexistent/firefox:bin/firefox"_s,
+         {u"firefox"_s},
+         {{u"/bin/sh"_s, page}}},
+        {"each command once",
+         url,
+         u"xdg-open:x-www-browser"_s,
+         both,
+         {{u"/bin/xdg-open"_s, page}, {u"/bin/x-www-browser"_s, page}}},
+        {"a folder is the file manager's alone",
+         QUrl::fromLocalFile(u"/home/mina/my src"_s),
+         u"firefox"_s,
+         both + QStringList{u"firefox"_s},
+         {{u"/bin/xdg-open"_s, u"file:///home/mina/my%20src"_s}}},
+        {"the address goes encoded, as one argument",
+         QUrl(u"https://github.com/o/r/issues?q=a;$(x) 한"_s),
+         u""_s,
+         {u"xdg-open"_s},
+         {{u"/bin/xdg-open"_s, u"https://github.com/o/r/issues?q=a;$(x)%20%ED%95%9C"_s}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openerCommands(c.url, c.browserVar, at(c.installed)), c.commands) << c.what;
+}
+
 TEST(Guards, Login) {
     struct Case {
         QString s;
