@@ -52,8 +52,8 @@ bool launch(QProcess& p, const QString& exe, const QStringList& args) {
     return true;
 }
 
-std::function<bool(const QUrl&)>& urlOpener() {
-    static std::function<bool(const QUrl&)> fn;
+UrlOpener& urlOpener() {
+    static UrlOpener fn;
     return fn;
 }
 std::function<void(const QString&)>& clipboardWriter() {
@@ -424,17 +424,40 @@ bool webAddressOK(const Opt<QString>& address) {
     return url.scheme().toLower() == u"https"_s && !url.host().isEmpty();
 }
 
-bool openWeb(const Opt<QString>& address) {
-    if (!webAddressOK(address)) return true;
-    return urlOpener() && urlOpener()(QUrl(*address, QUrl::StrictMode));
+namespace {
+
+// The answer reaches the caller once, from the event loop, whenever and
+// however often the opener gives it.
+void openUrl(const QUrl& url, std::function<void(bool)> done) {
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [done = std::move(done), answered](bool opened) {
+        if (std::exchange(*answered, true) || !done) return;
+        onMain([done, opened] { done(opened); });
+    };
+    if (urlOpener())
+        urlOpener()(url, answer);
+    else
+        answer(false);
+}
+
+} // namespace
+
+void openWeb(const Opt<QString>& address, std::function<void(WebOpen)> done) {
+    if (!webAddressOK(address)) {
+        if (done) onMain([done] { done(WebOpen::Refused); });
+        return;
+    }
+    openUrl(QUrl(*address, QUrl::StrictMode), [done](bool opened) {
+        if (done) done(opened ? WebOpen::Opened : WebOpen::Failed);
+    });
 }
 
 QString webOpenFailedText(const QString& address) {
     return u"웹 브라우저로 열지 못함 · "_s + address;
 }
 
-void openLocalFolder(const QString& dir) {
-    if (urlOpener()) urlOpener()(QUrl::fromLocalFile(dir));
+void openLocalFolder(const QString& dir, std::function<void(bool)> done) {
+    openUrl(QUrl::fromLocalFile(dir), std::move(done));
 }
 
 QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
@@ -477,11 +500,17 @@ QList<QStringList> openerCommands(const QUrl& url) {
     return openerCommands(url, qEnvironmentVariable("BROWSER"), findExecutable);
 }
 
+void openWithDesktop(const QUrl& url, std::function<void(bool)> answer) {
+    startFirst(openerCommands(url), [answer = std::move(answer)](const TerminalStart& start) {
+        if (answer) answer(start.opened);
+    });
+}
+
 void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }
 
-void setUrlOpener(std::function<bool(const QUrl&)> opener) {
+void setUrlOpener(UrlOpener opener) {
     urlOpener() = std::move(opener);
 }
 void setClipboardWriter(std::function<void(const QString&)> writer) {

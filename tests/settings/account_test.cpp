@@ -368,9 +368,9 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         SCOPED_TRACE(c.what);
         QStringList opened;
         if (c.installed)
-            setUrlOpener([&](const QUrl& u) {
+            setUrlOpener([&](const QUrl& u, const std::function<void(bool)>& answer) {
                 opened << u.toString();
-                return c.takes;
+                answer(c.takes);
             });
         InfoSheet* s = showAccount(&sheets, &host, account, u"mina"_s);
         LinkRow* row = nullptr;
@@ -379,6 +379,8 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         ASSERT_NE(row, nullptr);
         test::click(row);
         setUrlOpener({});
+        EXPECT_EQ(s->message(), nullptr) << "the answer comes from the event loop";
+        test::drainEvents();
         EXPECT_EQ(opened, c.installed ? QStringList{url} : QStringList());
         EXPECT_EQ(Sheet::current(), s) << "the dialog stays open";
         EXPECT_EQ(s->message() ? s->message()->text() : QString(), c.message);

@@ -37,9 +37,9 @@ class LocalWidgetTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u;
-            return true;
+            answer(true);
         });
         w = new Widget();
         Decoded<Ops> ops = decodeOps(demoFile(u"ops.json"_s));
