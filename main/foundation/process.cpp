@@ -453,7 +453,20 @@ void openWeb(const Opt<QString>& address, std::function<void(WebOpen)> done) {
 }
 
 QString webOpenFailedText(const QString& address) {
-    return u"웹 브라우저로 열지 못함 · "_s + address;
+    // The footer has one line: the address as a person reads it, without
+    // its scheme, GitHub's host or a place in the page.
+    const QUrl url(address, QUrl::StrictMode);
+    QString shown = address;
+    if (url.isValid() && !url.host().isEmpty()) {
+        const QString host = url.host().compare(githubHost(), Qt::CaseInsensitive) == 0
+                                 ? QString()
+                                 : url.host() + u'/';
+        shown = host + url.path().mid(1);
+        if (url.hasQuery()) shown += u'?' + url.query();
+        if (shown.endsWith(u'/')) shown.chop(1);
+        if (shown.isEmpty()) shown = url.host();
+    }
+    return u"웹 브라우저로 열지 못함 · "_s + shown;
 }
 
 void openLocalFolder(const QString& dir, std::function<void(bool)> done) {

@@ -113,6 +113,7 @@ enum class WebOpen { Opened, Failed, Refused };
 // the main thread and always after openWeb has returned: a browser may take
 // up to terminalWaitMs to say it failed.
 void openWeb(const Opt<QString>& address, std::function<void(WebOpen)> done = {});
+// That no browser opened it, the address shortened for a footer's line.
 QString webOpenFailedText(const QString& address);
 // Opens a local folder in the desktop's file manager; `done` hears whether
 // something took it, as openWeb's does.

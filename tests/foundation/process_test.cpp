@@ -545,8 +545,24 @@ TEST(Web, OnlyHttpsWithHostOpens) {
     EXPECT_EQ(folder, QList<bool>{false});
     setUrlOpener({});
     EXPECT_EQ(open(u"https://github.com/o"_s), QList<WebOpen>{WebOpen::Failed});
-    EXPECT_EQ(webOpenFailedText(u"https://github.com/o"_s),
-              u"웹 브라우저로 열지 못함 · https://github.com/o"_s);
+}
+
+// The footer has one line: the address goes without its scheme, GitHub's
+// host and its fragment.
+TEST(Web, TheFailureNamesTheAddressShort) {
+    const struct {
+        QString address, shown;
+    } cases[] = {
+        {u"https://github.com/o/r/pull/1#discussion_r2"_s, u"o/r/pull/1"_s},
+        {u"HTTPS://GitHub.com/o"_s, u"o"_s},
+        {u"https://github.com/o/r/pulls?q=is%3Aopen"_s, u"o/r/pulls?q=is%3Aopen"_s},
+        {u"https://ghe.example.com/o/r/"_s, u"ghe.example.com/o/r"_s},
+        {u"https://github.com/"_s, u"github.com"_s},
+        {u"not a url"_s, u"not a url"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webOpenFailedText(c.address), u"웹 브라우저로 열지 못함 · "_s + c.shown)
+            << c.address.toStdString();
 }
 
 TEST(Web, OpenerCommands) {

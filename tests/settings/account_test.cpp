@@ -361,8 +361,8 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         QString message;
     } cases[] = {
         {"a browser takes it", true, true, QString()},
-        {"no browser found", true, false, u"웹 브라우저로 열지 못함 · "_s + url},
-        {"no opener at all", false, false, u"웹 브라우저로 열지 못함 · "_s + url},
+        {"no browser found", true, false, u"웹 브라우저로 열지 못함 · mina/app/actions/runs/7"_s},
+        {"no opener at all", false, false, u"웹 브라우저로 열지 못함 · mina/app/actions/runs/7"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
