@@ -63,8 +63,8 @@ Menu notifMenu(const Item& item, const FeedView& view, FeedHost* host) {
     if (ref) m.append(threadViewItem(item, host));
     m.append(menuItem(u"브라우저에서 열기"_s, u"arrow.up.right.square"_s, false, true,
                       [item, h = HostRef(host)] {
-                          openWeb(item.url);
-                          if (h) h->markRead(item);
+                          // Read once a browser took it.
+                          openWebFrom(h.get(), item.url, [h, item] { h->markRead(item); });
                       }));
     m.append(menuItem(u"읽음 처리"_s, u"checkmark"_s, false, item.thread.has_value(),
                       withHost(host, [item](FeedHost* h) {
@@ -102,7 +102,7 @@ Menu notifMenu(const Item& item, const FeedView& view, FeedHost* host) {
     if (item.who && !item.who->endsWith(u"[bot]"_s)) {
         const QString who = *item.who;
         m.append(menuItem(who + u" 프로필"_s, u"person.crop.circle"_s, false, true,
-                          [who] { openWeb(profileAddress(who)); }));
+                          [who, h = HostRef(host)] { openWebFrom(h.get(), profileAddress(who)); }));
         m.append(menuItem(who + u" 것만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
                           withHost(host, [who](FeedHost* h) {
                               const Tab tab = h->currentTab();

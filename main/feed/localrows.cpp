@@ -149,11 +149,11 @@ RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {
 
     const HostRef ref(host);
     row->open = [ref, c](QObject*, QMouseEvent*) {
+        LocalHost* h = ref.get();
         if (c.url) {
-            openWeb(c.url);
+            openWebFrom(h, c.url);
             return;
         }
-        LocalHost* h = ref.get();
         if (const Opt<QString> cmd = showCommand(c); cmd && h) h->runInTerminal(*cmd);
     };
     row->menu = [ref, c, live, view]() -> Menu {
@@ -169,8 +169,8 @@ RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {
                      h->sendTask(commitPayload(c), s, heading, pushInstruction(c), {});
              }});
     } else if (c.url) {
-        row->actions.append(
-            {u"열기"_s, u"arrow.up.right"_s, [url = c.url](QObject*) { openWeb(url); }});
+        row->actions.append({u"열기"_s, u"arrow.up.right"_s,
+                             [ref, url = c.url](QObject*) { openWebFrom(ref.get(), url); }});
     }
     return row;
 }
@@ -180,7 +180,7 @@ Menu commitMenu(const Commit& c, const Opt<Session>& live, const LocalView& view
     const HostRef ref(host);
     if (!ref.get()) return m;
     m.append(menuItem(u"GitHub에서 보기"_s, u"arrow.up.right.square"_s, false, c.url.has_value(),
-                      [url = c.url] { openWeb(url); }));
+                      [ref, url = c.url] { openWebFrom(ref.get(), url); }));
     if (const Opt<QString> cmd = showCommand(c))
         m.append(menuItem(u"터미널에서 git show"_s, u"terminal"_s, false, true, [ref, cmd = *cmd] {
             if (LocalHost* h = ref.get()) h->runInTerminal(cmd);

@@ -51,7 +51,8 @@ void sendPR(FormSheet* form, const FormSheet::Values& v, const HostRef<LocalHost
             if (f) f->close(CloseReason::Done);
             const QString address = createdAddress(output);
             if (LocalHost* h = ref.get()) h->flash(createdText(address));
-            openWeb(address);
+            // A browser that opens nothing says so in place of the address.
+            openWebFrom(ref.get(), address);
             if (LocalHost* h = ref.get()) h->collect(Collector::Gh);
         });
     });

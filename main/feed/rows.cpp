@@ -10,6 +10,7 @@
 #include "projects/projectrows.h"
 
 #include <QJsonValue>
+#include <QPointer>
 #include <algorithm>
 #include <unordered_map>
 
@@ -104,15 +105,26 @@ RowRef reusable(const FeedView& view, const QString& key) {
 }
 
 void openItem(const Item& item, FeedHost* host, QObject* card) {
-    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
-        host->showThread(item.url, item);
-    else
-        openWeb(item.url);
     // Only a stored false keeps the item unread.
     const QJsonValue mark = defaults().object(u"markOnOpen"_s);
-    if (mark.isBool() && !mark.toBool()) return;
-    host->markRead(item);
-    if (card) host->showAsRead(card);
+    const bool marks = !mark.isBool() || mark.toBool();
+    if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url)) {
+        host->showThread(item.url, item);
+        if (!marks) return;
+        host->markRead(item);
+        if (card) host->showAsRead(card);
+        return;
+    }
+    // Read only once a browser took the address; by then the card may have
+    // gone with a render or a scroll, and a new render shows it read.
+    openWebFrom(host, item.url, [host, item, marks, card = QPointer<QObject>(card)] {
+        if (!marks) return;
+        host->markRead(item);
+        if (card)
+            host->showAsRead(card);
+        else
+            host->render(true);
+    });
 }
 
 // What the rows of one list share: the list, the window held weakly, and
@@ -186,7 +198,7 @@ void openSent(const Item& item, FeedHost* host) {
     if (Prefs::integer(u"openMode"_s, 0) == 0 && hasThreadRef(item.url))
         host->showThread(item.url, item);
     else
-        openWeb(item.url);
+        openWebFrom(host, item.url);
 }
 
 } // namespace

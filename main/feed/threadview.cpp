@@ -77,7 +77,7 @@ void readThread(const ThreadRef& ref, std::function<void(const ThreadReads&)> do
 void showThread(FeedHost* host, const QString& url, const Opt<Item>& item, const QString& me) {
     const Opt<ThreadRef> ref = threadRef(url);
     if (!ref) {
-        openWeb(url);
+        openWebFrom(host, url);
         return;
     }
     if (!host) return;
@@ -111,7 +111,8 @@ InfoSheet* threadDialog(FeedHost* host, const QString& url, const ThreadRef& ref
             closeSelf(self);
             if (h) h->composeReview(url, ref.repo, title, item);
         });
-    buttons << new FilledButton(u"GitHub에서 열기"_s, false, [url] { openWeb(url); });
+    buttons << new FilledButton(u"GitHub에서 열기"_s, false,
+                                [self, h, url] { openWebIn(*self, h.get(), url); });
     buttons << new FilledButton(u"닫기"_s, true, [self] { closeSelf(self); });
     auto* s = new InfoSheet(host ? host->sheetHost() : nullptr, sheet.symbol, Tint(sheet.color),
                             sheet.title, sheet.sub, partsOf(sheet.parts), buttons, true);
@@ -156,7 +157,8 @@ InfoSheet* openThreadsDialog(FeedHost* host, const QString& repo, const QString&
     if (list.pulls.isEmpty() && list.issues.isEmpty())
         parts.append(InfoNote{u"열린 PR·이슈 없음"_s});
     QList<FilledButton*> buttons;
-    buttons << new FilledButton(u"GitHub에서 열기"_s, false, [repo] { openWeb(pullsPage(repo)); });
+    buttons << new FilledButton(u"GitHub에서 열기"_s, false,
+                                [self, h, repo] { openWebIn(*self, h.get(), pullsPage(repo)); });
     buttons << new FilledButton(u"닫기"_s, true, [self] { closeSelf(self); });
     auto* s = new InfoSheet(host ? host->sheetHost() : nullptr, u"text.bubble.fill"_s,
                             Tint(projectColor(repo)), shortRepo(repo, me),

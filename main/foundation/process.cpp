@@ -41,8 +41,8 @@ QString utf8OrEmpty(const QByteArray& bytes) {
     return s;
 }
 
-std::function<bool(const QUrl&)>& urlOpener() {
-    static std::function<bool(const QUrl&)> fn;
+UrlOpener& urlOpener() {
+    static UrlOpener fn;
     return fn;
 }
 std::function<void(const QString&)>& clipboardWriter() {
@@ -359,24 +359,106 @@ bool webAddressOK(const Opt<QString>& address) {
     return url.scheme().toLower() == u"https"_s && !url.host().isEmpty();
 }
 
-bool openWeb(const Opt<QString>& address) {
-    if (!webAddressOK(address)) return true;
-    return urlOpener() && urlOpener()(QUrl(*address, QUrl::StrictMode));
+namespace {
+
+// The answer reaches the caller once, from the event loop, whenever and
+// however often the opener gives it.
+void openUrl(const QUrl& url, std::function<void(bool)> done) {
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [done = std::move(done), answered](bool opened) {
+        if (std::exchange(*answered, true) || !done) return;
+        onMain([done, opened] { done(opened); });
+    };
+    if (urlOpener())
+        urlOpener()(url, answer);
+    else
+        answer(false);
+}
+
+} // namespace
+
+void openWeb(const Opt<QString>& address, std::function<void(WebOpen)> done) {
+    if (!webAddressOK(address)) {
+        if (done) onMain([done] { done(WebOpen::Refused); });
+        return;
+    }
+    openUrl(QUrl(*address, QUrl::StrictMode), [done](bool opened) {
+        if (done) done(opened ? WebOpen::Opened : WebOpen::Failed);
+    });
 }
 
 QString webOpenFailedText(const QString& address) {
-    return u"웹 브라우저로 열지 못함 · "_s + address;
+    // The footer has one line: the address as a person reads it, without
+    // its scheme, GitHub's host or a place in the page.
+    const QUrl url(address, QUrl::StrictMode);
+    QString shown = address;
+    if (url.isValid() && !url.host().isEmpty()) {
+        const QString host = url.host().compare(githubHost(), Qt::CaseInsensitive) == 0
+                                 ? QString()
+                                 : url.host() + u'/';
+        shown = host + url.path().mid(1);
+        if (url.hasQuery()) shown += u'?' + url.query();
+        if (shown.endsWith(u'/')) shown.chop(1);
+        if (shown.isEmpty()) shown = url.host();
+    }
+    return u"웹 브라우저로 열지 못함 · "_s + shown;
 }
 
-void openLocalFolder(const QString& dir) {
-    if (urlOpener()) urlOpener()(QUrl::fromLocalFile(dir));
+void openLocalFolder(const QString& dir, std::function<void(bool)> done) {
+    openUrl(QUrl::fromLocalFile(dir), std::move(done));
+}
+
+QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
+                                  const ProgramFinder& find) {
+    const QString address = url.toString(QUrl::FullyEncoded);
+    QList<QStringList> out;
+    const auto add = [&](const Opt<QString>& program, const QStringList& args) {
+        if (!program) return;
+        const QStringList cmd = QStringList{*program} + args;
+        if (!out.contains(cmd)) out << cmd;
+    };
+    add(find(u"xdg-open"_s), {address});
+    // A folder is the file manager's: a browser is no stand-in for it.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"https"_s && scheme != u"http"_s) return out;
+    for (const QString& entry : browserVar.split(u':', Qt::SkipEmptyParts)) {
+        const Opt<QStringList> words = shellWords(entry);
+        if (!words || words->isEmpty()) continue;
+        const QString& program = words->first();
+        Opt<QString> exe;
+        if (program.startsWith(u'/'))
+            exe = executableFile(program) ? Opt<QString>(program) : std::nullopt;
+        else if (!program.contains(u'/'))
+            exe = find(program);
+        QStringList args = words->mid(1);
+        bool placed = false;
+        for (QString& a : args)
+            if (a.contains(u"%s"_s)) {
+                a.replace(u"%s"_s, address);
+                placed = true;
+            }
+        if (!placed) args << address;
+        add(exe, args);
+    }
+    add(find(u"x-www-browser"_s), {address});
+    return out;
+}
+
+QList<QStringList> openerCommands(const QUrl& url) {
+    return openerCommands(url, qEnvironmentVariable("BROWSER"), findExecutable);
+}
+
+void openWithDesktop(const QUrl& url, std::function<void(bool)> answer) {
+    startFirst(openerCommands(url), [answer = std::move(answer)](const TerminalStart& start) {
+        if (answer) answer(start.opened);
+    });
 }
 
 void copyText(const QString& text) {
     if (clipboardWriter()) clipboardWriter()(text);
 }
 
-void setUrlOpener(std::function<bool(const QUrl&)> opener) {
+void setUrlOpener(UrlOpener opener) {
     urlOpener() = std::move(opener);
 }
 void setClipboardWriter(std::function<void(const QString&)> writer) {

@@ -104,16 +104,40 @@ Opt<QString> findExecutable(const QString& name);
 
 // Only https addresses with a host are opened.
 bool webAddressOK(const Opt<QString>& address);
-// Opens such an address in the web browser. False when it is one but
-// nothing took it (no browser found), so the caller can say so.
-bool openWeb(const Opt<QString>& address);
+// How an address given to openWeb fared: a browser took it, none did (none
+// found, or each failed within its wait), or it is not one we open, which
+// is nothing to tell anyone about.
+enum class WebOpen { Opened, Failed, Refused };
+// Opens such an address in the web browser. `done` hears how it went, on
+// the main thread and always after openWeb has returned: a browser may take
+// up to terminalWaitMs to say it failed.
+void openWeb(const Opt<QString>& address, std::function<void(WebOpen)> done = {});
+// That no browser opened it, the address shortened for a footer's line.
 QString webOpenFailedText(const QString& address);
-// Opens a local folder in the desktop's file manager.
-void openLocalFolder(const QString& dir);
+// Opens a local folder in the desktop's file manager; `done` hears whether
+// something took it, as openWeb's does.
+void openLocalFolder(const QString& dir, std::function<void(bool opened)> done = {});
 void copyText(const QString& text);
-// The GUI layer installs the real openers; without them nothing happens.
-// The URL opener says whether something took the address.
-void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+// What opens an address, tried in order, each an absolute program and its
+// arguments ending in the address: xdg-open; for a web address then each
+// program of $BROWSER (a colon-separated list, each entry a program and its
+// own arguments in shell words, "%s" standing for the address, which is
+// appended when no argument holds it), then x-www-browser. Only those
+// `find` finds, each command once.
+QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
+                                  const ProgramFinder& find);
+QList<QStringList> openerCommands(const QUrl& url);
+// The URL opener starts opening an address and answers once it knows
+// whether something took it, at once or later; an answer given before it
+// returns still reaches openWeb's caller only afterwards.
+using UrlOpener = std::function<void(const QUrl& url, std::function<void(bool opened)> answer)>;
+// The desktop's opener: the first of openerCommands that opens the
+// address, judged as startFirst judges terminals.
+void openWithDesktop(const QUrl& url, std::function<void(bool opened)> answer);
+// The GUI layer installs the real openers; without them nothing opens and
+// every address counts as not opened.
+void setUrlOpener(UrlOpener opener);
 void setClipboardWriter(std::function<void(const QString&)> writer);
 
 bool validLogin(const QString& text);

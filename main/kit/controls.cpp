@@ -1,7 +1,6 @@
 #include "controls.h"
 
 #include "foundation/i18n.h"
-#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/menuview.h"
 #include "kit/sheet.h"
@@ -355,10 +354,9 @@ void LinkRow::mouseReleaseEvent(QMouseEvent* e) {
     // Wherever the release happens: the row runs once it was pressed.
     if (action)
         action();
-    else if (!openWeb(url_)) {
-        // Qt tells only stderr that no browser was found.
+    else {
         Sheet* s = Sheet::current();
-        if (s && s->panel()->isAncestorOf(this)) s->say(webOpenFailedText(url_));
+        openWebIn(s && s->panel()->isAncestorOf(this) ? s : nullptr, nullptr, url_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/screens.h"
 
 #include "foundation/i18n.h"
+#include "foundation/process.h"
 #include "kit/buttons.h"
 #include "platform/appearance.h"
 
@@ -417,6 +418,13 @@ void sayIn(Sheet* dialog, WindowHost* host, const QString& text) {
         dialog->say(text);
     else if (host)
         host->flash(text);
+}
+
+void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address) {
+    openWeb(address,
+            [d = QPointer<Sheet>(dialog), h = HostRef<WindowHost>(host), address](WebOpen how) {
+                if (how == WebOpen::Failed) sayIn(d.data(), h.get(), webOpenFailedText(*address));
+            });
 }
 
 void Sheet::finish(double h) {

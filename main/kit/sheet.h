@@ -147,6 +147,11 @@ private:
 // Says `text` where it is seen: in `dialog` while that is the open dialog,
 // else in the window's footer (the dialog has closed, or there is none).
 void sayIn(Sheet* dialog, WindowHost* host, const QString& text);
+// Opens an https address in the web browser for a control of `dialog`;
+// that none opened it is said as sayIn says it, once the answer comes
+// (later, from the event loop) and only where the dialog or the window
+// still is.
+void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address);
 
 // A yes/no question.
 class ConfirmSheet final : public Sheet {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 // What feature code asks of the window it belongs to, without knowing the
 // window's widgets: those it gets as objects only.
@@ -61,5 +62,13 @@ private:
     QPointer<QObject> guard_;
     Host* host_ = nullptr;
 };
+
+// Opens an https address in the web browser from the host's window. When no
+// browser opens it, the window's footer says so; once one has, `opened`
+// runs. An address that is not one to open (webAddressOK) counts as opened:
+// nothing failed. Either comes later, from the event loop, and only while
+// the host exists, so `opened` may use it. Without a host (its window has
+// gone) the address still opens and nothing else happens.
+void openWebFrom(WindowHost* host, const Opt<QString>& address, std::function<void()> opened = {});
 
 } // namespace quill

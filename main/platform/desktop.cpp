@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusServiceWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
@@ -118,7 +117,9 @@ void playAlertSound() {
 }
 
 void installOpeners() {
-    setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    // Our own opener, not Qt's: that one only knows whether xdg-open could
+    // start, not whether it found anything to open the address with.
+    setUrlOpener(openWithDesktop);
     setClipboardWriter([](const QString& text) {
         if (QClipboard* cb = QGuiApplication::clipboard()) {
             cb->clear();

@@ -173,9 +173,8 @@ Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope
     m.append(separatorItem());
 
     if (repo)
-        m.append(menuItem(u"GitHub 열기"_s, u"arrow.up.right.square"_s, false, true, [guard, key] {
-            if (guard) openWeb(repoPage(key));
-        }));
+        m.append(menuItem(u"GitHub 열기"_s, u"arrow.up.right.square"_s, false, true,
+                          call([key](ProjectsHost* h) { openWebFrom(h, repoPage(key)); })));
     if (s.dir) {
         const QString dir = *s.dir;
         m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true, call([dir](ProjectsHost* h) {

@@ -43,7 +43,7 @@ Menu memberMenu(const QString& login, TeamHost* host) {
                  onHost(host, [login](TeamHost* h) { h->removeForm(login); })),
         separatorItem(),
         menuItem(u"GitHub 프로필"_s, u"arrow.up.right.square"_s, false, true,
-                 [login] { openWeb(profileAddress(login)); }),
+                 [login, ref = HostRef(host)] { openWebFrom(ref.get(), profileAddress(login)); }),
     };
 }
 

@@ -90,8 +90,9 @@ InfoSheet* openProfile(TeamHost* host, const QString& login, const QJsonObject& 
         buttons.append(formButton(b, login, login == in.me, ref, self));
     QWidget* row = buttonRow(buttons, 420);
 
-    auto* web =
-        new FilledButton(u"GitHub 프로필"_s, false, [login] { openWeb(profileAddress(login)); });
+    auto* web = new FilledButton(u"GitHub 프로필"_s, false, [self, ref, login] {
+        openWebIn(*self, ref.get(), profileAddress(login));
+    });
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
         if (*self) (*self)->close(CloseReason::Done);
     });

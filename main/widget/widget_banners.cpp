@@ -3,6 +3,7 @@
 #include "kit/tabbar.h"
 #include "widget/widget.h"
 
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -34,8 +35,17 @@ void Widget::answerBanner(const QString& key, const QString& action) {
         return;
     }
     if (action == u"open"_s) {
-        openWeb(item.url);
-        markRead(item);
+        // Read once a browser took it. When none did, the window comes up
+        // to say so: the banner that was clicked has gone.
+        openWeb(item.url, [w = QPointer<Widget>(this), item](WebOpen how) {
+            if (!w) return;
+            if (how != WebOpen::Failed) {
+                w->markRead(item);
+                return;
+            }
+            w->ensureShown();
+            w->flash(webOpenFailedText(item.url));
+        });
         return;
     }
     // The banner itself: show the row selected on the inbox.

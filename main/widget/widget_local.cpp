@@ -9,6 +9,8 @@
 #include "settings/agentdialogs.h"
 #include "widget/widget.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace quill {
@@ -31,7 +33,9 @@ Menu Widget::sessionMenu(const Opt<QString>& dir, const QString& project,
 }
 
 void Widget::openFolder(const QString& dir) {
-    openLocalFolder(dir);
+    openLocalFolder(dir, [w = QPointer<Widget>(this), dir](bool opened) {
+        if (w && !opened) w->flash(u"폴더를 열지 못함 · "_s + tilde(dir));
+    });
 }
 
 void Widget::runInTerminal(const QString& command, std::function<void()> opened) {

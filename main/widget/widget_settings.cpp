@@ -23,11 +23,9 @@
 #include "widget/widget.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -298,8 +296,11 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         closeThen(this, [](Widget* w) { w->showAccount(); });
         break;
     case SettingAction::OpenDataFolder:
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(stateDir)))
-            tell(this, dataFolderFailedText(tilde(stateDir)));
+        openLocalFolder(stateDir,
+                        [w = QPointer<Widget>(this), d = QPointer<Sheet>(Sheet::current()),
+                         folder = tilde(stateDir)](bool opened) {
+                            if (!opened) sayIn(d.data(), w.data(), dataFolderFailedText(folder));
+                        });
         break;
     case SettingAction::RefetchAvatars: {
         const QString dir = stateDir + u"/avatars"_s;

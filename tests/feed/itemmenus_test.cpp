@@ -44,9 +44,9 @@ class ItemMenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(takes);
         });
         setClipboardWriter([this](const QString& t) { copied << t; });
         view.me = u"me"_s;
@@ -62,6 +62,8 @@ protected:
     FeedView view;
     std::unique_ptr<test::FakeFeedWindow> host = std::make_unique<test::FakeFeedWindow>();
     QStringList opened;
+    // Whether a browser takes what is opened.
+    bool takes = true;
     QStringList copied;
 };
 
@@ -147,6 +149,8 @@ TEST_F(ItemMenusTest, NotificationMenuActions) {
     Menu m = notifMenu(it, view, host.get());
     entry(m, u"위젯에서 보기 (본문·댓글·리뷰)"_s).action();
     entry(m, u"브라우저에서 열기"_s).action();
+    // Read once the browser's answer came.
+    test::drainEvents();
     entry(m, u"읽음 처리"_s).action();
     entry(m, u"답글 달기"_s).action();
     entry(m, u"리뷰 남기기 (승인·수정 요청·의견)"_s).action();
@@ -195,11 +199,25 @@ TEST_F(ItemMenusTest, PinActions) {
     EXPECT_EQ(host->calls.count(u"render keep"_s), 2);
 }
 
-TEST_F(ItemMenusTest, BrowserEntryMarksReadEvenWhenNothingOpens) {
+// No browser opening the address leaves the item unread and says so in the
+// footer; an address that is none to open still marks it read.
+TEST_F(ItemMenusTest, BrowserEntryMarksReadUnlessNoBrowserOpenedIt) {
+    const Item page = notif(pr12);
+    takes = false;
+    entry(notifMenu(page, view, host.get()), u"브라우저에서 열기"_s).action();
+    test::drainEvents();
+    EXPECT_EQ(opened, QStringList{pr12});
+    EXPECT_FALSE(host->calls.contains(u"markRead "_s + page.key));
+    EXPECT_EQ(host->flashes, QStringList{webOpenFailedText(pr12)});
+
+    opened.clear();
+    host->flashes.clear();
     Item it = notif(u"http://github.com/me/tool/pull/12"_s);
     const Menu m = notifMenu(it, view, host.get());
     entry(m, u"브라우저에서 열기"_s).action();
+    test::drainEvents();
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(host->flashes.isEmpty());
     EXPECT_EQ(host->calls.last(), u"markRead "_s + it.key);
     // The plain scheme still names a thread.
     EXPECT_EQ(titles(m, test::Marks::Plain).first(), u"위젯에서 보기 (본문·댓글·리뷰)"_s);

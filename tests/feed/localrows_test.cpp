@@ -71,9 +71,9 @@ Leading::Symbol symbolOf(const Row& r) {
 class LocalRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(true);
         });
         setClipboardWriter([this](const QString& t) { copied << t; });
         view.harnesses = builtinHarnesses();

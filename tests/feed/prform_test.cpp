@@ -138,9 +138,9 @@ TEST(PRDecisions, CommandLines) {
 class PRFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(true);
         });
         root = dir.path();
         work = root + u"/tool"_s;

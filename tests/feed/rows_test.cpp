@@ -56,9 +56,9 @@ class RowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(takes);
         });
         view.snap = &snap;
         view.me = u"me"_s;
@@ -78,6 +78,8 @@ protected:
     FeedView view;
     std::unique_ptr<test::FakeFeedHost> host = std::make_unique<test::FakeFeedHost>();
     QStringList opened;
+    // Whether a browser takes what is opened.
+    bool takes = true;
 };
 
 // ---- notification rows
@@ -374,9 +376,46 @@ TEST_F(RowsTest, ClickOpensByModeAndMarksReadUnlessStoredFalse) {
         defaults().set(u"openMode"_s, c.openMode.value_or(QJsonValue::Undefined));
         defaults().set(u"markOnOpen"_s, c.markOnOpen.value_or(QJsonValue::Undefined));
         const RowRef r = notifRow(comment(u"k"_s, u"bob"_s, {}, c.url), view, host.get());
-        r->open(reinterpret_cast<QObject*>(0x1), nullptr);
+        QObject card;
+        r->open(&card, nullptr);
+        // The browser's answer comes from the event loop.
+        test::drainEvents();
         EXPECT_EQ(host->calls, c.calls) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_TRUE(host->flashes.isEmpty()) << c.name;
+    }
+}
+
+// Opened in the browser, an item is read only once a browser took its
+// address, never inside the click; when none did, the footer says so and
+// it stays unread. A card gone by then (a render, a scroll) leaves it to a
+// render to show the item read.
+TEST_F(RowsTest, ABrowserClickMarksReadOnlyOnceABrowserOpenedIt) {
+    defaults().set(u"openMode"_s, 1);
+    const struct {
+        const char* what;
+        bool takes, cardStays;
+        QStringList calls, flashes;
+    } cases[] = {
+        {"opened", true, true, {u"markRead k"_s, u"showAsRead"_s}, {}},
+        {"opened, the card gone", true, false, {u"markRead k"_s, u"render keep"_s}, {}},
+        {"no browser took it", false, true, {}, {webOpenFailedText(pr12)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        takes = c.takes;
+        host->calls.clear();
+        host->flashes.clear();
+        opened.clear();
+        const RowRef r = notifRow(comment(u"k"_s, u"bob"_s, {}), view, host.get());
+        auto card = std::make_unique<QObject>();
+        r->open(card.get(), nullptr);
+        EXPECT_EQ(opened, QStringList{pr12});
+        EXPECT_TRUE(host->calls.isEmpty());
+        if (!c.cardStays) card.reset();
+        test::drainEvents();
+        EXPECT_EQ(host->calls, c.calls);
+        EXPECT_EQ(host->flashes, c.flashes);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "feed/threadview.h"
 
+#include "browserstandin.h"
 #include "events.h"
 #include "fakegh.h"
 #include "fakewindow.h"
@@ -58,9 +59,9 @@ FilledButton* button(Sheet* s, const QString& title) {
 class ThreadViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(true);
         });
         pullRequest();
     }
@@ -265,6 +266,46 @@ TEST_F(ThreadViewTest, Buttons) {
     ASSERT_TRUE(s);
     test::click(button(s, u"닫기"_s));
     EXPECT_EQ(Sheet::current(), nullptr);
+}
+
+// The dialog's "Open on GitHub" says in the dialog when no browser opened
+// the thread (xdg-open failed at once, or there is none) and nothing when
+// one did; the window under the dialog hears nothing of it.
+TEST_F(ThreadViewTest, OpenOnGitHubSaysInTheDialogWhenNoBrowserOpenedIt) {
+    if (!test::BrowserStandIn(0).alone())
+        GTEST_SKIP() << "a browser is installed in a folder always searched";
+    const struct {
+        const char* what;
+        std::optional<int> status;
+        bool opens;
+    } cases[] = {
+        {"xdg-open fails at once", 3, false},
+        {"no xdg-open at all", std::nullopt, false},
+        {"xdg-open opens it", 0, true},
+    };
+    const QString failed = webOpenFailedText(pr12);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BrowserStandIn browser(c.status);
+        showThread(host.get(), pr12, item(), u"me"_s);
+        QPointer<Sheet> s = waitSheet();
+        ASSERT_TRUE(s);
+        settle();
+        host->flashes.clear();
+        test::click(button(s, u"GitHub에서 열기"_s));
+        const auto said = [&] { return s && s->message() ? s->message()->text() : QString(); };
+        if (!c.opens) {
+            EXPECT_TRUE(test::waitFor([&] { return said() == failed; })) << said().toStdString();
+        }
+        EXPECT_TRUE(test::waitChildrenEnded());
+        test::drainEvents();
+        EXPECT_EQ(said(), c.opens ? QString() : failed);
+        EXPECT_EQ(Sheet::current(), s.data()) << "the dialog stays open";
+        EXPECT_EQ(host->flashes, QStringList());
+        EXPECT_EQ(browser.given(), c.status ? QStringList{u'[' + pr12 + u']'} : QStringList());
+        s->close(CloseReason::Dismissed);
+        test::flushDeletes();
+    }
 }
 
 // ---- open threads

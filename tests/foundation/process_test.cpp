@@ -418,21 +418,177 @@ TEST(Web, OnlyHttpsWithHostOpens) {
 
     QList<QUrl> opened;
     bool takes = true;
-    setUrlOpener([&](const QUrl& u) {
+    int answers = 1;
+    setUrlOpener([&](const QUrl& u, const std::function<void(bool)>& answer) {
         opened << u;
-        return takes;
+        for (int i = 0; i < answers; ++i)
+            answer(takes);
     });
-    EXPECT_TRUE(openWeb(u"http://github.com"_s)) << "nothing to open";
-    EXPECT_TRUE(openWeb(u"https://github.com/o"_s));
+    // Every answer comes from the event loop, once, however the opener gave it.
+    const auto open = [](const Opt<QString>& address) {
+        QList<WebOpen> got;
+        openWeb(address, [&got](WebOpen how) { got << how; });
+        EXPECT_TRUE(got.isEmpty()) << "not inside the call";
+        test::drainEvents();
+        return got;
+    };
+    EXPECT_EQ(open(u"http://github.com"_s), QList<WebOpen>{WebOpen::Refused}) << "nothing to open";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(open(u"https://github.com/o"_s), QList<WebOpen>{WebOpen::Opened});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), u"https://github.com/o"_s);
+    answers = 2;
+    EXPECT_EQ(open(u"https://github.com/o"_s), QList<WebOpen>{WebOpen::Opened});
     // No browser took it, or no opener at all: the caller hears of it.
     takes = false;
-    EXPECT_FALSE(openWeb(u"https://github.com/o"_s));
+    EXPECT_EQ(open(u"https://github.com/o"_s), QList<WebOpen>{WebOpen::Failed});
+    // A folder goes to the same opener as a file address.
+    QList<bool> folder;
+    openLocalFolder(u"/tmp/a b"_s, [&folder](bool ok) { folder << ok; });
+    test::drainEvents();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(u"/tmp/a b"_s));
+    EXPECT_EQ(folder, QList<bool>{false});
     setUrlOpener({});
-    EXPECT_FALSE(openWeb(u"https://github.com/o"_s));
-    EXPECT_EQ(webOpenFailedText(u"https://github.com/o"_s),
-              u"웹 브라우저로 열지 못함 · https://github.com/o"_s);
+    EXPECT_EQ(open(u"https://github.com/o"_s), QList<WebOpen>{WebOpen::Failed});
+}
+
+// The footer has one line: the address goes without its scheme, GitHub's
+// host and its fragment.
+TEST(Web, TheFailureNamesTheAddressShort) {
+    const struct {
+        QString address, shown;
+    } cases[] = {
+        {u"https://github.com/o/r/pull/1#discussion_r2"_s, u"o/r/pull/1"_s},
+        {u"HTTPS://GitHub.com/o"_s, u"o"_s},
+        {u"https://github.com/o/r/pulls?q=is%3Aopen"_s, u"o/r/pulls?q=is%3Aopen"_s},
+        {u"https://ghe.example.com/o/r/"_s, u"ghe.example.com/o/r"_s},
+        {u"https://github.com/"_s, u"github.com"_s},
+        {u"not a url"_s, u"not a url"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webOpenFailedText(c.address), u"웹 브라우저로 열지 못함 · "_s + c.shown)
+            << c.address.toStdString();
+}
+
+TEST(Web, OpenerCommands) {
+    const QString page = u"https://github.com/o/r/pull/1"_s;
+    const QUrl url(page);
+    const auto at = [](const QStringList& names) {
+        return [names](const QString& n) -> Opt<QString> {
+            if (!names.contains(n)) return std::nullopt;
+            return u"/bin/"_s + n;
+        };
+    };
+    const QStringList both{u"xdg-open"_s, u"x-www-browser"_s};
+    const struct {
+        const char* what;
+        QUrl url;
+        QString browserVar;
+        QStringList installed;
+        QList<QStringList> commands;
+    } cases[] = {
+        {"none at all", url, u""_s, {}, {}},
+        {"xdg-open, then Debian's alternative",
+         url,
+         u""_s,
+         both,
+         {{u"/bin/xdg-open"_s, page}, {u"/bin/x-www-browser"_s, page}}},
+        {"$BROWSER between them, each entry in turn, with its own arguments",
+         url,
+         u"firefox:chromium --incognito"_s,
+         both + QStringList{u"firefox"_s, u"chromium"_s},
+         {{u"/bin/xdg-open"_s, page},
+          {u"/bin/firefox"_s, page},
+          {u"/bin/chromium"_s, u"--incognito"_s, page},
+          {u"/bin/x-www-browser"_s, page}}},
+        {"%s stands for the address, in a word of its own or inside one",
+         url,
+         u"links2 -g %s:surf --url=%s --new"_s,
+         {u"links2"_s, u"surf"_s},
+         {{u"/bin/links2"_s, u"-g"_s, page}, {u"/bin/surf"_s, u"--url="_s + page, u"--new"_s}}},
+        {"an entry not installed, empty or unreadable is left out",
+         url,
+         u"nonesuch::  :w3m 'open:lynx"_s,
+         {u"lynx"_s, u"w3m"_s},
+         {{u"/bin/lynx"_s, page}}},
+        {"an absolute path is taken as it is, when it is a program",
+         url,
+         u"/bin/sh:/nonexistent/firefox:bin/firefox"_s,
+         {u"firefox"_s},
+         {{u"/bin/sh"_s, page}}},
+        {"each command once",
+         url,
+         u"xdg-open:x-www-browser"_s,
+         both,
+         {{u"/bin/xdg-open"_s, page}, {u"/bin/x-www-browser"_s, page}}},
+        {"a folder is the file manager's alone",
+         QUrl::fromLocalFile(u"/home/mina/my src"_s),
+         u"firefox"_s,
+         both + QStringList{u"firefox"_s},
+         {{u"/bin/xdg-open"_s, u"file:///home/mina/my%20src"_s}}},
+        {"the address goes encoded, as one argument",
+         QUrl(u"https://github.com/o/r/issues?q=a;$(x) 한"_s),
+         u""_s,
+         {u"xdg-open"_s},
+         {{u"/bin/xdg-open"_s, u"https://github.com/o/r/issues?q=a;$(x)%20%ED%95%9C"_s}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openerCommands(c.url, c.browserVar, at(c.installed)), c.commands) << c.what;
+}
+
+// The desktop's opener tries xdg-open, $BROWSER and x-www-browser as a
+// terminal is tried: one that fails at once gives way to the next, one
+// that ends well or still runs has opened the address.
+TEST(Web, TheDesktopOpenerTakesTheFirstThatOpens) {
+    QTemporaryDir bin;
+    test::EnvScope env;
+    env.set("PATH", QFile::encodeName(bin.path()));
+    for (const QString& name : {u"xdg-open"_s, u"x-www-browser"_s, u"browser"_s})
+        if (findExecutable(name))
+            GTEST_SKIP() << "a browser is installed in a folder always searched";
+    const QString log = bin.path() + u"/log"_s;
+    const auto standIn = [&](const QString& name, const QByteArray& status) {
+        const QString path = bin.path() + u'/' + name;
+        if (status.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        test::writeFile(path,
+                        "#!/bin/sh\nprintf '%s' \"${0##*/}\" >> \"" + QFile::encodeName(log) +
+                            "\"\nfor a; do printf '[%s]' \"$a\"; done >> \"" +
+                            QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) +
+                            "\"\nexit " + status + "\n",
+                        0755);
+    };
+    const QUrl page(u"https://github.com/o/r"_s);
+    const struct {
+        const char* what;
+        QByteArray xdg, browser, fallback;
+        bool opened;
+        QByteArray ran;
+    } cases[] = {
+        {"none installed", "", "", "", false, ""},
+        {"xdg-open opens it", "0", "0", "0", true, "xdg-open[https://github.com/o/r]\n"},
+        {"xdg-open finds no method, $BROWSER's program opens it", "3", "0", "0", true,
+         "xdg-open[https://github.com/o/r]\nbrowser[--new][https://github.com/o/r]\n"},
+        {"each fails at once", "3", "1", "4", false,
+         "xdg-open[https://github.com/o/r]\nbrowser[--new][https://github.com/o/r]\n"
+         "x-www-browser[https://github.com/o/r]\n"},
+    };
+    env.set("BROWSER", "browser --new %s");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        standIn(u"xdg-open"_s, c.xdg);
+        standIn(u"browser"_s, c.browser);
+        standIn(u"x-www-browser"_s, c.fallback);
+        QList<bool> got;
+        openWithDesktop(page, [&got](bool opened) { got << opened; });
+        ASSERT_TRUE(test::waitFor([&] { return !got.isEmpty(); }));
+        EXPECT_TRUE(test::waitChildrenEnded());
+        EXPECT_EQ(got, QList<bool>{c.opened});
+        EXPECT_EQ(test::readFile(log), c.ran);
+    }
 }
 
 TEST(Guards, Login) {

@@ -264,9 +264,9 @@ TEST(FoldHit, ReleaseInsideClicksWithTheModifiers) {
 struct LinkFixture : ::testing::Test {
     QStringList opened;
     void SetUp() override {
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u.toString();
-            return true;
+            answer(true);
         });
     }
     void TearDown() override { setUrlOpener({}); }

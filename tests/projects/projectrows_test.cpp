@@ -287,9 +287,9 @@ TEST_F(ProjectRows, RowMenuTitlesAreTranslated) {
 
 TEST_F(ProjectRows, GitHubPage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) {
+    setUrlOpener([&opened](const QUrl& u, const std::function<void(bool)>& answer) {
         opened << u;
-        return true;
+        answer(true);
     });
     stats.insert(u"o/bad name"_s, ProjectStat{});
     const QList<RowRef> rows =

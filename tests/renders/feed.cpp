@@ -95,7 +95,7 @@ class FeedRenders : public ::testing::Test {
 protected:
     void SetUp() override {
         PinStore::unload();
-        setUrlOpener([](const QUrl&) { return true; });
+        setUrlOpener([](const QUrl&, const std::function<void(bool)>& answer) { answer(true); });
         setClipboardWriter([](const QString&) {});
     }
     void TearDown() override {

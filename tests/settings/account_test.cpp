@@ -361,16 +361,16 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         QString message;
     } cases[] = {
         {"a browser takes it", true, true, QString()},
-        {"no browser found", true, false, u"웹 브라우저로 열지 못함 · "_s + url},
-        {"no opener at all", false, false, u"웹 브라우저로 열지 못함 · "_s + url},
+        {"no browser found", true, false, u"웹 브라우저로 열지 못함 · mina/app/actions/runs/7"_s},
+        {"no opener at all", false, false, u"웹 브라우저로 열지 못함 · mina/app/actions/runs/7"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList opened;
         if (c.installed)
-            setUrlOpener([&](const QUrl& u) {
+            setUrlOpener([&](const QUrl& u, const std::function<void(bool)>& answer) {
                 opened << u.toString();
-                return c.takes;
+                answer(c.takes);
             });
         InfoSheet* s = showAccount(&sheets, &host, account, u"mina"_s);
         LinkRow* row = nullptr;
@@ -379,6 +379,8 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         ASSERT_NE(row, nullptr);
         test::click(row);
         setUrlOpener({});
+        EXPECT_EQ(s->message(), nullptr) << "the answer comes from the event loop";
+        test::drainEvents();
         EXPECT_EQ(opened, c.installed ? QStringList{url} : QStringList());
         EXPECT_EQ(Sheet::current(), s) << "the dialog stays open";
         EXPECT_EQ(s->message() ? s->message()->text() : QString(), c.message);

@@ -61,9 +61,9 @@ TEST(MemberMenu, FilterToThePerson) {
 
 TEST(MemberMenu, ProfilePage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) {
+    setUrlOpener([&opened](const QUrl& u, const std::function<void(bool)>& answer) {
         opened << u;
-        return true;
+        answer(true);
     });
     Menu m;
     {

@@ -135,13 +135,24 @@ TEST_F(ProfileSheet, ButtonsCloseThenOpenTheForm) {
 
 TEST_F(ProfileSheet, GitHubPage) {
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& u) {
+    bool takes = false;
+    setUrlOpener([&](const QUrl& u, const std::function<void(bool)>& answer) {
         opened << u;
-        return true;
+        answer(takes);
     });
     InfoSheet* s = openProfile(&host, u"jun"_s, QJsonObject());
+    // No browser took it: the dialog says so, not the window under it.
+    test::click(test::buttonTitled(s, u"GitHub 프로필"_s));
+    const QString failed = webOpenFailedText(u"https://github.com/jun"_s);
+    EXPECT_TRUE(test::waitFor([&] { return s->message() && s->message()->text() == failed; }));
+    EXPECT_TRUE(host.flashes.isEmpty());
+    takes = true;
+    opened.clear();
+    s->clearMessage();
     test::click(test::buttonTitled(s, u"GitHub 프로필"_s));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/jun"_s)});
+    test::drainEvents();
+    EXPECT_TRUE(s->message()->isHidden()) << "nothing said when it opened";
     // The page leaves the dialog open; "닫기" closes it.
     EXPECT_EQ(Sheet::current(), s);
     test::click(test::buttonTitled(s, u"닫기"_s));

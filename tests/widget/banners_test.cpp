@@ -50,9 +50,9 @@ class NotifierTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u;
-            return true;
+            answer(takes);
         });
     }
     Widget* start(const QList<Item>& unread) {
@@ -79,6 +79,8 @@ protected:
     }
 
     QList<QUrl> opened;
+    // Whether a browser takes what is opened.
+    bool takes = true;
     QJsonArray scriptArgs;
 };
 
@@ -121,12 +123,25 @@ TEST_F(NotifierTest, EachFeedIsCheckedOnce) {
     EXPECT_EQ(defaults().changes(), after) << "nothing new to record: no write";
 }
 
-TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadWithoutShowing) {
-    Widget* w = start({item(u"a"_s)});
-    w->answerBanner(u"a"_s, u"open"_s);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/a"_s)});
-    EXPECT_TRUE(store().read().contains(u"a"_s));
-    EXPECT_FALSE(w->panelVisible());
+// A banner's "open" reads the item once a browser took the address,
+// without showing the window; when none did, the item stays unread and the
+// window comes up to say so, the banner being gone.
+TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadOnceABrowserOpenedIt) {
+    const QString url = u"https://github.com/team/app/issues/a"_s;
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "no browser took it");
+        takes = opens;
+        opened.clear();
+        Widget* w = start({item(u"a"_s)});
+        w->answerBanner(u"a"_s, u"open"_s);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(url)});
+        EXPECT_FALSE(store().read().contains(u"a"_s)) << "not before the answer";
+        test::drainEvents();
+        EXPECT_EQ(store().read().contains(u"a"_s), opens);
+        EXPECT_EQ(w->panelVisible(), !opens);
+        EXPECT_EQ(test::probe(w).footer()->text() == webOpenFailedText(url), !opens);
+        dispose(w);
+    }
 }
 
 TEST_F(NotifierTest, UnknownKeyOnlyShowsTheWidget) {
@@ -461,7 +476,7 @@ TEST_F(NotifierBusTest, ActionsAreTakenOnlyFromTheOwnerAboutOurIds) {
     // The service itself, about an id it never gave us.
     emitFrom(*bus, u"ActionInvoked"_s, 4242u, u"default"_s);
     emitFrom(*bus, u"ActionInvoked"_s, b, u"open"_s);
-    ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !store().read().isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://github.com/team/app/issues/b"_s)});
     EXPECT_EQ(store().read(), QSet<QString>{u"b"_s});
     EXPECT_EQ(test::probe(w).banners()->idOf(u"a"_s), a);

@@ -1,3 +1,5 @@
+#include "browserstandin.h"
+#include "events.h"
 #include "feed/document.h"
 #include "feed/folds.h"
 #include "foundation/app.h"
@@ -15,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -115,9 +118,9 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     useFeed(longFeed(300));
     defaults().set(u"openMode"_s, 1);
     QList<QUrl> opened;
-    setUrlOpener([&opened](const QUrl& url) {
+    setUrlOpener([&opened](const QUrl& url, const std::function<void(bool)>& answer) {
         opened << url;
-        return true;
+        answer(true);
     });
     auto* w = new Widget();
     w->show();
@@ -136,6 +139,10 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     ASSERT_TRUE(first->hasDot());
     first->row->open(first, nullptr);
     EXPECT_EQ(opened.size(), 1);
+    // The browser's answer is a queued call: delivered alone, so no pointer
+    // left over the window by an earlier test holds a card by its hover.
+    EXPECT_FALSE(first->shownAsRead());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_TRUE(first->shownAsRead());
 
     // Down the whole feed and back: the cards far away go and the number
@@ -170,6 +177,55 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     for (CardView* c : cards(w))
         EXPECT_TRUE(inBand(c->geometry(), cardBand(at, H)));
     setUrlOpener({});
+}
+
+// With the preference to open items in the browser, a clicked card counts
+// as opened only once a browser took its address. When xdg-open fails at
+// once (it found no browser) or there is none, the footer says so and the
+// card stays unread; when it opens the address, the card is read.
+TEST_F(FeedRenderTest, AClickedCardIsReadOnlyOnceABrowserOpenedIt) {
+    useFeed(longFeed(3));
+    defaults().set(u"openMode"_s, 1);
+    if (!test::BrowserStandIn(0).alone())
+        GTEST_SKIP() << "a browser is installed in a folder always searched";
+    const QString key = u"n:0"_s, url = u"https://github.com/team/svc/issues/1000"_s;
+    const struct {
+        const char* what;
+        std::optional<int> status;
+        bool opens;
+    } cases[] = {
+        {"xdg-open fails at once", 3, false},
+        {"no xdg-open at all", std::nullopt, false},
+        {"xdg-open opens it", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BrowserStandIn browser(c.status);
+        auto* w = new Widget();
+        w->show();
+        showTab(w, Tab::Inbox);
+        QPointer<CardView> card;
+        for (CardView* v : cards(w))
+            if (v->row->key == key) card = v;
+        ASSERT_TRUE(card);
+        ASSERT_FALSE(store().read().contains(key));
+        test::click(card);
+        Label* footer = probe(w).footer();
+        if (c.opens) {
+            EXPECT_TRUE(test::waitFor([&] { return store().read().contains(key); }));
+            EXPECT_TRUE(card && card->shownAsRead());
+        } else {
+            EXPECT_TRUE(test::waitFor([&] { return footer->text() == webOpenFailedText(url); }))
+                << footer->text().toStdString();
+        }
+        EXPECT_TRUE(test::waitChildrenEnded());
+        EXPECT_EQ(store().read().contains(key), c.opens);
+        EXPECT_EQ(card && card->hasDot(), !c.opens);
+        EXPECT_EQ(footer->text() == webOpenFailedText(url), !c.opens);
+        EXPECT_EQ(browser.given(), c.status ? QStringList{u'[' + url + u']'} : QStringList())
+            << "the address alone";
+        dispose(w);
+    }
 }
 
 // The right edge's handle lies over the list's thin scroll bar: a press on

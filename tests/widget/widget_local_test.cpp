@@ -37,9 +37,9 @@ class LocalWidgetTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        setUrlOpener([this](const QUrl& u) {
+        setUrlOpener([this](const QUrl& u, const std::function<void(bool)>& answer) {
             opened << u;
-            return true;
+            answer(true);
         });
         w = new Widget();
         Decoded<Ops> ops = decodeOps(demoFile(u"ops.json"_s));
@@ -248,8 +248,15 @@ TEST_F(LocalWidgetTest, ChoosingASessionOpensTheTaskDialogAimedAtIt) {
 
 TEST_F(LocalWidgetTest, FoldersOpenAndMenusPopUpThroughTheWindow) {
     QTemporaryDir dir;
+    const QString failed = u"폴더를 열지 못함 · "_s + tilde(dir.path());
     w->openFolder(dir.path());
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+    test::drainEvents();
+    EXPECT_NE(test::probe(w).footer()->text(), failed);
+    // A folder nothing opened is said in the footer.
+    setUrlOpener([](const QUrl&, const std::function<void(bool)>& answer) { answer(false); });
+    w->openFolder(dir.path());
+    EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text() == failed; }));
 
     w->show();
     w->popUpAt({menuItem(u"하나"_s)}, QPoint(300, 300));

@@ -653,8 +653,11 @@ TEST_F(SettingsTest, ADialogsControlsSpeakInTheDialogWhole) {
             Sheet* s = c.open();
             ASSERT_NE(s, nullptr);
             c.act(s);
-            EXPECT_EQ(Sheet::current(), s) << "the dialog stays";
             const QString said = T(c.said);
+            // A folder's opener answers from the event loop.
+            EXPECT_TRUE(
+                test::waitFor([&] { return s->message() && s->message()->text() == said; }));
+            EXPECT_EQ(Sheet::current(), s) << "the dialog stays";
             EXPECT_NE(test::probe(w).footer()->text(), said) << "said under the dialog";
             shownWhole(s, said);
             s->close(CloseReason::Dismissed);
