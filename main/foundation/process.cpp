@@ -444,14 +444,11 @@ QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
     return out;
 }
 
-QList<QStringList> openerCommands(const QUrl& url) {
-    return openerCommands(url, qEnvironmentVariable("BROWSER"), findExecutable);
-}
-
-void openWithDesktop(const QUrl& url, std::function<void(bool)> answer) {
-    startFirst(openerCommands(url), [answer = std::move(answer)](const TerminalStart& start) {
-        if (answer) answer(start.opened);
-    });
+void openWithDesktop(const QUrl& url, std::function<void(bool)> answer, const ProgramFinder& find) {
+    startFirst(openerCommands(url, qEnvironmentVariable("BROWSER"), find),
+               [answer = std::move(answer)](const TerminalStart& start) {
+                   if (answer) answer(start.opened);
+               });
 }
 
 void copyText(const QString& text) {

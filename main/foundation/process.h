@@ -127,14 +127,15 @@ void copyText(const QString& text);
 // `find` finds, each command once.
 QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
                                   const ProgramFinder& find);
-QList<QStringList> openerCommands(const QUrl& url);
 // The URL opener starts opening an address and answers once it knows
 // whether something took it, at once or later; an answer given before it
 // returns still reaches openWeb's caller only afterwards.
 using UrlOpener = std::function<void(const QUrl& url, std::function<void(bool opened)> answer)>;
-// The desktop's opener: the first of openerCommands that opens the
-// address, judged as startFirst judges terminals.
-void openWithDesktop(const QUrl& url, std::function<void(bool opened)> answer);
+// The desktop's opener: the first of openerCommands (with $BROWSER) that
+// opens the address, judged as startFirst judges terminals; `find` looks
+// the programs up.
+void openWithDesktop(const QUrl& url, std::function<void(bool opened)> answer,
+                     const ProgramFinder& find = findExecutable);
 // The GUI layer installs the real openers; without them nothing opens and
 // every address counts as not opened.
 void setUrlOpener(UrlOpener opener);

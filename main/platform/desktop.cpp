@@ -119,7 +119,9 @@ void playAlertSound() {
 void installOpeners() {
     // Our own opener, not Qt's: that one only knows whether xdg-open could
     // start, not whether it found anything to open the address with.
-    setUrlOpener(openWithDesktop);
+    setUrlOpener([](const QUrl& url, std::function<void(bool)> answer) {
+        openWithDesktop(url, std::move(answer));
+    });
     setClipboardWriter([](const QString& text) {
         if (QClipboard* cb = QGuiApplication::clipboard()) {
             cb->clear();

@@ -272,8 +272,6 @@ TEST_F(ThreadViewTest, Buttons) {
 // the thread (xdg-open failed at once, or there is none) and nothing when
 // one did; the window under the dialog hears nothing of it.
 TEST_F(ThreadViewTest, OpenOnGitHubSaysInTheDialogWhenNoBrowserOpenedIt) {
-    if (!test::BrowserStandIn(0).alone())
-        GTEST_SKIP() << "a browser is installed in a folder always searched";
     const struct {
         const char* what;
         std::optional<int> status;

@@ -542,10 +542,6 @@ TEST(Web, OpenerCommands) {
 TEST(Web, TheDesktopOpenerTakesTheFirstThatOpens) {
     QTemporaryDir bin;
     test::EnvScope env;
-    env.set("PATH", QFile::encodeName(bin.path()));
-    for (const QString& name : {u"xdg-open"_s, u"x-www-browser"_s, u"browser"_s})
-        if (findExecutable(name))
-            GTEST_SKIP() << "a browser is installed in a folder always searched";
     const QString log = bin.path() + u"/log"_s;
     const auto standIn = [&](const QString& name, const QByteArray& status) {
         const QString path = bin.path() + u'/' + name;
@@ -583,7 +579,8 @@ TEST(Web, TheDesktopOpenerTakesTheFirstThatOpens) {
         standIn(u"browser"_s, c.browser);
         standIn(u"x-www-browser"_s, c.fallback);
         QList<bool> got;
-        openWithDesktop(page, [&got](bool opened) { got << opened; });
+        openWithDesktop(
+            page, [&got](bool opened) { got << opened; }, test::programsIn(bin.path()));
         ASSERT_TRUE(test::waitFor([&] { return !got.isEmpty(); }));
         EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(got, QList<bool>{c.opened});

@@ -11,14 +11,13 @@
 
 namespace quill::test {
 
-// The program's own openers over a PATH of a scratch folder alone, where
-// xdg-open is a stand-in that notes the arguments it was given and ends
-// with the status asked for, or is missing altogether; $BROWSER is unset.
-// The openers go again with the object.
+// The program's own opener, looking for its programs in a scratch folder
+// alone, where xdg-open is a stand-in that notes the arguments it was
+// given and ends with the status asked for, or is missing altogether;
+// $BROWSER is unset. The openers go again with the object.
 class BrowserStandIn {
 public:
     explicit BrowserStandIn(std::optional<int> status) {
-        env_.set("PATH", QFile::encodeName(bin_.path()));
         env_.unset("BROWSER");
         if (status) {
             const QByteArray log = QFile::encodeName(logPath());
@@ -28,6 +27,10 @@ public:
                       0755);
         }
         platform::installOpeners();
+        setUrlOpener(
+            [find = programsIn(bin_.path())](const QUrl& url, std::function<void(bool)> answer) {
+                openWithDesktop(url, std::move(answer), find);
+            });
     }
     ~BrowserStandIn() {
         setUrlOpener({});
@@ -36,15 +39,6 @@ public:
     BrowserStandIn(const BrowserStandIn&) = delete;
     BrowserStandIn& operator=(const BrowserStandIn&) = delete;
 
-    // False when a browser in a folder that is always searched would
-    // answer in the stand-in's place.
-    bool alone() const {
-        for (const char* name : {"xdg-open", "x-www-browser"}) {
-            const auto found = findExecutable(QString::fromLatin1(name));
-            if (found && !found->startsWith(bin_.path() + u'/')) return false;
-        }
-        return true;
-    }
     // The stand-in's arguments, one line a run, each in brackets.
     QStringList given() const {
         return QString::fromUtf8(readFile(logPath())).split(u'\n', Qt::SkipEmptyParts);

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <cerrno>
 #include <ctime>
@@ -48,6 +49,14 @@ QString shellScript(const QString& dir, const QString& name, const QByteArray& b
     const QString path = dir + u'/' + name;
     writeFile(path, "#!/bin/sh\n" + body, 0755);
     return path;
+}
+
+std::function<std::optional<QString>(const QString&)> programsIn(const QString& dir) {
+    return [dir](const QString& name) -> std::optional<QString> {
+        const QFileInfo file(dir + u'/' + name);
+        if (file.isFile() && file.isExecutable()) return file.filePath();
+        return std::nullopt;
+    };
 }
 
 void rewriteKeepingTimes(const QString& path, const QByteArray& bytes) {

@@ -20,6 +20,9 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, int mode = 0644);
 // An executable /bin/sh script of that body in the folder; its path.
 QString shellScript(const QString& dir, const QString& name, const QByteArray& body);
+// Finds programs as the runner does, but only the executable files of that
+// name in the folder, whatever the machine has installed elsewhere.
+std::function<std::optional<QString>(const QString& name)> programsIn(const QString& dir);
 // Writes the bytes over the file in place and puts its access and
 // modification times back, as `cp -p` or `touch -r` do. It first waits for
 // the system's file clock to pass the file's last change, so the rewrite

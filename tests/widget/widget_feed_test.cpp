@@ -186,8 +186,6 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
 TEST_F(FeedRenderTest, AClickedCardIsReadOnlyOnceABrowserOpenedIt) {
     useFeed(longFeed(3));
     defaults().set(u"openMode"_s, 1);
-    if (!test::BrowserStandIn(0).alone())
-        GTEST_SKIP() << "a browser is installed in a folder always searched";
     const QString key = u"n:0"_s, url = u"https://github.com/team/svc/issues/1000"_s;
     const struct {
         const char* what;
