@@ -418,7 +418,7 @@ QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
         if (!out.contains(cmd)) out << cmd;
     };
     add(find(u"xdg-open"_s), {address});
-    // A folder is the file manager's: a browser is no stand-in for it.
+    // A folder is the file manager's, never a browser's.
     const QString scheme = url.scheme().toLower();
     if (scheme != u"https"_s && scheme != u"http"_s) return out;
     for (const QString& entry : browserVar.split(u':', Qt::SkipEmptyParts)) {

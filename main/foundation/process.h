@@ -122,9 +122,9 @@ void copyText(const QString& text);
 // What opens an address, tried in order, each an absolute program and its
 // arguments ending in the address: xdg-open; for a web address then each
 // program of $BROWSER (a colon-separated list, each entry a program and its
-// own arguments in shell words, "%s" standing for the address, which is
-// appended when no argument holds it), then x-www-browser. Only those
-// `find` finds, each command once.
+// own arguments in shell words, "%s" marking where the address goes;
+// without one it comes last), then x-www-browser. Only those `find` finds,
+// each command once.
 QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
                                   const ProgramFinder& find);
 // The URL opener starts opening an address and answers once it knows
