@@ -272,17 +272,8 @@ TEST_F(ThreadViewTest, Buttons) {
 // the thread (xdg-open failed at once, or there is none) and nothing when
 // one did; the window under the dialog hears nothing of it.
 TEST_F(ThreadViewTest, OpenOnGitHubSaysInTheDialogWhenNoBrowserOpenedIt) {
-    const struct {
-        const char* what;
-        std::optional<int> status;
-        bool opens;
-    } cases[] = {
-        {"xdg-open fails at once", 3, false},
-        {"no xdg-open at all", std::nullopt, false},
-        {"xdg-open opens it", 0, true},
-    };
     const QString failed = webOpenFailedText(pr12);
-    for (const auto& c : cases) {
+    for (const auto& c : test::browserCases) {
         SCOPED_TRACE(c.what);
         test::BrowserStandIn browser(c.status);
         showThread(host.get(), pr12, item(), u"me"_s);

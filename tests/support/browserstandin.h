@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/process.h"
-#include "platform/desktop.h"
 #include "support.h"
 
 #include <QFile>
@@ -26,16 +25,12 @@ public:
                           "\"\necho >> \"" + log + "\"\nexit " + QByteArray::number(*status) + "\n",
                       0755);
         }
-        platform::installOpeners();
         setUrlOpener(
             [find = programsIn(bin_.path())](const QUrl& url, std::function<void(bool)> answer) {
                 openWithDesktop(url, std::move(answer), find);
             });
     }
-    ~BrowserStandIn() {
-        setUrlOpener({});
-        setClipboardWriter({});
-    }
+    ~BrowserStandIn() { setUrlOpener({}); }
     BrowserStandIn(const BrowserStandIn&) = delete;
     BrowserStandIn& operator=(const BrowserStandIn&) = delete;
 
@@ -49,6 +44,19 @@ private:
 
     QTemporaryDir bin_;
     EnvScope env_;
+};
+
+// What the stand-in does, for a table of tests: whether a browser takes
+// the address.
+struct BrowserCase {
+    const char* what;
+    std::optional<int> status; // xdg-open's, none when it is missing
+    bool opens;
+};
+inline const BrowserCase browserCases[] = {
+    {"xdg-open fails at once", 3, false},
+    {"no xdg-open at all", std::nullopt, false},
+    {"xdg-open opens it", 0, true},
 };
 
 } // namespace quill::test

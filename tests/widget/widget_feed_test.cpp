@@ -187,16 +187,7 @@ TEST_F(FeedRenderTest, AClickedCardIsReadOnlyOnceABrowserOpenedIt) {
     useFeed(longFeed(3));
     defaults().set(u"openMode"_s, 1);
     const QString key = u"n:0"_s, url = u"https://github.com/team/svc/issues/1000"_s;
-    const struct {
-        const char* what;
-        std::optional<int> status;
-        bool opens;
-    } cases[] = {
-        {"xdg-open fails at once", 3, false},
-        {"no xdg-open at all", std::nullopt, false},
-        {"xdg-open opens it", 0, true},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::browserCases) {
         SCOPED_TRACE(c.what);
         test::BrowserStandIn browser(c.status);
         auto* w = new Widget();
