@@ -85,6 +85,10 @@ void Defaults::open(const QString& file) {
 
 bool Defaults::flush() const {
     if (file_.isEmpty()) return true;
+    if (writesHeld()) {
+        oweWrite(file_, [] { return instance().flush(); });
+        return true;
+    }
     QDir().mkpath(QFileInfo(file_).absolutePath());
     // Written beside the file, synced and renamed over it: on a full disk
     // or any other failure the old file stays whole.

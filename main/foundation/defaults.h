@@ -49,7 +49,7 @@ public:
     // False when the file could not be written: the old one is kept whole,
     // the values stay in memory, the write is owed (retryWrites) and the
     // first failure is told on stderr. A link is written through only when
-    // it leads to a regular file.
+    // it leads to a regular file. While writes are held the write is owed.
     bool flush() const;
 
 private:

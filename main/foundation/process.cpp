@@ -631,9 +631,22 @@ QMap<QString, std::function<bool()>>& owed() {
     static QMap<QString, std::function<bool()>> writes;
     return writes;
 }
+bool held = false;
 } // namespace
 
+void holdWrites(bool hold) {
+    held = hold;
+}
+
+bool writesHeld() {
+    return held;
+}
+
 Opt<QString> writeOwed(const QString& path, const QByteArray& bytes) {
+    if (held) {
+        oweWrite(path, [path, bytes] { return !writePrivateFile(path, bytes); });
+        return std::nullopt;
+    }
     const Opt<QString> failed = writePrivateFile(path, bytes);
     if (failed)
         oweWrite(path, [path, bytes] { return !writePrivateFile(path, bytes); });
@@ -651,6 +664,7 @@ void forgetOwed(const QString& path) {
 }
 
 void retryWrites() {
+    if (held) return;
     // A writer may owe its file again, or forget it, from inside its retry.
     const QMap<QString, std::function<bool()>> writes = std::exchange(owed(), {});
     for (auto it = writes.cbegin(); it != writes.cend(); ++it)

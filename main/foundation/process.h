@@ -196,7 +196,13 @@ Opt<QString> writeOwed(const QString& path, const QByteArray& bytes);
 void oweWrite(const QString& path, std::function<bool()> again);
 // The file was written: it owes nothing any more.
 void forgetOwed(const QString& path);
+// Writes what is owed, unless writes are held.
 void retryWrites();
+// While another copy of the program may be using the same files (this one
+// went on without the single-instance lock), what would be written is owed
+// instead, and written once the hold ends.
+void holdWrites(bool hold);
+bool writesHeld();
 // The paths that owe a write, sorted.
 QStringList owedWrites();
 
