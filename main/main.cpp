@@ -55,6 +55,7 @@ void installServices() {
 void leaveCleanly() {
     platform::endLimitedChildren();
     workers::stopAll();
+    platform::settleLock();
     settleOwedWrites();
 }
 
@@ -69,6 +70,8 @@ void scheduleOnboarding() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Which of several starts came last, before anything takes its time.
+    const platform::StartTime started = std::chrono::steady_clock::now();
     // Before the application object, which takes a while to build: a
     // signal meanwhile still ends the program cleanly.
     platform::catchSignals();
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
 
     // Newest copy wins. The older one writes what it owes on its way out,
     // so it is asked to end and waited for before any of its files is read.
-    platform::takeOver(platform::lockPath());
+    if (platform::takeOver(platform::lockPath(), std::chrono::seconds(5), started).superseded)
+        return 0;
     setUpModuleState();
     relaunched = app.arguments().contains(QString::fromUtf16(relaunchFlag));
     installServices();

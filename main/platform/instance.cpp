@@ -1,25 +1,31 @@
 #include "instance.h"
 
 #include "foundation/defaults.h"
+#include "foundation/process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTimer>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace quill::platform {
 
@@ -30,30 +36,46 @@ namespace {
 // this lock go when its process ends, however it ends. The descriptor is
 // O_CLOEXEC, so no child or relaunched copy inherits it.
 int lockFd = -1;
-QPointer<QTimer> retry;
+QString lockFile;
+qint64 startedNs = 0;
 
-void letGo() {
-    delete retry.data();
-    if (lockFd >= 0) ::close(lockFd);
-    lockFd = -1;
+// A start asks "end NS", NS its start time; the holder answers one line.
+constexpr char willEnd[] = "ending\n";
+constexpr char startedLater[] = "newer\n";
+// Longer than any question of ours.
+constexpr qint64 questionBytes = 64;
+
+// How long nothing may listen on the socket of a held lock before its
+// holder counts as not this program: a copy of us listens right after
+// taking the lock.
+constexpr auto unansweredGrace = 1000ms;
+
+void say(const char* format, const QByteArray& a = {}, const QByteArray& b = {}) {
+    std::fprintf(stderr, format, a.constData(), b.constData());
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
-// A link, a FIFO, an empty folder, another user's file.
+// A link, a FIFO, a socket left behind, an empty folder, another user's file.
 void clear(const QByteArray& path) {
     if (::unlink(path.constData()) != 0 && errno == EISDIR) ::rmdir(path.constData());
 }
 
 // The lock file, a regular file of ours, made when missing; -1 with errno
-// set when nothing of ours can stand there.
+// set when nothing of ours can stand there. Read-only when the folder is:
+// the lock needs no more.
 int openLockFile(const QByteArray& path) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat st {};
         // Opening a device or a FIFO could block or act: it goes unopened.
         if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) clear(path);
-        const int fd =
+        int fd =
             ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0 && errno == EROFS)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
             const int err = errno;
+            if (err == EROFS || err == ENOSPC || err == EDQUOT) return -1;
             clear(path);
             errno = err;
             continue;
@@ -67,110 +89,273 @@ int openLockFile(const QByteArray& path) {
 }
 
 bool tryLock(int fd) {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-qint64 recordedPid(int fd) {
-    char text[32];
-    const ssize_t n = ::pread(fd, text, sizeof text, 0);
-    if (n <= 0) return 0;
-    bool ok = false;
-    const qint64 pid = QByteArray(text, n).trimmed().toLongLong(&ok);
-    return ok ? pid : 0;
-}
-
-// In place: the lock belongs to this inode, and a file renamed over it would
-// hand the next copy one that nobody holds. Emptied first, so a reader sees
-// no pid rather than a mix of two.
+// For people looking at the file; nothing of ours reads it back. In place:
+// the lock belongs to this inode. A full folder leaves it empty.
 void record(int fd) {
     const QByteArray pid = QByteArray::number(qint64(::getpid()));
     if (::ftruncate(fd, 0) != 0) return;
     [[maybe_unused]] const ssize_t n = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
 }
 
-// So that a later copy still finds whom to ask.
-void takeOnceLetGo() {
-    if (!QCoreApplication::instance()) return;
+// The process at the other end of a local connection, when it runs under
+// our user; nobody else may ask us to end, or answer for a copy of us.
+std::optional<qint64> peerOfOurs(qintptr fd) {
+    struct ucred cred {};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 ||
+        cred.uid != ::geteuid())
+        return std::nullopt;
+    return qint64(cred.pid);
+}
+
+// The holder's side: answers each start that asks. Never closed before the
+// process ends: a start that comes while this copy is on its way out still
+// connects, and hears the end as its connection closing.
+QLocalServer* server = nullptr;
+bool warnedListen = false;
+
+void answer(QLocalSocket* asker) {
+    if (!asker->canReadLine()) {
+        if (asker->bytesAvailable() > questionBytes) asker->abort();
+        return;
+    }
+    const QByteArray line = asker->readLine(questionBytes).trimmed();
+    bool ok = false;
+    const qint64 theirs = line.startsWith("end ") ? line.mid(4).toLongLong(&ok) : 0;
+    if (!ok) {
+        asker->abort();
+        return;
+    }
+    if (theirs < startedNs) {
+        asker->write(startedLater);
+        asker->disconnectFromServer();
+        return;
+    }
+    // The connection stays open until we are gone.
+    asker->write(willEnd);
+    asker->flush();
+    // As a quit by signal: every event loop ends, a menu's or a dialog's too.
+    QCoreApplication::exit(0);
+}
+
+void listen() {
+    if (!server) {
+        server = new QLocalServer;
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        QObject::connect(server, &QLocalServer::newConnection, server, [] {
+            while (QLocalSocket* asker = server->nextPendingConnection()) {
+                QObject::connect(asker, &QLocalSocket::disconnected, asker, &QObject::deleteLater);
+                if (!peerOfOurs(asker->socketDescriptor())) {
+                    asker->abort();
+                    continue;
+                }
+                QObject::connect(asker, &QLocalSocket::readyRead, asker,
+                                 [asker] { answer(asker); });
+                answer(asker);
+            }
+        });
+    }
+    if (server->isListening()) return;
+    const QString name = socketPath(lockFile);
+    // What a copy before us left there: the lock is ours, so none listens.
+    clear(QFile::encodeName(name));
+    if (server->listen(name)) return;
+    if (!std::exchange(warnedListen, true))
+        say("실행 소켓을 열지 못함, 새로 시작한 실행이 이 실행을 끝낼 수 없음 · 1초마다 다시 "
+            "해 봄: %s: %s",
+            QFile::encodeName(name), server->errorString().toLocal8Bit());
+}
+
+// A start's side of the talk with whoever holds the lock: one connection
+// at a time, asked once; when it closes, the holder went or answered, and
+// the next step asks whoever holds the lock then.
+class Asker final {
+public:
+    enum class Heard { Nothing, NoOne, Ending, Newer };
+
+    // Connects and asks when not connected, then takes an answer, waiting
+    // up to `waitMs` for it.
+    Heard step(int waitMs) {
+        if (!socket_) {
+            socket_ = std::make_unique<QLocalSocket>();
+            socket_->connectToServer(socketPath(lockFile));
+            const std::optional<qint64> pid = socket_->waitForConnected(waitMs)
+                                                  ? peerOfOurs(socket_->socketDescriptor())
+                                                  : std::nullopt;
+            if (!pid) {
+                socket_.reset();
+                return Heard::NoOne;
+            }
+            pid_ = *pid;
+            heard_ = Heard::Nothing;
+            socket_->write("end " + QByteArray::number(startedNs) + '\n');
+            socket_->flush();
+        }
+        if (!socket_->canReadLine()) socket_->waitForReadyRead(waitMs);
+        if (heard_ == Heard::Nothing && socket_->canReadLine()) {
+            const QByteArray line = socket_->readLine(questionBytes);
+            if (line == willEnd) heard_ = Heard::Ending;
+            if (line == startedLater) heard_ = Heard::Newer;
+        }
+        const Heard heard = heard_;
+        if (socket_->state() == QLocalSocket::UnconnectedState) socket_.reset();
+        return heard;
+    }
+    // The holder's process, as the last connection told.
+    qint64 pid() const { return pid_; }
+
+private:
+    std::unique_ptr<QLocalSocket> socket_;
+    Heard heard_ = Heard::Nothing;
+    qint64 pid_ = 0;
+};
+
+std::unique_ptr<Asker> asker;
+QTimer* retry = nullptr;
+
+void hold() {
+    record(lockFd);
+    listen();
+    holdWrites(false);
+}
+
+// Every second: the lock once it is let go, the socket once it can be
+// made, and the holder asked again whenever it changed.
+void tick() {
+    if (writesHeld() && tryLock(lockFd)) {
+        hold();
+        asker.reset();
+        retryWrites();
+    }
+    if (writesHeld() && lockFd >= 0) {
+        if (!asker) asker = std::make_unique<Asker>();
+        if (asker->step(0) == Asker::Heard::Newer) {
+            say("나중에 시작한 실행이 실행 잠금을 쥐어 이 실행은 끝남");
+            QCoreApplication::exit(0);
+        }
+    }
+    if (!writesHeld()) listen();
+    if (!writesHeld() && server && server->isListening()) {
+        delete retry;
+        retry = nullptr;
+    }
+}
+
+void keepTrying() {
+    if (retry || !QCoreApplication::instance()) return;
     retry = new QTimer(QCoreApplication::instance());
-    QObject::connect(retry, &QTimer::timeout, retry, [] {
-        if (!tryLock(lockFd)) return;
-        record(lockFd);
-        retry->deleteLater();
-    });
+    QObject::connect(retry, &QTimer::timeout, retry, &tick);
     retry->start(1000);
+}
+
+void letGo() {
+    delete retry;
+    retry = nullptr;
+    asker.reset();
+    delete server;
+    server = nullptr;
+    warnedListen = false;
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+    holdWrites(false);
 }
 
 } // namespace
 
-bool isOlderInstance(const ProcessFacts& recorded, const ProcessFacts& self) {
-    return recorded.pid > 0 && recorded.pid != self.pid && !recorded.exe.isEmpty() &&
-           recorded.exe == self.exe && recorded.uid >= 0 && recorded.uid == self.uid;
-}
-
-ProcessFacts factsOf(qint64 pid) {
-    ProcessFacts f;
-    f.pid = pid;
-    const QString proc = u"/proc/"_s + QString::number(pid);
-    f.exe = QFileInfo(proc + u"/exe"_s).symLinkTarget();
-    struct stat st {};
-    if (::stat(QFile::encodeName(proc).constData(), &st) == 0) f.uid = qint64(st.st_uid);
-    return f;
-}
-
-ProcessFacts selfFacts() {
-    return factsOf(qint64(::getpid()));
-}
-
 QString lockPath() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString dir = runtime;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() ||
+        ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0) {
         dir = QFileInfo(Defaults::standardFile()).absolutePath();
+        if (!runtime.isEmpty())
+            say("실행 폴더에 쓸 수 없어 실행 잠금을 설정 폴더에 둠: %s",
+                QFile::encodeName(runtime));
+    }
     return dir + u"/team.trondel.quillmere.pid"_s;
 }
 
-TakeOver takeOver(const QString& path, std::chrono::milliseconds bound) {
+QString socketPath(const QString& lockPath) {
+    QString path = lockPath;
+    if (path.endsWith(u".pid"_s)) path.chop(4);
+    return path + u".sock"_s;
+}
+
+TakeOver takeOver(const QString& path, std::chrono::milliseconds bound, StartTime started) {
     letGo();
+    lockFile = path;
+    startedNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
     TakeOver result;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray file = QFile::encodeName(path);
     lockFd = openLockFile(file);
     if (lockFd < 0) {
-        std::fprintf(stderr, "실행 잠금 파일을 열지 못함, 잠금 없이 시작함: %s: %s\n",
-                     file.constData(), std::strerror(errno));
-        std::fflush(stderr);
+        say("실행 잠금 파일을 열지 못함, 잠금 없이 시작함 · 설정은 이번 실행 동안만 유지함: %s: %s",
+            file, QByteArray(std::strerror(errno)));
+        holdWrites(true);
         return result;
     }
-    const ProcessFacts self = selfFacts();
+    asker = std::make_unique<Asker>();
     const QDeadlineTimer deadline(bound);
+    QElapsedTimer unanswered;
     while (!tryLock(lockFd)) {
-        // The holder recorded its pid once it had the lock; read again each
-        // time, as a copy that has just taken it may not have yet.
-        const qint64 pid = recordedPid(lockFd);
-        const bool ours = isOlderInstance(factsOf(pid), self);
-        if (ours && pid != result.asked && ::kill(pid_t(pid), SIGTERM) == 0) result.asked = pid;
-        // A holder that is not ours to ask does not end for us: no wait.
-        const bool notOurs = pid != 0 && !ours && !result.asked;
-        if (notOurs || deadline.hasExpired()) {
-            if (notOurs)
-                std::fprintf(stderr,
-                             "실행 잠금을 쥔 프로세스(pid %lld)는 이 프로그램이 아님, "
-                             "기다리지 않고 시작함\n",
-                             static_cast<long long>(pid));
-            else
-                std::fprintf(stderr,
-                             "실행 잠금을 쥔 프로세스(pid %lld)가 %g초 안에 놓지 않음, "
-                             "기다리지 않고 시작함\n",
-                             static_cast<long long>(pid), double(bound.count()) / 1000);
-            std::fflush(stderr);
-            takeOnceLetGo();
+        const Asker::Heard heard = asker->step(20);
+        if (heard == Asker::Heard::Newer) {
+            say("나중에 시작한 실행이 이미 돌고 있어 이 실행은 끝남");
+            result.superseded = true;
+            letGo();
             return result;
         }
-        // Another process's end, which no event of ours tells.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        result.asked = result.asked || heard == Asker::Heard::Ending;
+        if (heard != Asker::Heard::NoOne) {
+            unanswered.invalidate();
+        } else if (!unanswered.isValid()) {
+            unanswered.start();
+        }
+        const bool notOurs =
+            unanswered.isValid() && unanswered.elapsed() >= unansweredGrace.count();
+        if (notOurs || deadline.hasExpired()) {
+            const QByteArray pid = QByteArray::number(asker->pid());
+            if (notOurs)
+                say("실행 잠금을 쥔 프로세스가 실행 소켓에 답하지 않음(이 프로그램이 아니거나 "
+                    "소켓을 열지 못한 실행), 기다리지 않고 시작함 · 설정은 잠금을 얻은 뒤에 씀");
+            else if (result.asked)
+                say("실행 잠금을 쥔 실행(pid %s)이 %s초 안에 놓지 않음, 기다리지 않고 시작함 · "
+                    "설정은 잠금을 얻은 뒤에 씀",
+                    pid, QByteArray::number(double(bound.count()) / 1000));
+            else
+                say("실행 잠금을 쥔 실행(pid %s)이 %s초 안에 답하지 않음, 기다리지 않고 시작함 · "
+                    "설정은 잠금을 얻은 뒤에 씀",
+                    pid, QByteArray::number(double(bound.count()) / 1000));
+            holdWrites(true);
+            keepTrying();
+            return result;
+        }
+        // Nothing to wait on but another process's end, which no event of
+        // ours tells.
+        if (heard == Asker::Heard::NoOne) std::this_thread::sleep_for(20ms);
     }
-    record(lockFd);
+    asker.reset();
+    hold();
+    if (!server->isListening()) keepTrying();
     result.held = true;
     return result;
+}
+
+void settleLock() {
+    if (!writesHeld()) return;
+    if (tryLock(lockFd)) {
+        record(lockFd);
+        holdWrites(false);
+        return;
+    }
+    const QStringList files = owedWrites();
+    if (files.isEmpty()) return;
+    say("실행 잠금 없이 끝나 쓰지 못한 설정: %s", files.join(u", "_s).toLocal8Bit());
 }
 
 } // namespace quill::platform

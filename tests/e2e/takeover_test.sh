@@ -3,8 +3,10 @@
 # and waits for it before reading anything, so what the first writes on its
 # way out (a preferences write it owed) is what the second starts from. A
 # lock file left by a copy that died ends nobody, even where its pid is now
-# another home's copy's. A first copy that does not end (stopped) holds the
-# second up for 5 s only, and the second takes the lock once it goes.
+# another home's copy's. A first copy that does not answer (stopped) holds
+# the second up for 5 s only, the second writes no settings beside it, and
+# takes the lock once it goes. Quick starts, and a start after an update of
+# the program's file, leave one copy.
 #   takeover_test.sh BIN [XSNAP] [OUTDIR]
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -76,21 +78,74 @@ stale_lock_of_another_home() (
   e2e_report
 )
 
-# A first copy that does not end.
+# A first copy that does not answer.
 first_copy_stopped() (
   first_copy
   kill -STOP "$first"
   : > "$E2E_TMP/app.err"
   e2e_start || exit 1
   second=$APP
-  check "the second start goes on and says the first did not end" \
-    "grep -q 'pid $first).*놓지 않음' '$E2E_TMP/app.err'"
+  check "the second start goes on and says the first did not answer" \
+    "grep -q 'pid $first).*답하지 않음' '$E2E_TMP/app.err'"
   check "the stopped copy still holds the lock" "held_by $first"
+  cmd "set secondKey 2" || exit 1
+  check "the second writes no settings beside it" "[ -z \"\$(pref secondKey)\" ]"
   kill -CONT "$first"
   expect "once let run, the stopped copy ends as it was asked" "gone $first"
   wait "$first"
   check "with status 0" "[ $? = 0 ]"
   expect "the second takes the lock then" "held_by $second"
+  expect "and writes what it owed" "[ \"\$(pref secondKey)\" = 2 ]"
+  e2e_report
+)
+
+# running PID...: how many of them have not ended.
+running() {
+  local n=0 p
+  for p in "$@"; do gone "$p" || n=$((n + 1)); done
+  echo "$n"
+}
+
+# the_one PID...: the one of them still running.
+the_one() {
+  local p
+  for p in "$@"; do gone "$p" || echo "$p"; done
+}
+
+# Three starts close together while a copy runs, then one after the
+# program's file was replaced (an update): one copy runs each time, and the
+# settings keep every key set on the way.
+quick_starts_then_update() (
+  e2e_init "${ARGS[@]}"
+  LOCK="$XDG_RUNTIME_DIR/team.trondel.quillmere.pid"
+  local built="$E2E_BIN" copies survivor
+  mkdir -p "$E2E_TMP/bin"
+  E2E_BIN="$E2E_TMP/bin/quillmere"
+  install_program() { cp "$built" "$E2E_BIN.new" && mv -f "$E2E_BIN.new" "$E2E_BIN"; }
+  install_program
+  e2e_start || exit 1
+  copies=("$APP")
+  cmd "set firstKey 1" || exit 1
+  for _ in 1 2 3; do
+    "$E2E_BIN" 2>> "$E2E_TMP/app.err" &
+    copies+=("$!")
+    _e2e_pids+=("$!")
+  done
+  expect "one copy runs after three quick starts" "[ \"\$(running ${copies[*]})\" = 1 ]"
+  survivor="$(the_one "${copies[@]}")"
+  expect "and holds the lock" "held_by '$survivor'"
+  expect "and shows its panel" "[ \"\$(windows_of '$survivor')\" -ge 1 ]" 30
+  cmd "set quickKey 2" || exit 1
+  install_program
+  e2e_start || exit 1
+  copies+=("$APP")
+  expect "after an update the new start alone runs" \
+    "[ \"\$(running ${copies[*]})\" = 1 ] && ! gone $APP"
+  check "and holds the lock" "held_by $APP"
+  cmd "set updatedKey 3" || exit 1
+  check "the settings keep every key" \
+    "[ \"\$(pref firstKey)\" = 1 ] && [ \"\$(pref quickKey)\" = 2 ] && \
+     [ \"\$(pref updatedKey)\" = 3 ] && [ \"\$(pref onboarded)\" = true ]"
   e2e_report
 )
 
@@ -98,4 +153,5 @@ status=0
 owed_write_then_second_start || status=1
 stale_lock_of_another_home || status=1
 first_copy_stopped || status=1
+quick_starts_then_update || status=1
 exit $status

@@ -61,11 +61,12 @@ private:
     QTemporaryDir dir_;
 };
 
-// A tmpfs of a few pages on a new folder, for a disk that fills up. Mounting
-// needs root (and a system that lets it); tests skip without it.
+// A tmpfs of a few pages on a new folder, for a disk that fills up; with
+// `inodes`, one that holds no more than that many files and folders.
+// Mounting needs root (and a system that lets it); tests skip without it.
 class SmallDisk {
 public:
-    explicit SmallDisk(qint64 bytes = 64 * 1024);
+    explicit SmallDisk(qint64 bytes = 64 * 1024, qint64 inodes = 0);
     ~SmallDisk();
     bool mounted() const { return mounted_; }
     QString path() const { return dir_.path(); }
