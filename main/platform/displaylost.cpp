@@ -1,6 +1,7 @@
 #include "displaylost.h"
 
 #include <QGuiApplication>
+#include <QMutex>
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 #include <utility>
@@ -10,7 +11,15 @@ namespace quill::platform {
 
 namespace {
 
+// Set while the handler is installed, under the same lock: a message on
+// another thread in between waits for it instead of calling nothing.
+QBasicMutex installing;
 QtMessageHandler previous = nullptr;
+
+QtMessageHandler previousHandler() {
+    const QMutexLocker locked(&installing);
+    return previous;
+}
 
 std::function<void()>& onLost() {
     static std::function<void()> fn;
@@ -19,7 +28,7 @@ std::function<void()>& onLost() {
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Said first: the log keeps why the program ends.
-    previous(type, context, message);
+    previousHandler()(type, context, message);
     // The thread first: only the window's thread reads or clears the callback.
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread() || !onLost() || !displayLost()) return;
@@ -40,6 +49,7 @@ bool displayLost() {
 void whenDisplayLost(std::function<void()> lost) {
     if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return;
     onLost() = std::move(lost);
+    const QMutexLocker locked(&installing);
     if (!previous) previous = qInstallMessageHandler(handler);
 }
 
