@@ -74,11 +74,28 @@ bool launch(QProcess& p, const QString& exe, const QStringList& args) {
     return true;
 }
 
-bool run(const QString& exe, const QStringList& args, std::function<void()> done) {
+namespace {
+
+// A child whose output nobody reads. Its QProcess is deleted only once
+// the child has ended (the destructor would kill a running one) and is
+// never given a parent, so no way out of the program takes it along.
+QProcess* discarding() {
     auto* p = new QProcess;
     track(p);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
+    return p;
+}
+
+// What is opened for the user runs in a session of its own, as a detached
+// start would: a Ctrl+C in the terminal we were started from, or its
+// hang-up, reaches our job alone, and what was opened outlives us.
+void ownSession(QProcess& p) {
+    p.setChildProcessModifier([] { ::setsid(); });
+}
+
+bool runDiscarding(QProcess* p, const QString& exe, const QStringList& args,
+                   std::function<void()> done) {
     if (!launch(*p, exe, args)) {
         delete p;
         if (done) done();
@@ -89,6 +106,18 @@ bool run(const QString& exe, const QStringList& args, std::function<void()> done
         if (done) onMain(done);
     });
     return true;
+}
+
+} // namespace
+
+bool run(const QString& exe, const QStringList& args, std::function<void()> done) {
+    return runDiscarding(discarding(), exe, args, std::move(done));
+}
+
+bool runForUser(const QString& exe, const QStringList& args) {
+    QProcess* p = discarding();
+    ownSession(*p);
+    return runDiscarding(p, exe, args, {});
 }
 
 namespace {
@@ -266,10 +295,8 @@ void tryTerminals(QList<QStringList> rest, TerminalStart so,
         QStringList cmd = rest.takeFirst();
         const QString exe = cmd.takeFirst();
         so.tried << lastComponent(exe);
-        auto* p = new QProcess;
-        track(p);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->setStandardErrorFile(QProcess::nullDevice());
+        QProcess* p = discarding();
+        ownSession(*p);
         if (!launch(*p, exe, cmd)) {
             delete p;
             continue;

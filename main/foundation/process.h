@@ -26,7 +26,14 @@ bool launch(QProcess& p, const QString& exe, const QStringList& args);
 
 // Fire and forget; output discarded. `done` runs on the main thread when the
 // child ends, or at once when it cannot start. False when it could not start.
+// The child stays in our process group and session: for helpers, whose work
+// is ours.
 bool run(const QString& exe, const QStringList& args, std::function<void()> done = {});
+// A program opened for the user (an editor, a settings program), as run
+// without `done`, in a session of its own: neither a Ctrl+C nor the hang-up
+// of the terminal we were started from reaches it, and our end, whichever
+// way, leaves it running.
+bool runForUser(const QString& exe, const QStringList& args);
 // Collects standard output and error together; `done(ok, trimmed text)` on
 // the main thread; ok is exit status 0. False when it could not start (done
 // then gets false and the start error, as always on the main thread).
@@ -80,6 +87,7 @@ struct TerminalStart {
 // way to the next. One still running then, or that ended with 0 (it handed
 // the window to a server), has opened. `done` runs once, on the main
 // thread, after startFirst has returned; the wait runs in the event loop.
+// Each runs in a session of its own, as runForUser's program does.
 void startFirst(const QList<QStringList>& commands, std::function<void(const TerminalStart&)> done,
                 int waitMs = terminalWaitMs);
 // Opens a shell command line in a new terminal window, as startFirst.
@@ -132,8 +140,8 @@ QList<QStringList> openerCommands(const QUrl& url, const QString& browserVar,
 // returns still reaches openWeb's caller only afterwards.
 using UrlOpener = std::function<void(const QUrl& url, std::function<void(bool opened)> answer)>;
 // The desktop's opener: the first of openerCommands (with $BROWSER) that
-// opens the address, judged as startFirst judges terminals; `find` looks
-// the programs up.
+// opens the address, started and judged as startFirst starts and judges
+// terminals; `find` looks the programs up.
 void openWithDesktop(const QUrl& url, std::function<void(bool opened)> answer,
                      const ProgramFinder& find = findExecutable);
 // The GUI layer installs the real openers; without them nothing opens and

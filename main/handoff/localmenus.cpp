@@ -247,7 +247,7 @@ Menu sessionRowMenu(const Session& s, const LocalView& view, LocalHost* host) {
                       true, onHost(host, [d = s.cwd](LocalHost*) {
                           // Without the editor installed nothing happens.
                           if (const Opt<ProgramCall> c = editorCall(d, findBin(u"code"_s)))
-                              run(c->program, c->args);
+                              runForUser(c->program, c->args);
                       })));
     const Opt<QString> status = gitStatusCommand(s.cwd);
     m.append(menuItem(u"터미널에서 git 상태"_s, u"terminal"_s, false, status.has_value(),

@@ -184,7 +184,7 @@ Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope
                           true, [guard, dir] {
                               if (!guard) return;
                               if (const auto c = editorCall(dir, findBin(u"code"_s)))
-                                  run(c->program, c->args);
+                                  runForUser(c->program, c->args);
                           }));
     }
 

@@ -82,7 +82,8 @@ void openBannerSettings(Widget* w) {
         tell(w, noBannerSettingsText());
         return;
     }
-    if (!run(cmd->first(), cmd->mid(1))) tell(w, bannerSettingsFailedText(tilde(cmd->first())));
+    if (!runForUser(cmd->first(), cmd->mid(1)))
+        tell(w, bannerSettingsFailedText(tilde(cmd->first())));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +157,50 @@ TEST_F(ProcessTest, ChildrenGetTheDefaultSigpipe) {
                                        .toULongLong(&ok, 16);
         EXPECT_TRUE(ok) << name;
         EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << name << " ignores SIGPIPE";
+    }
+    EXPECT_TRUE(test::waitChildrenEnded());
+}
+
+// What is opened for the user leads a session of its own, so that a Ctrl+C
+// or the hang-up of the terminal we were started from reaches our job
+// alone; helpers stay in our group and session, and a hand-off script in a
+// group of its own within our session, so that it still ends with us.
+TEST_F(ProcessTest, OnlyWhatIsOpenedForTheUserHasASessionOfItsOwn) {
+    const QString exe = script(u"where"_s, "out=$1\nread -r stat < /proc/$$/stat\n"
+                                           "set -- ${stat##*) }\necho \"$$ $3 $4\" > \"$out\"\n");
+    enum class Where { Ours, OwnGroup, OwnSession };
+    using Starter = std::function<void(const QString&)>;
+    const struct {
+        const char* name;
+        Starter start;
+        Where where;
+    } cases[] = {
+        {"run", [&](const QString& out) { run(exe, {out}); }, Where::Ours},
+        {"runOut", [&](const QString& out) { runOut(exe, {out}, {}, [](bool, QString) {}); },
+         Where::Ours},
+        {"runLimited",
+         [&](const QString& out) {
+             platform::runLimited(exe, {out}, 10000, [](const RunResult&) {});
+         },
+         Where::OwnGroup},
+        {"runForUser", [&](const QString& out) { runForUser(exe, {out}); }, Where::OwnSession},
+        {"startFirst",
+         [&](const QString& out) {
+             startFirst({{exe, out}}, [](const TerminalStart&) {});
+         },
+         Where::OwnSession},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.path() + u"/"_s + QString::fromLatin1(c.name);
+        c.start(out);
+        ASSERT_TRUE(test::waitFor([&] { return test::readFile(out).endsWith('\n'); }));
+        const QList<QByteArray> ids = test::readFile(out).trimmed().split(' ');
+        ASSERT_EQ(ids.size(), 3);
+        const qint64 pid = ids[0].toLongLong(), group = ids[1].toLongLong(),
+                     session = ids[2].toLongLong();
+        EXPECT_EQ(group, c.where == Where::Ours ? qint64(::getpgrp()) : pid);
+        EXPECT_EQ(session, c.where == Where::OwnSession ? pid : qint64(::getsid(0)));
     }
     EXPECT_TRUE(test::waitChildrenEnded());
 }
@@ -325,19 +370,22 @@ TEST(Shell, WordsAsAShellSplitsThem) {
 
 // A terminal that cannot start, or fails before it could show a window,
 // gives way to the next; one that ends well at once (its window went to a
-// server) or still runs has opened. Each is told what it was tried with.
+// server) or still runs has opened. Each is told what it was tried with,
+// and runs in a session of its own.
 TEST(Shell, TheFirstTerminalThatOpensRunsTheLine) {
     QTemporaryDir dir;
     const QString log = dir.path() + u"/log"_s;
+    const QString sessions = dir.path() + u"/sessions"_s;
     const QString hold = dir.path() + u"/hold"_s;
     const auto standIn = [&](const QString& name, const QByteArray& then) {
         const QString path = dir.path() + u'/' + name;
-        test::writeFile(path,
-                        "#!/bin/sh\nprintf '%s' \"${0##*/}\" >> \"" + QFile::encodeName(log) +
-                            "\"\nfor a; do printf '[%s]' \"$a\"; done >> \"" +
-                            QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) +
-                            "\"\n" + then,
-                        0755);
+        test::writeFile(
+            path,
+            "#!/bin/sh\nread -r stat < /proc/$$/stat\n(set -- ${stat##*) }; echo $4) >> \"" +
+                QFile::encodeName(sessions) + "\"\nprintf '%s' \"${0##*/}\" >> \"" +
+                QFile::encodeName(log) + "\"\nfor a; do printf '[%s]' \"$a\"; done >> \"" +
+                QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) + "\"\n" + then,
+            0755);
         return path;
     };
     const QString fails = standIn(u"fails"_s, "exit 1\n");
@@ -380,6 +428,7 @@ TEST(Shell, TheFirstTerminalThatOpensRunsTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(log);
+        QFile::remove(sessions);
         test::writeFile(hold, "", 0644);
         int calls = 0;
         TerminalStart got;
@@ -395,6 +444,10 @@ TEST(Shell, TheFirstTerminalThatOpensRunsTheLine) {
         EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(test::readFile(log), c.ran);
         EXPECT_EQ(calls, 1);
+        const QByteArray started = test::readFile(sessions);
+        EXPECT_EQ(started.count('\n'), c.ran.count('\n'));
+        for (const QByteArray& sid : started.split('\n'))
+            EXPECT_TRUE(sid.isEmpty() || sid.toLongLong() != ::getsid(0)) << "in our session";
     }
 }
 
