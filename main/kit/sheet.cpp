@@ -416,8 +416,8 @@ void Sheet::clearMessage() {
 void sayIn(Sheet* dialog, WindowHost* host, const QString& text) {
     if (dialog && dialog == Sheet::current())
         dialog->say(text);
-    else if (host)
-        host->flash(text);
+    else
+        flashIn(host, text);
 }
 
 void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address) {

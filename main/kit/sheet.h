@@ -145,12 +145,13 @@ private:
 };
 
 // Says `text` where it is seen: in `dialog` while that is the open dialog,
-// else in the window's footer (the dialog has closed, or there is none).
+// else in the window's footer (the dialog has closed, or there is none),
+// else in the primary window's (that window has gone too: flashIn).
 void sayIn(Sheet* dialog, WindowHost* host, const QString& text);
-// Opens an https address in the web browser for a control of `dialog`;
-// that none opened it is said as sayIn says it, once the answer comes
-// (later, from the event loop) and only where the dialog or the window
-// still is.
+// Opens an https address in the web browser for a control of `dialog`, a
+// dialog of `host`'s window; that none opened it is said as sayIn says it,
+// once the answer comes (later, from the event loop), wherever the dialog
+// and the window are by then.
 void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address);
 
 // A yes/no question.

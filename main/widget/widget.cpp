@@ -64,6 +64,8 @@ Store& store() {
 
 Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowId(project)) {
     build();
+    // What a closed project window or dialog hears late is said here.
+    if (isPrimary()) setPrimaryWindow(this);
 }
 
 Widget::~Widget() {
