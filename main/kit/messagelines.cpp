@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +103,56 @@ QString footerLine(const QString& text, const QFont& font, double width) {
             return headShown + sep + fm.elidedText(middle, Qt::ElideRight, room) + sep + last;
     }
     return headShown + gap + lastShown;
+}
+
+namespace {
+
+// The lines of `text` broken at its spaces only, greedily; none when a word
+// alone is wider than `width`.
+std::optional<int> linesAtSpaces(const QString& text, const QFontMetricsF& fm, double width) {
+    int count = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        ++count;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (fm.horizontalAdvance(word) > width) return std::nullopt;
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (fm.horizontalAdvance(longer) <= width) {
+                line = longer;
+            } else {
+                ++count;
+                line = word;
+            }
+        }
+    }
+    return count;
+}
+
+// The lines a label wraps `text` into at `width` (see labelLines).
+int wrappedLines(const QString& text, const QFont& font, double width) {
+    const QString laid = QString(text).replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++count;
+    }
+    layout.endLayout();
+    return std::max(1, count);
+}
+
+} // namespace
+
+DialogMessage dialogMessage(const QString& text, const QFont& font, double beside, double across,
+                            int lines) {
+    const QFontMetricsF fm(font);
+    if (const std::optional<int> n = linesAtSpaces(text, fm, beside); n && *n <= lines)
+        return {false, beside, *n};
+    return {true, across, std::min(lines, wrappedLines(text, font, across))};
 }
 
 } // namespace quill

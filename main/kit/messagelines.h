@@ -4,7 +4,7 @@
 #include <QString>
 
 // How much of a message shows where it is said: the window footer's one
-// line.
+// line, and a dialog's footer beside its buttons.
 namespace quill {
 
 // The window footer's one line of `text` (as shown, translated) at `width`:
@@ -16,5 +16,18 @@ namespace quill {
 // The parts between go first, then the last part's rest; the first part is
 // cut only to leave the last its distinguishing end or first words.
 QString footerLine(const QString& text, const QFont& font, double width);
+
+// Where a dialog's message goes: beside the footer's buttons, in `beside`,
+// while it wraps there at its spaces into at most `lines` lines with no
+// word cut; else on lines of its own above them, `across` wide.
+struct DialogMessage {
+    bool above = false;
+    double width = 0;
+    // The lines the text takes at that width, at most `lines`.
+    int lines = 1;
+    bool operator==(const DialogMessage&) const = default;
+};
+DialogMessage dialogMessage(const QString& text, const QFont& font, double beside, double across,
+                            int lines);
 
 } // namespace quill

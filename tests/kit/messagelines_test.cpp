@@ -114,5 +114,39 @@ TEST(FooterLine, CutsThePartsInTurn) {
         EXPECT_EQ(footerLine(c.text, f, c.width), c.shown) << c.what;
 }
 
+// A dialog's message stays beside its buttons while it wraps there at its
+// spaces, whole, into the lines there are; else it takes lines of its own.
+TEST(DialogMessageTest, BesideTheButtonsOnlyWhenItFitsThereWhole) {
+    const QFont f = fontAt(11, 1.0, Weight::Medium);
+    const QFontMetricsF fm(f);
+    const QString shortText = u"터미널을 찾지 못함"_s;
+    const QString address =
+        u"웹 브라우저로 열지 못함 · trondel-team/api-gateway/actions/runs/1287654321"_s;
+    const double wide = std::ceil(fm.horizontalAdvance(shortText));
+    const struct {
+        const char* what;
+        QString text;
+        double beside;
+        DialogMessage want;
+    } cases[] = {
+        {"one line beside", shortText, wide, {false, wide, 1}},
+        {"wrapped at a space beside", shortText, wide - 4, {false, wide - 4, 2}},
+        {"a word cut beside: above",
+         shortText,
+         std::ceil(fm.horizontalAdvance(u"터미널을"_s)) - 1,
+         {true, 420, 1}},
+        {"more lines than there are: above",
+         u"하나 둘 셋 넷 다섯"_s,
+         std::ceil(fm.horizontalAdvance(u"다섯"_s)),
+         {true, 420, 1}},
+        {"the 50 px beside four buttons", address, 50, {true, 420, 1}},
+    };
+    for (const auto& c : cases) {
+        const DialogMessage got = dialogMessage(c.text, f, c.beside, 420, 3);
+        EXPECT_EQ(got, c.want) << c.what << ": " << got.above << ' ' << got.width << ' '
+                               << got.lines;
+    }
+}
+
 } // namespace
 } // namespace quill
