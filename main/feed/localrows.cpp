@@ -187,10 +187,8 @@ Menu commitMenu(const Commit& c, const Opt<Session>& live, const LocalView& view
         }));
     m.append(
         menuItem(u"SHA 복사"_s, u"doc.on.doc"_s, false, true, [sha = c.sha] { copyText(sha); }));
-    m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true, [ref, dir = c.dir] {
-        LocalHost* h = ref.get();
-        if (h && openableFolder(dir)) h->openFolder(dir);
-    }));
+    m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
+                      [ref, dir = c.dir] { openFolderOn(ref.get(), dir); }));
     m.append(separatorItem());
 
     const QJsonObject payload = commitPayload(c);

@@ -191,7 +191,7 @@ void openSent(const Item& item, FeedHost* host) {
     if (item.url.startsWith(u'/')) {
         // A local path: only a folder is opened, never a file that a file
         // manager would run.
-        if (host && openableFolder(item.url)) host->openFolder(item.url);
+        openFolderOn(host, item.url);
         return;
     }
     if (!host) return;

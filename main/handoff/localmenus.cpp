@@ -20,11 +20,6 @@ std::function<void()> onHost(LocalHost* host, std::function<void(LocalHost*)> f)
     };
 }
 
-void openFolderOf(LocalHost* host, const QString& dir) {
-    // Anything but an existing folder could start a file or a script.
-    if (openableFolder(dir)) host->openFolder(dir);
-}
-
 const Session* sessionWithId(const QList<Session>& live, const QString& id) {
     for (const Session& s : live)
         if (s.id && *s.id == id) return &s;
@@ -181,7 +176,7 @@ void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir
         })));
     if (dir)
         menu.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
-                             onHost(host, [d = *dir](LocalHost* h) { openFolderOf(h, d); })));
+                             onHost(host, [d = *dir](LocalHost* h) { openFolderOn(h, d); })));
     if (!in.fixedProject && !project.isEmpty())
         menu.append(
             menuItem(name + u" 창 따로 띄워 고정"_s, u"rectangle.stack.badge.plus"_s, false, true,
@@ -220,7 +215,7 @@ Menu agentMenu(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     m.append(separatorItem());
     if (a.cwd)
         m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
-                          onHost(host, [d = *a.cwd](LocalHost* h) { openFolderOf(h, d); })));
+                          onHost(host, [d = *a.cwd](LocalHost* h) { openFolderOn(h, d); })));
     m.append(
         menuItem(u"세션 ID 복사"_s, u"doc.on.doc"_s, false, true, [id = a.id] { copyText(id); }));
     addProjectItems(m, localProject(a), std::nullopt, view.projectItems(), host);
@@ -242,7 +237,7 @@ Menu sessionRowMenu(const Session& s, const LocalView& view, LocalHost* host) {
                           u"커밋 안 한 변경 정리해서 커밋해 줘"_s, host));
     m.append(separatorItem());
     m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
-                      onHost(host, [d = s.cwd](LocalHost* h) { openFolderOf(h, d); })));
+                      onHost(host, [d = s.cwd](LocalHost* h) { openFolderOn(h, d); })));
     m.append(menuItem(u"VS Code로 열기"_s, u"chevron.left.forwardslash.chevron.right"_s, false,
                       true, onHost(host, [d = s.cwd](LocalHost*) {
                           // Without the editor installed nothing happens.

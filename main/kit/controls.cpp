@@ -356,7 +356,7 @@ void LinkRow::mouseReleaseEvent(QMouseEvent* e) {
         action();
     else {
         Sheet* s = Sheet::current();
-        openWebIn(s && s->panel()->isAncestorOf(this) ? s : nullptr, nullptr, url_);
+        openWebIn(s && s->panel()->isAncestorOf(this) ? s : nullptr, window_.get(), url_);
     }
 }
 

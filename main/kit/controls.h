@@ -2,6 +2,7 @@
 
 #include "kit/menu.h"
 #include "kit/view.h"
+#include "kit/windowhost.h"
 
 #include <QLineEdit>
 #include <QMargins>
@@ -159,6 +160,9 @@ public:
 
     std::function<void()> action;
     QString url() const { return url_; }
+    // The window of the row's dialog: its footer says that no browser
+    // opened the address when the dialog has closed by then.
+    void setWindow(WindowHost* host) { window_ = HostRef<WindowHost>(host); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -166,6 +170,7 @@ protected:
 
 private:
     QString url_;
+    HostRef<WindowHost> window_;
 };
 
 // The widget window: a frameless tool window that shows without taking the

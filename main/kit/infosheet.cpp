@@ -185,7 +185,9 @@ public:
         double r = 4;
         for (const auto& row : p.rows) {
             const double h = LinkRow::heightFor(row.title, 412);
-            new LinkRow(QRectF(4, r, 412, h), row.title, row.detail, row.color, row.url, b);
+            auto* link =
+                new LinkRow(QRectF(4, r, 412, h), row.title, row.detail, row.color, row.url, b);
+            link->setWindow(p.window);
             r += h;
         }
         endBox(b, r + 4);

@@ -53,7 +53,8 @@ struct InfoNote {
     QString text;
 };
 
-// Rows that open an https address.
+// Rows that open an https address; that no browser opened one is said in
+// the dialog, or in `window`'s footer once the dialog has closed.
 struct InfoLinks {
     struct Row {
         QString title;
@@ -63,6 +64,7 @@ struct InfoLinks {
     };
     QString title;
     QList<Row> rows;
+    WindowHost* window = nullptr;
 };
 
 // Rows that run a closure.

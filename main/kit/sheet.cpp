@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
+#include "kit/messagelines.h"
 #include "platform/appearance.h"
 
 #include <QBitmap>
@@ -386,20 +387,30 @@ void Sheet::buttons(const QList<FilledButton*>& list, double& y, double w) {
 }
 
 void Sheet::say(const QString& text) {
-    // Placed where the footer is now: finish() moves it when the content
-    // above scrolls.
-    const double right = footerFirst_ ? frameOf(footerFirst_).left() - 16 : sheetW_ - 20;
-    const double mid =
-        footerFirst_ ? frameOf(footerFirst_).center().y() : footerTop_.value_or(0) + 18;
-    const double w = std::max(0.0, right - footerStart_);
     constexpr int lines = 3;
     const QFont f = font(11, Weight::Medium);
     const double line = std::ceil(QFontMetricsF(f).height());
     if (!message_) message_ = makeLabel(QString(), 11, Weight::Medium, accentColor(), lines, body_);
     message_->setColor(accentColor());
     message_->setText(text);
-    const double h = std::max(line, textHeight(T(text), w, f, lines * line));
-    setFrame(message_, QRectF(footerStart_, std::round(mid - h / 2), w, h));
+    // Beside the buttons while it reads whole there; else on lines of its
+    // own above them, where the dialog grows to hold it.
+    const double right = footerFirst_ ? frameOf(footerFirst_).left() - 16 : sheetW_ - 20;
+    const DialogMessage at =
+        dialogMessage(T(text), f, std::max(0.0, right - footerStart_), sheetW_ - 40, lines);
+    if (at.above && footerFirst_) {
+        const double h = at.lines * line;
+        setMessageBand(h + 10);
+        setFrame(message_, QRectF(20, frameOf(footerFirst_).top() - band_, sheetW_ - 40, h));
+    } else {
+        setMessageBand(0);
+        // Placed where the footer is now: finish() moves it when the
+        // content above scrolls.
+        const double mid =
+            footerFirst_ ? frameOf(footerFirst_).center().y() : footerTop_.value_or(0) + 18;
+        const double h = std::max(line, textHeight(T(text), at.width, f, lines * line));
+        setFrame(message_, QRectF(footerStart_, std::round(mid - h / 2), at.width, h));
+    }
     // Past three lines, the whole text is still there to read.
     const QStringList shown = message_->shownLines();
     const bool cut = !shown.isEmpty() && shown.last().endsWith(u'…');
@@ -410,14 +421,31 @@ void Sheet::say(const QString& text) {
 
 void Sheet::clearMessage() {
     if (message_) message_->hide();
+    setMessageBand(0);
     if (footerHint_) footerHint_->show();
+}
+
+void Sheet::setMessageBand(double band) {
+    const double delta = band - band_;
+    if (delta == 0 || !footerFirst_) return;
+    // The footer's row (its buttons, a hint beside them) moves down; what
+    // is above it stays.
+    const double row = frameOf(footerFirst_).top() - 2;
+    for (QWidget* v : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRectF f = frameOf(v);
+        if (v != message_ && f.top() >= row) setFrame(v, f.translated(0, delta));
+    }
+    band_ = band;
+    if (footerTop_) footerTop_ = *footerTop_ + delta;
+    place(panel_->height() + delta);
+    applyMask();
 }
 
 void sayIn(Sheet* dialog, WindowHost* host, const QString& text) {
     if (dialog && dialog == Sheet::current())
         dialog->say(text);
-    else if (host)
-        host->flash(text);
+    else
+        flashIn(host, text);
 }
 
 void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address) {
@@ -476,17 +504,7 @@ void Sheet::finish(double h) {
         }
     }
     place(H);
-    if (!translucent) {
-        QBitmap mask(panel_->size());
-        mask.fill(Qt::color0);
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::color1);
-        p.drawRoundedRect(QRectF(panel_->rect()), 14, 14);
-        p.end();
-        panel_->setMask(mask);
-    }
+    applyMask();
 
     if (Sheet* prev = currentSlot(); prev && prev != this) prev->close(CloseReason::Dismissed);
     currentSlot() = this;
@@ -513,6 +531,19 @@ void Sheet::finish(double h) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     // Nothing under the dimming or the dialog shows the pointer over it.
     followPointerSoon();
+}
+
+void Sheet::applyMask() {
+    if (translucent) return;
+    QBitmap mask(panel_->size());
+    mask.fill(Qt::color0);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::color1);
+    p.drawRoundedRect(QRectF(panel_->rect()), 14, 14);
+    p.end();
+    panel_->setMask(mask);
 }
 
 void Sheet::close(CloseReason) {

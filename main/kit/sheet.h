@@ -75,8 +75,10 @@ public:
     // A message about what one of the dialog's own controls did, where the
     // user is looking: in the footer, left of its buttons and in place of
     // its hint, in the colour of the window's footer messages, wrapped over
-    // the three lines the footer has room for. It stays until the next
-    // message or clearMessage().
+    // the three lines the footer has room for. One that would not read
+    // whole there (a word cut, more lines) takes lines of its own across
+    // the dialog above the buttons, and the dialog grows by them. It stays
+    // until the next message or clearMessage().
     void say(const QString& text);
     void clearMessage();
     // The message line; null before the first message.
@@ -126,6 +128,11 @@ protected:
 private:
     // Puts the dialog over its panel, or on the screen without one.
     void place(double height);
+    // The room a message above the buttons takes: the footer's row moves
+    // down by the change and the dialog grows with it.
+    void setMessageBand(double band);
+    // Without a compositor: the panel's rounded shape.
+    void applyMask();
 
     SheetPanel* panel_ = nullptr;
     Flipped* content_ = nullptr;
@@ -142,15 +149,17 @@ private:
     QPointer<QWidget> footerHint_;
     double footerStart_ = 20;
     QPointer<Label> message_;
+    double band_ = 0;
 };
 
 // Says `text` where it is seen: in `dialog` while that is the open dialog,
-// else in the window's footer (the dialog has closed, or there is none).
+// else in the window's footer (the dialog has closed, or there is none),
+// else in the primary window's (that window has gone too: flashIn).
 void sayIn(Sheet* dialog, WindowHost* host, const QString& text);
-// Opens an https address in the web browser for a control of `dialog`;
-// that none opened it is said as sayIn says it, once the answer comes
-// (later, from the event loop) and only where the dialog or the window
-// still is.
+// Opens an https address in the web browser for a control of `dialog`, a
+// dialog of `host`'s window; that none opened it is said as sayIn says it,
+// once the answer comes (later, from the event loop), wherever the dialog
+// and the window are by then.
 void openWebIn(Sheet* dialog, WindowHost* host, const Opt<QString>& address);
 
 // A yes/no question.

@@ -1,6 +1,7 @@
 #include "view.h"
 
 #include "foundation/i18n.h"
+#include "kit/messagelines.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -322,7 +323,13 @@ void Label::sizeToFit() {
     setFrame(this, QRectF(QPointF(pos()), s));
 }
 
+void Label::setKeepsParts(bool on) {
+    keepsParts_ = on;
+    update();
+}
+
 QStringList Label::shownLines() const {
+    if (keepsParts_ && lines_ <= 1) return {footerLine(text_, font(), width())};
     return labelLines(text_, font(), lines_, width());
 }
 

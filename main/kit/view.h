@@ -116,6 +116,9 @@ public:
     void setAlignment(Qt::Alignment a);
     void setLabelFont(const QFont& f);
     void setTip(const std::optional<QString>& tip);
+    // One line of a message's parts: cut as footerLine cuts it, keeping
+    // what tells the message apart, rather than at its end.
+    void setKeepsParts(bool on);
 
     // The size the whole text wants on one line (or wrapped at `width`).
     QSizeF fittingSize() const;
@@ -131,6 +134,7 @@ private:
     Tint color_;
     int lines_ = 1;
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
+    bool keepsParts_ = false;
 };
 
 Label* makeLabel(const QString& text, double size, Weight weight = Weight::Regular,

@@ -63,12 +63,22 @@ private:
     Host* host_ = nullptr;
 };
 
+// The window a message goes to once the window it was for has gone: the
+// primary window, which names itself here when it is built. Null while
+// there is none.
+void setPrimaryWindow(WindowHost* host);
+WindowHost* primaryWindow();
+// Says `text` in the host's footer, or, without a host (its window closed
+// while an answer was on its way), in the primary window's: a failure that
+// comes late is still told.
+void flashIn(WindowHost* host, const QString& text);
+
 // Opens an https address in the web browser from the host's window. When no
-// browser opens it, the window's footer says so; once one has, `opened`
-// runs. An address that is not one to open (webAddressOK) counts as opened:
-// nothing failed. Either comes later, from the event loop, and only while
-// the host exists, so `opened` may use it. Without a host (its window has
-// gone) the address still opens and nothing else happens.
+// browser opens it, the window's footer says so, or the primary window's
+// once the host's has gone; once one has, `opened` runs, only while the
+// host exists, so it may use it. An address that is not one to open
+// (webAddressOK) counts as opened: nothing failed. Either comes later, from
+// the event loop.
 void openWebFrom(WindowHost* host, const Opt<QString>& address, std::function<void()> opened = {});
 
 } // namespace quill

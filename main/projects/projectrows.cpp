@@ -177,9 +177,8 @@ Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope
                           call([key](ProjectsHost* h) { openWebFrom(h, repoPage(key)); })));
     if (s.dir) {
         const QString dir = *s.dir;
-        m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true, call([dir](ProjectsHost* h) {
-                              if (openableFolder(dir)) h->openFolder(dir);
-                          })));
+        m.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
+                          call([dir](ProjectsHost* h) { openFolderOn(h, dir); })));
         m.append(menuItem(u"VS Code로 열기"_s, u"chevron.left.forwardslash.chevron.right"_s, false,
                           true, [guard, dir] {
                               if (!guard) return;
@@ -201,6 +200,10 @@ bool openableFolder(const QString& dir) {
     if (dir.isEmpty() || !dir.startsWith(u'/')) return false;
     const QFileInfo info(dir);
     return info.isAbsolute() && info.isDir();
+}
+
+QString noFolderText(const QString& dir) {
+    return u"폴더가 없음 · "_s + tilde(dir);
 }
 
 Opt<ProgramCall> editorCall(const QString& dir, const Opt<QString>& codeBin) {

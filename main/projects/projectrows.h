@@ -34,6 +34,18 @@ Menu projectRowMenu(const QString& key, const ProjectStat& s, const ProjectScope
 // A folder from the snapshots is only opened when it is an existing folder
 // named by an absolute path: anything else could start a file or a script.
 bool openableFolder(const QString& dir);
+// What the footer says when there is no folder to open at `dir`, named as
+// the other folder messages name it (tilde).
+QString noFolderText(const QString& dir);
+// "Open folder" through a window: an openable folder goes to the host's
+// opener; of anything else the footer says there is no such folder.
+template <class Host> void openFolderOn(Host* host, const QString& dir) {
+    if (!host) return;
+    if (openableFolder(dir))
+        host->openFolder(dir);
+    else
+        host->flash(noFolderText(dir));
+}
 // The editor's command line for a folder: `code` with the folder as its
 // only argument; none when the folder cannot be opened or `code` is missing.
 struct ProgramCall {

@@ -45,7 +45,7 @@ struct Reach {
 InfoSheet* infoSheet(const Reach& r, const SheetHead& head, const QList<InfoSection>& sections,
                      const ControlMaker& control, const QList<FilledButton*>& buttons) {
     auto* sheet = new InfoSheet(r.sheets, head.symbol, Tint(head.color), head.title, head.subtitle,
-                                infoParts(sections, control), buttons);
+                                infoParts(sections, control, r.host.get()), buttons);
     *r.self = sheet;
     return sheet;
 }

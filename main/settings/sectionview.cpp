@@ -2,7 +2,8 @@
 
 namespace quill {
 
-QList<InfoPart> infoParts(const QList<InfoSection>& sections, const ControlMaker& control) {
+QList<InfoPart> infoParts(const QList<InfoSection>& sections, const ControlMaker& control,
+                          WindowHost* window) {
     QList<InfoPart> out;
     for (const InfoSection& s : sections) {
         switch (s.kind) {
@@ -21,7 +22,7 @@ QList<InfoPart> infoParts(const QList<InfoSection>& sections, const ControlMaker
             break;
         }
         case InfoSection::Kind::Links: {
-            InfoLinks l{s.title, {}};
+            InfoLinks l{s.title, {}, window};
             for (const LinkEntry& r : s.links)
                 l.rows.append({r.title, r.detail, Tint(r.color), r.url});
             out.append(l);

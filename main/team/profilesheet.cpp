@@ -96,9 +96,11 @@ InfoSheet* openProfile(TeamHost* host, const QString& login, const QJsonObject& 
     auto* close = new FilledButton(u"닫기"_s, true, [self] {
         if (*self) (*self)->close(CloseReason::Done);
     });
-    auto* sheet = new InfoSheet(
-        host->sheetHost(), v.head.symbol, Tint(v.head.color), v.head.title, v.head.subtitle,
-        infoParts(v.parts, [row](const InfoSection&) { return row; }), {web, close});
+    auto* sheet = new InfoSheet(host->sheetHost(), v.head.symbol, Tint(v.head.color), v.head.title,
+                                v.head.subtitle,
+                                infoParts(
+                                    v.parts, [row](const InfoSection&) { return row; }, host),
+                                {web, close});
     *self = sheet;
     return sheet;
 }

@@ -64,6 +64,8 @@ Store& store() {
 
 Widget::Widget(const Opt<QString>& project) : fixedProject(project), wid(windowId(project)) {
     build();
+    // What a closed project window or dialog hears late is said here.
+    if (isPrimary()) setPrimaryWindow(this);
 }
 
 Widget::~Widget() {
@@ -188,6 +190,9 @@ void Widget::makeViews() {
     scroll_ = new QScrollArea(root_);
     sep2_ = new Flipped({}, root_);
     footer_ = makeLabel(QString(), 10.5, Weight::Regular, Tint(SysColor::TertiaryLabel), 1, root_);
+    // A message's end (an address's number, a hand-off's "not found") says
+    // which it is.
+    footer_->setKeepsParts(true);
     resetBtn_ = new TextButton(u"필터 해제"_s, root_);
     spinner_ = new Spinner(header_);
 }

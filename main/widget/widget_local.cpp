@@ -34,7 +34,7 @@ Menu Widget::sessionMenu(const Opt<QString>& dir, const QString& project,
 
 void Widget::openFolder(const QString& dir) {
     openLocalFolder(dir, [w = QPointer<Widget>(this), dir](bool opened) {
-        if (w && !opened) w->flash(u"폴더를 열지 못함 · "_s + tilde(dir));
+        if (!opened) flashIn(w.data(), u"폴더를 열지 못함 · "_s + tilde(dir));
     });
 }
 

@@ -11,6 +11,7 @@
 #include "kit/style.h"
 #include "kit/view.h"
 #include "platform/bannerservice.h"
+#include "projects/projectrows.h"
 #include "settings/account.h"
 #include "settings/agentdialogs.h"
 #include "settings/loginitem.h"
@@ -297,6 +298,11 @@ void Widget::settingAction(SettingAction a, const QJsonValue& v) {
         closeThen(this, [](Widget* w) { w->showAccount(); });
         break;
     case SettingAction::OpenDataFolder:
+        // Nothing has written there yet.
+        if (!openableFolder(stateDir)) {
+            tell(this, noFolderText(stateDir));
+            break;
+        }
         openLocalFolder(stateDir,
                         [w = QPointer<Widget>(this), d = QPointer<Sheet>(Sheet::current()),
                          folder = tilde(stateDir)](bool opened) {

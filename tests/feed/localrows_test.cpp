@@ -512,7 +512,7 @@ TEST_F(LocalRowsTest, CommitMenus) {
     EXPECT_EQ(host->tasks[1].heading, commitHeading(local, u"acme"_s));
 
     // Pushed: the session is offered without a prefilled instruction; a
-    // folder that is not there is not opened.
+    // folder that is not there is not opened, and the footer says so.
     Commit pushed = commit(u"pushed"_s);
     pushed.dir = home.path() + u"/gone"_s;
     const Menu pm = commitRow(pushed, v, host.get())->menu();
@@ -520,6 +520,7 @@ TEST_F(LocalRowsTest, CommitMenus) {
     entry(pm, u"폴더 열기"_s).action();
     EXPECT_EQ(host->tasks.last().prefill, u""_s);
     EXPECT_EQ(host->calls.size(), 1);
+    EXPECT_EQ(host->flashes, QStringList{u"폴더가 없음 · "_s + tilde(pushed.dir)});
 }
 
 TEST_F(LocalRowsTest, EveryTextIsTranslated) {

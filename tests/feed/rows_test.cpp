@@ -521,6 +521,7 @@ TEST_F(RowsTest, SentRowClick) {
         Opt<qint64> openMode;
         QStringList calls;
         QStringList opened;
+        QStringList flashes{};
     } cases[] = {
         {"a thread opens in the widget",
          pr12,
@@ -534,8 +535,13 @@ TEST_F(RowsTest, SentRowClick) {
          {},
          {u"https://github.com/me/tool/releases/tag/v1"_s}},
         {"a local folder, whatever the mode", folder, 1, {u"openFolder "_s + folder}, {}},
-        {"a local file opens nothing", file, 0, {}, {}},
-        {"a missing path opens nothing", folder + u"/gone"_s, 0, {}, {}},
+        {"a local file opens nothing", file, 0, {}, {}, {u"폴더가 없음 · "_s + tilde(file)}},
+        {"a missing path opens nothing",
+         folder + u"/gone"_s,
+         0,
+         {},
+         {},
+         {u"폴더가 없음 · "_s + tilde(folder + u"/gone"_s)}},
     };
     for (const Case& c : cases) {
         if (c.openMode)
@@ -543,6 +549,7 @@ TEST_F(RowsTest, SentRowClick) {
         else
             defaults().remove(u"openMode"_s);
         host->calls.clear();
+        host->flashes.clear();
         opened.clear();
         const Item item{.key = u"s"_s, .kind = u"PR"_s, .repo = u"me/tool"_s, .url = c.url};
         const RowRef r = sentRow(item, view, host.get());
@@ -550,6 +557,7 @@ TEST_F(RowsTest, SentRowClick) {
         r->open(nullptr, nullptr);
         EXPECT_EQ(host->calls, c.calls) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_EQ(host->flashes, c.flashes) << c.name;
         EXPECT_FALSE(r->dim) << c.name;
     }
     // Once the window is gone a click does nothing.

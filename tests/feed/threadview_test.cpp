@@ -4,7 +4,9 @@
 #include "events.h"
 #include "fakegh.h"
 #include "fakewindow.h"
+#include "foundation/defaults.h"
 #include "foundation/i18n.h"
+#include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -295,6 +298,62 @@ TEST_F(ThreadViewTest, OpenOnGitHubSaysInTheDialogWhenNoBrowserOpenedIt) {
         s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
+}
+
+// The thread view has four buttons: a failure too long for the room left
+// of them takes a line of its own above them, whole and naming the
+// address, in both languages and at the normal and the large text size,
+// over a 448 px panel.
+TEST_F(ThreadViewTest, ANoBrowserMessageReadsWholeAboveTheButtons) {
+    const QString url = u"https://github.com/trondel-team/api-gateway/pull/1287"_s;
+    setUrlOpener([](const QUrl&, const std::function<void(bool)>& answer) { answer(false); });
+    for (const bool english : {false, true})
+        for (const qint64 size : {1, 2}) {
+            SCOPED_TRACE(std::string(english ? "English" : "Korean") +
+                         (size == 2 ? ", large" : ""));
+            I18n::reset(english, std::nullopt);
+            defaults().set(u"fontSize"_s, size);
+            updateMetrics();
+            ThreadSheet sheet;
+            sheet.title = u"재시도 정책"_s;
+            sheet.reviewable = true;
+            QPointer<InfoSheet> s = threadDialog(
+                host.get(), url, {u"trondel-team/api-gateway"_s, 1287, true}, sheet, std::nullopt);
+            ASSERT_EQ(host->panel->width(), 448);
+            const QList<FilledButton*> buttons = s->body()->findChildren<FilledButton*>();
+            ASSERT_EQ(buttons.size(), 4) << "reply, review, GitHub, close";
+            const int heightBefore = s->panel()->height();
+            FilledButton* web = button(s, T(u"GitHub에서 열기"_s));
+            ASSERT_NE(web, nullptr);
+            test::click(web);
+            ASSERT_TRUE(test::waitFor([&] { return s->message() && s->message()->isVisible(); }));
+            Label* m = s->message();
+            const QString said = T(webOpenFailedText(url));
+            EXPECT_EQ(m->text(), said);
+            // Whole: every character drawn, at the width of the whole text
+            // or wrapped at that of the dialog.
+            const QStringList lines = m->shownLines();
+            EXPECT_EQ(lines.join(QString()).remove(u' '), QString(said).remove(u' '))
+                << lines.join(u'|').toStdString();
+            const double whole = QFontMetricsF(m->font()).horizontalAdvance(said);
+            EXPECT_GE(m->width(), std::min(whole, s->sheetW() - 40));
+            EXPECT_TRUE(lines.join(QString()).contains(u"api-gateway/pull/1287"_s));
+            // Above the buttons, clear of them, inside the grown dialog.
+            const QRect at(m->mapTo(s->panel(), QPoint(0, 0)), m->size());
+            EXPECT_TRUE(s->panel()->rect().contains(at));
+            for (FilledButton* b : buttons) {
+                const QRect r(b->mapTo(s->panel(), QPoint(0, 0)), b->size());
+                EXPECT_GT(r.top(), at.bottom()) << b->label()->text().toStdString();
+            }
+            EXPECT_EQ(s->panel()->height(), heightBefore + m->height() + 10);
+            // Gone again, the dialog is as it was.
+            s->clearMessage();
+            EXPECT_EQ(s->panel()->height(), heightBefore);
+            s->close(CloseReason::Dismissed);
+            test::flushDeletes();
+        }
+    defaults().set(u"fontSize"_s, 1);
+    updateMetrics();
 }
 
 // ---- open threads

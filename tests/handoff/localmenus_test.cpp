@@ -353,14 +353,18 @@ TEST_F(LocalMenusTest, ProjectEntryActions) {
     EXPECT_EQ(host->calls, (QStringList{u"selectProject acme/web"_s, u"selectProject -"_s,
                                         u"openFolder "_s + dir, u"openProjectWindow acme/web"_s}));
 
-    // Only an existing folder named by an absolute path is opened.
+    // Only an existing folder named by an absolute path is opened; the
+    // footer says when there is none.
     host->calls.clear();
+    QStringList said;
     for (const QString& d : {dir + u"/missing"_s, u"relative/dir"_s, dir + u"/../x"_s}) {
         Menu n;
         addProjectItems(n, u"acme/web"_s, d, {}, host.get());
         n[2].action();
+        said << u"폴더가 없음 · "_s + tilde(d);
     }
     EXPECT_EQ(host->calls, QStringList{}) << "nothing opened";
+    EXPECT_EQ(host->flashes, said);
 }
 
 // ---- the agent menu

@@ -95,6 +95,7 @@ TEST(English, EveryTextIsTranslated) {
     EXPECT_EQ(T(u"프로젝트 1개 · 누르면 그 프로젝트만 보기"_s),
               u"1 project · Click one to filter by it"_s);
     EXPECT_EQ(T(u"app 창 따로 띄워 고정"_s), u"Open app in its own window"_s);
+    EXPECT_EQ(T(noFolderText(home.path() + u"/src/app"_s)), u"No such folder · ~/src/app"_s);
 }
 
 } // namespace

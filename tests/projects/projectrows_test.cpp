@@ -323,7 +323,9 @@ TEST_F(ProjectRows, FoldersOpenOnlyWhenTheyExist) {
         const QList<RowRef> rows =
             projectRows(stats, ProjectScope{std::nullopt, std::nullopt, {}, u"me"_s}, &host);
         ASSERT_TRUE(choose(rowFor(rows, u"p:me/app"_s)->menu(), u"폴더 열기"_s)) << c.name;
-        EXPECT_EQ(host.calls, c.opens ? QStringList{u"openFolder "_s + c.dir} : QStringList{})
+        // What is not opened is said, by the name the folder messages use.
+        EXPECT_EQ(host.calls, QStringList{c.opens ? u"openFolder "_s + c.dir
+                                                  : u"flash 폴더가 없음 · "_s + tilde(c.dir)})
             << c.name;
         EXPECT_EQ(editorCall(c.dir, u"/usr/bin/code"_s).has_value(), c.opens) << c.name;
     }

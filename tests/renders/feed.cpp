@@ -1,8 +1,10 @@
 // The feed's dialogs and menus, light and dark, in Korean and English: the
 // reply and review forms, the item menus, the rows of local work, the
-// pull-request form and the thread view.
+// pull-request form and the thread view, also saying that no browser
+// opened its page.
 #include "../feed/fakehost.h"
 #include "../handoff/fakelocalwindow.h"
+#include "events.h"
 #include "fakegh.h"
 #include "feed/forms.h"
 #include "feed/itemmenus.h"
@@ -10,6 +12,7 @@
 #include "feed/prform.h"
 #include "feed/threadview.h"
 #include "foundation/app.h"
+#include "foundation/defaults.h"
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
@@ -186,6 +189,31 @@ TEST_F(FeedRenders, ThreadAndOpenThreads) {
         }
         s->close(CloseReason::Dismissed);
         flushDeletes();
+        // "Open on GitHub" with no browser: the message above the buttons,
+        // at the normal and the large text size.
+        setUrlOpener([](const QUrl&, const std::function<void(bool)>& answer) { answer(false); });
+        for (const qint64 size : {1, 2}) {
+            defaults().set(u"fontSize"_s, size);
+            updateMetrics();
+            showThread(host.get(), pr12, item, u"me"_s);
+            s = waitSheet();
+            ASSERT_TRUE(s);
+            FilledButton* web = nullptr;
+            for (FilledButton* b : s->body()->findChildren<FilledButton*>())
+                if (b->label()->text() == T(u"GitHub에서 열기"_s)) web = b;
+            ASSERT_TRUE(web);
+            test::click(web);
+            EXPECT_TRUE(test::waitFor([s] { return s->message() && s->message()->isVisible(); }));
+            const QString name =
+                u"thread-no-browser-"_s + lang(english) + (size == 2 ? u"-large"_s : u""_s);
+            for (bool dark : {false, true})
+                EXPECT_TRUE(QFile::exists(test::saveRender(s->panel(), name, dark)));
+            s->close(CloseReason::Dismissed);
+            flushDeletes();
+        }
+        defaults().set(u"fontSize"_s, 1);
+        updateMetrics();
+        setUrlOpener([](const QUrl&, const std::function<void(bool)>& answer) { answer(true); });
         showOpenThreads(host.get(), u"me/tool"_s, u"me"_s);
         s = waitSheet();
         ASSERT_TRUE(s);

@@ -1,3 +1,4 @@
+#include "browserstandin.h"
 #include "dialogs.h"
 #include "events.h"
 #include "fakes.h"
@@ -388,6 +389,46 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
         s->close(CloseReason::Dismissed);
         test::flushDeletes();
     }
+}
+
+// The status dialog closed while the browser's answer was on its way: that
+// none opened the run is said in the footer of the window it belonged to,
+// or of the primary window once that one has gone too.
+TEST_F(AccountDialog, ARunRowClosedBeforeTheAnswerStillSaysIt) {
+    const QString url = u"https://github.com/mina/app/actions/runs/1287"_s;
+    const QJsonObject account{{u"runs"_s, QJsonArray{QJsonObject{{u"status"_s, u"completed"_s},
+                                                                 {u"conclusion"_s, u"failure"_s},
+                                                                 {u"repo"_s, u"mina/app"_s},
+                                                                 {u"name"_s, u"CI"_s},
+                                                                 {u"url"_s, url}}}}};
+    const QStringList said{u"웹 브라우저로 열지 못함 · mina/app/actions/runs/1287"_s};
+    for (const bool windowStays : {true, false}) {
+        SCOPED_TRACE(windowStays ? "the dialog closed" : "the window gone too");
+        test::HeldOpener opener;
+        test::FakeSheetHost sheets;
+        auto host = std::make_unique<test::FakeAgentsHost>();
+        test::FakeAgentsHost primary;
+        setPrimaryWindow(&primary);
+        QPointer<InfoSheet> s = showAccount(&sheets, host.get(), account, u"mina"_s);
+        LinkRow* row = nullptr;
+        for (LinkRow* r : s->panel()->findChildren<LinkRow*>())
+            if (r->url() == url) row = r;
+        ASSERT_NE(row, nullptr);
+        test::click(row);
+        ASSERT_TRUE(opener.waiting());
+        s->close(CloseReason::Dismissed);
+        test::flushDeletes();
+        if (!windowStays) host.reset();
+        opener.answer(false);
+        test::FakeAgentsHost& told = windowStays ? *host : primary;
+        EXPECT_TRUE(test::waitFor([&] { return told.flashes == said; }));
+        test::drainEvents();
+        EXPECT_EQ(told.flashes, said) << "once";
+        if (windowStays) {
+            EXPECT_EQ(primary.flashes, QStringList());
+        }
+    }
+    setPrimaryWindow(nullptr);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace quill::test {
 
@@ -44,6 +47,34 @@ private:
 
     QTemporaryDir bin_;
     EnvScope env_;
+};
+
+// An opener that holds each address until the test answers for it, so a
+// dialog or window can close while the answer is on its way. The openers
+// go again with the object.
+class HeldOpener {
+public:
+    HeldOpener() {
+        setUrlOpener([this](const QUrl& url, std::function<void(bool)> answer) {
+            asked << url.toString();
+            pending_ << std::move(answer);
+        });
+    }
+    ~HeldOpener() { setUrlOpener({}); }
+    HeldOpener(const HeldOpener&) = delete;
+    HeldOpener& operator=(const HeldOpener&) = delete;
+
+    bool waiting() const { return !pending_.isEmpty(); }
+    // Answers every address held so far: a browser took it or none did.
+    void answer(bool opened) {
+        for (const auto& a : std::exchange(pending_, {}))
+            a(opened);
+    }
+
+    QStringList asked;
+
+private:
+    QList<std::function<void(bool)>> pending_;
 };
 
 // What the stand-in does, for a table of tests: whether a browser takes

@@ -1,8 +1,10 @@
 #include "../settings/dialogs.h"
+#include "browserstandin.h"
 #include "events.h"
 #include "fakewindow.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/infosheet.h"
 #include "team/profilesheet.h"
 
@@ -158,6 +160,53 @@ TEST_F(ProfileSheet, GitHubPage) {
     test::click(test::buttonTitled(s, u"닫기"_s));
     EXPECT_EQ(Sheet::current(), nullptr);
     setUrlOpener({});
+}
+
+// An assigned-work row whose answer comes after its dialog closed says it
+// in the window the dialog belonged to, or in the primary window once that
+// one has gone too; a browser that took it is worth no word anywhere.
+TEST_F(ProfileSheet, AWorkRowClosedBeforeTheAnswerStillSaysIt) {
+    const struct {
+        const char* what;
+        bool windowStays, opens;
+        bool inWindow, inPrimary;
+    } cases[] = {
+        {"the dialog closed", true, false, true, false},
+        {"the window gone too", false, false, false, true},
+        {"a browser took it", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::HeldOpener opener;
+        auto window = std::make_unique<test::FakeTeamWindow>();
+        test::FakeTeamHost primary;
+        setPrimaryWindow(&primary);
+        QPointer<InfoSheet> s = openProfile(window.get(), u"jun"_s, QJsonObject());
+        const QList<LinkRow*> rows = s->panel()->findChildren<LinkRow*>();
+        ASSERT_FALSE(rows.isEmpty()) << "jun has assigned work";
+        const QString url = rows.first()->url();
+        test::click(rows.first());
+        ASSERT_TRUE(opener.waiting());
+        s->close(CloseReason::Dismissed);
+        test::flushDeletes();
+        if (!c.windowStays) window.reset();
+        opener.answer(c.opens);
+        const QStringList said{webOpenFailedText(url)};
+        if (c.inWindow) {
+            EXPECT_TRUE(test::waitFor([&] { return window->flashes == said; }));
+        }
+        if (c.inPrimary) {
+            EXPECT_TRUE(test::waitFor([&] { return primary.flashes == said; }));
+        }
+        test::drainEvents();
+        EXPECT_EQ(opener.asked, QStringList{url});
+        if (window) {
+            EXPECT_EQ(window->flashes, c.inWindow ? said : QStringList());
+        }
+        EXPECT_EQ(primary.flashes, c.inPrimary ? said : QStringList());
+        EXPECT_EQ(Sheet::current(), nullptr);
+    }
+    setPrimaryWindow(nullptr);
 }
 
 } // namespace

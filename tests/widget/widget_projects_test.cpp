@@ -1,3 +1,4 @@
+#include "browserstandin.h"
 #include "feed/rows.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
@@ -135,6 +136,24 @@ TEST_F(ProjectsWidgetTest, AProjectWindowKeepsItsProject) {
     ASSERT_FALSE(m.isEmpty());
     EXPECT_FALSE(m.last().title.endsWith(u" 창 따로 띄워 고정"_s));
     EXPECT_EQ(probe(p).projectBtn()->title(), u"team/web"_s);
+}
+
+// A project window closed while a browser's answer was on its way leaves
+// the word to the primary window.
+TEST_F(ProjectsWidgetTest, AClosedProjectWindowsLateFailureIsSaidInThePrimary) {
+    const QString url = u"https://github.com/team/web/pull/1287"_s;
+    test::HeldOpener opener;
+    Widget* p = w->openProjectWindow(u"team/web"_s, false);
+    openWebFrom(p, url);
+    ASSERT_TRUE(opener.waiting());
+    QPointer<Widget> gone(p);
+    p->closeWindow();
+    test::flushDeletes();
+    ASSERT_FALSE(gone);
+    opener.answer(false);
+    EXPECT_TRUE(test::waitFor([&] {
+        return probe(w).footer()->text() == T(webOpenFailedText(url));
+    })) << probe(w).footer()->text().toStdString();
 }
 
 TEST_F(ProjectsWidgetTest, ThePrimaryWindowSelectsAndOffersItsOwnWindow) {

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -558,6 +560,7 @@ TEST_F(SettingsTest, ADialogsControlsSpeakInTheDialogWhole) {
         GTEST_SKIP() << "a settings program is installed in a fixed folder";
     const QString failing = bin.path() + u"/gnome-control-center"_s;
     const QString autostart = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/autostart"_s;
+    const QString away = stateDir + u".away"_s;
     bool terminalStarts = true;
     setTerminalStarter([&terminalStarts](const QString&) { return terminalStarts; });
     const struct Restore {
@@ -616,6 +619,12 @@ TEST_F(SettingsTest, ADialogsControlsSpeakInTheDialogWhole) {
         {"the data folder with nothing to open it", [&] { return settingsOn(6); },
          [&](Sheet* s) { clickOn(s, u"데이터 폴더 열기"_s); },
          u"데이터 폴더를 열지 못함 · "_s + tilde(stateDir)},
+        {"the data folder not there", [&] { return settingsOn(6); },
+         [&](Sheet* s) {
+             ASSERT_TRUE(QDir().rename(stateDir, away));
+             clickOn(s, u"데이터 폴더 열기"_s);
+         },
+         u"폴더가 없음 · "_s + tilde(stateDir)},
         {"profile pictures fetched again", [&] { return settingsOn(6); },
          [&](Sheet* s) { clickOn(s, u"프로필 사진 다시 받기"_s); },
          u"프로필 사진을 다시 받는 중"_s},
@@ -664,6 +673,10 @@ TEST_F(SettingsTest, ADialogsControlsSpeakInTheDialogWhole) {
             test::flushDeletes();
             QFile::remove(failing);
             QFile::remove(autostart);
+            if (QFileInfo::exists(away)) {
+                QDir(stateDir).removeRecursively();
+                ASSERT_TRUE(QDir().rename(away, stateDir));
+            }
         }
     }
 }

@@ -1,6 +1,11 @@
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
+#include "foundation/process.h"
+#include "handoff/delivery.h"
+#include "handoff/focus.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "language.h"
 #include "platform/desktop.h"
 #include "widgettest.h"
 
@@ -29,6 +34,47 @@ TEST_F(WidgetTest, FlashLastsUntilATickAfterFiveSeconds) {
     w->tick();
     EXPECT_EQ(test::probe(w).flashUntil(), distantPast());
     EXPECT_EQ(test::probe(w).footer()->text(), normal);
+}
+
+// At 448 px, at the normal and the large text size and in both languages,
+// a message too long for the footer keeps what tells it apart: the number
+// at the end of an address, the first words of a hand-off's "window not
+// found" (footerLine's own table has the cases).
+TEST_F(WidgetTest, TheFooterKeepsWhatTellsAMessageApart) {
+    const QString run = u"https://github.com/trondel-team/api-gateway/actions/runs/1287654321"_s;
+    const QString failed =
+        focusNotFoundAfter(*handoffFailure({RunEnd::Exited, false, 3, QString()}, true));
+    for (const bool english : {false, true}) {
+        test::Language language(english);
+        const struct {
+            QString text, kept;
+        } cases[] = {
+            {webOpenFailedText(run), u"/runs/1287654321"_s},
+            {failed, english ? u" · Session window not found"_s : u" · 세션 창을 찾지 못함"_s},
+        };
+        for (const qint64 size : {1, 2}) {
+            SCOPED_TRACE(std::string(english ? "English" : "Korean") +
+                         (size == 2 ? ", large" : ""));
+            defaults().set(u"fontSize"_s, size);
+            auto* w = new Widget();
+            w->setPref(u"width"_s, 448);
+            w->show();
+            w->applyLook();
+            w->applyFrame(false);
+            ASSERT_EQ(test::probe(w).panel()->width(), 448);
+            Label* footer = test::probe(w).footer();
+            for (const auto& c : cases) {
+                w->flash(c.text);
+                const QStringList shown = footer->shownLines();
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_LE(QFontMetricsF(footer->font()).horizontalAdvance(shown[0]),
+                          footer->width());
+                EXPECT_TRUE(shown[0].contains(c.kept)) << shown[0].toStdString();
+            }
+            dispose(w);
+        }
+    }
+    defaults().set(u"fontSize"_s, 1);
 }
 
 TEST_F(WidgetTest, EscapeClearsSearchThenHides) {
