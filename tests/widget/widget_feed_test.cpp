@@ -71,6 +71,28 @@ protected:
         probe(w).tabBar()->setSelected(tabIndex(tab));
         w->render(false);
     }
+    // The keys of the cards that lie in the list's view now, wholly or in
+    // part, and of those of them drawn there.
+    struct InView {
+        QStringList all, drawn;
+        bool operator==(const InView&) const = default;
+        friend void PrintTo(const InView& v, std::ostream* os) {
+            *os << "in view ";
+            ::PrintTo(v.all, os);
+            *os << ", drawn ";
+            ::PrintTo(v.drawn, os);
+        }
+    };
+    static InView cardsInView(Widget* w) {
+        const QWidget* port = probe(w).scroll()->viewport();
+        const QRectF view(doc(w)->mapFrom(port, QPoint(0, 0)), port->size());
+        InView in;
+        for (const PendingCard& c : probe(w).cards().cards())
+            if (c.first.intersects(view)) in.all << c.second->key;
+        for (CardView* c : probe(w).cards().live())
+            if (c->isVisible() && QRectF(c->geometry()).intersects(view)) in.drawn << c->row->key;
+        return in;
+    }
 };
 
 TEST_F(FeedRenderTest, FeedTabsShowCardsAndTheFooterCountsThem) {
@@ -177,6 +199,36 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     for (CardView* c : cards(w))
         EXPECT_TRUE(inBand(c->geometry(), cardBand(at, H)));
     setUrlOpener({});
+}
+
+// The panel takes its automatic height only after its first render, and a
+// hand or a screen may make it taller later, with no scroll: every card
+// then in view, even in part, is drawn at once, as a render would draw it.
+TEST_F(FeedRenderTest, EveryCardInViewIsDrawnOnceThePanelGrows) {
+    useFeed(longFeed(300));
+    auto* w = new Widget();
+    w->show();
+    showTab(w, Tab::Inbox);
+    const QRectF was = w->panelFrame();
+    QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
+    const struct {
+        double scrolled; // of the list's whole length
+        double taller;
+    } cases[] = {{0, 500}, {0, 1500}, {0.5, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scrolled << " down, " << c.taller << " taller");
+        w->setPanelFrame(was);
+        w->render(false);
+        bar->setValue(int(bar->maximum() * c.scrolled));
+        // Taller downwards, as the automatic height grows it.
+        w->setPanelFrame(was.adjusted(0, -c.taller, 0, 0));
+        w->layout();
+        const InView grown = cardsInView(w);
+        ASSERT_GT(grown.all.size(), 3);
+        EXPECT_EQ(grown.drawn, grown.all);
+        w->render(true);
+        EXPECT_EQ(cardsInView(w), grown) << "a render again draws what the first one did";
+    }
 }
 
 // With the preference to open items in the browser, a clicked card counts
