@@ -3,6 +3,7 @@
 #include "feed/itemmenus.h"
 #include "feed/threadref.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -214,7 +215,8 @@ QString cleanedBody(const QString& body) {
     const auto it = done.constFind(body.constData());
     if (it != done.constEnd() && it->first.size() == body.size()) return it->second;
     if (done.size() >= 4096) done.clear();
-    QString cleaned = cleanBody(body);
+    // The item's own words: shown as they are, never read as the interface's.
+    QString cleaned = verbatim(cleanBody(body));
     done.insert(body.constData(), {body, cleaned});
     return cleaned;
 }
@@ -324,7 +326,7 @@ RowRef sentRowIn(const Lists& lists, qsizetype at) {
                                      item.title.value_or(QString()));
     row->metaKeep = item.kind;
     row->date = parseDate(item.time);
-    row->body = item.body;
+    if (item.body) row->body = verbatim(*item.body);
     QStringList labels;
     for (const QList<QString>& entry : status) {
         labels.append(entry.value(0));

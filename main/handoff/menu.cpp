@@ -71,8 +71,9 @@ Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host)
     const HandoffTarget& primary = targets.first();
 
     Menu menu;
-    // The label is translated before the arrow joins it, as the submenus' labels are.
-    menu.append(headerItem(u"→ "_s + T(targetLabel(primary, ctx.harnesses))));
+    // The label is translated before the arrow joins it, as the submenus'
+    // labels are, and kept from a second translation after.
+    menu.append(headerItem(u"→ "_s + verbatim(T(targetLabel(primary, ctx.harnesses)))));
     menu.append(scenarioEntries(item, list, primary, host, true));
     menu.append(separatorItem());
 

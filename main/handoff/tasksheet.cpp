@@ -183,15 +183,15 @@ void TaskSheet::setTarget(const TaskTarget& t) {
 void TaskSheet::refresh() {
     if (!target_.session) {
         const QString name = harnessNameIn(env_.harnesses, target_.harness);
-        targetBtn_->setTitle(u"새 "_s + name + u" 세션 (터미널)"_s);
+        targetBtn_->setTitle(u"새 "_s + verbatim(name) + u" 세션 (터미널)"_s);
         targetBtn_->setDot(std::nullopt);
         targetBtn_->setSymbol(u"plus.rectangle.on.rectangle"_s);
         note_->setColor(Tint(SysColor::SecondaryLabel));
-        note_->setText(u"터미널 새 창에서 프로젝트 폴더로 "_s + name + u"를 시작함"_s);
+        note_->setText(u"터미널 새 창에서 프로젝트 폴더로 "_s + verbatim(name) + u"를 시작함"_s);
     } else {
         const Session& s = *target_.session;
         const bool busy = s.status == u"busy"_s;
-        targetBtn_->setTitle(s.name + u"  ·  "_s + (busy ? u"작업 중"_s : u"대기"_s));
+        targetBtn_->setTitle(verbatim(s.name) + u"  ·  "_s + (busy ? u"작업 중"_s : u"대기"_s));
         targetBtn_->setDot(Tint(busy ? SysColor::Green : SysColor::Gray));
         targetBtn_->setSymbol(std::nullopt);
         if (busy) {

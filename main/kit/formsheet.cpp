@@ -442,7 +442,9 @@ void FormSheet::fail(const QString& message) {
     sendBtn_->setEnabled(true);
     sendBtn_->setAlpha(1);
     note_->setColor(Tint(SysColor::Red));
-    const QString shown = message.isEmpty() ? u"실패"_s : graphemeLeft(message, 220);
+    // Cut as it reads, so a part kept as it came is never cut open; kept
+    // from a second translation after.
+    const QString shown = verbatim(graphemeLeft(T(message.isEmpty() ? u"실패"_s : message), 220));
     note_->setText(shown);
     // Cut at three lines, the whole failure is still there to read.
     const QStringList lines = note_->shownLines();

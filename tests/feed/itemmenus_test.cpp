@@ -208,7 +208,7 @@ TEST_F(ItemMenusTest, BrowserEntryMarksReadUnlessNoBrowserOpenedIt) {
     test::drainEvents();
     EXPECT_EQ(opened, QStringList{pr12});
     EXPECT_FALSE(host->calls.contains(u"markRead "_s + page.key));
-    EXPECT_EQ(host->flashes, QStringList{webOpenFailedText(pr12)});
+    EXPECT_EQ(host->flashes, QStringList{T(webOpenFailedText(pr12))});
 
     opened.clear();
     host->flashes.clear();

@@ -4,6 +4,7 @@
 #include "feed/folds.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/card.h"
 #include "kit/charts.h"
@@ -256,13 +257,13 @@ TEST_F(FeedRenderTest, AClickedCardIsReadOnlyOnceABrowserOpenedIt) {
             EXPECT_TRUE(test::waitFor([&] { return store().read().contains(key); }));
             EXPECT_TRUE(card && card->shownAsRead());
         } else {
-            EXPECT_TRUE(test::waitFor([&] { return footer->text() == webOpenFailedText(url); }))
+            EXPECT_TRUE(test::waitFor([&] { return footer->text() == T(webOpenFailedText(url)); }))
                 << footer->text().toStdString();
         }
         EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(store().read().contains(key), c.opens);
         EXPECT_EQ(card && card->hasDot(), !c.opens);
-        EXPECT_EQ(footer->text() == webOpenFailedText(url), !c.opens);
+        EXPECT_EQ(footer->text() == T(webOpenFailedText(url)), !c.opens);
         EXPECT_EQ(browser.given(), c.status ? QStringList{u'[' + url + u']'} : QStringList())
             << "the address alone";
         dispose(w);
