@@ -134,29 +134,40 @@ bool marked(QStringView s) {
     return false;
 }
 
+QString withoutMarks(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s)
+        if (c.unicode() != isolateOpen && c.unicode() != isolateClose) out += c;
+    return out;
+}
+
 // The text with each outside part replaced by its stand-in, the parts in
-// `held`. A mark without its partner is dropped; parts past the stand-ins
-// there are stay in place, as plain text.
+// `held`; a mark without its partner, or inside a part, is dropped. A stand-in's own code in
+// the text is held as a part too, so it comes back as it was. With more
+// parts than stand-ins the text is read whole, without its marks.
 QString hold(QStringView s, QStringList& held) {
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        if (c == isolateClose) continue;
-        if (c != isolateOpen) {
-            out += s[i];
+        qsizetype from = i, size = 1;
+        if (c == isolateOpen) {
+            const qsizetype close = s.indexOf(QChar(isolateClose), i + 1);
+            if (close < 0) continue;
+            from = i + 1;
+            size = close - i - 1;
+            i = close;
+        } else if (c < heldFirst || c >= heldFirst + heldMax) {
+            if (c != isolateClose) out += s[i];
             continue;
         }
-        const qsizetype close = s.indexOf(QChar(isolateClose), i + 1);
-        if (close < 0) continue;
-        const QStringView part = s.sliced(i + 1, close - i - 1);
-        if (held.size() < heldMax) {
-            out += QChar(char16_t(heldFirst + held.size()));
-            held.append(part.toString());
-        } else {
-            out += part;
+        if (held.size() == heldMax) {
+            held.clear();
+            return withoutMarks(s);
         }
-        i = close;
+        out += QChar(char16_t(heldFirst + held.size()));
+        held.append(withoutMarks(s.sliced(from, size)));
     }
     return out;
 }
@@ -394,13 +405,7 @@ bool en() {
 }
 
 QString verbatim(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QChar(isolateOpen);
-    for (const QChar c : text)
-        if (c.unicode() != isolateOpen && c.unicode() != isolateClose) out += c;
-    out += QChar(isolateClose);
-    return out;
+    return QChar(isolateOpen) + withoutMarks(text) + QChar(isolateClose);
 }
 
 QString t(const QString& s, int depth) {

@@ -385,13 +385,17 @@ TEST_F(I18nTest, OutsideTextStaysWhole) {
         {u"알림\u2068"_s, u"Inbox"_s},
         {u"\u2069설정"_s, u"Settings"_s},
     });
-    // Far more parts than a message holds.
+    // A code the translation stands parts in with, in the program's own text.
+    EXPECT_EQ(T(u"\uFDD0 · "_s + V(u"a"_s) + u" · 알림"_s), u"\uFDD0 · a · Inbox"_s);
+    // Far more parts than a message holds stay whole; past that many the
+    // text is read as a whole, without its marks.
     QString many, want;
     for (int i = 0; i < 32; ++i) {
         many += V(u"알림 · "_s + QString::number(i)) + u" · "_s;
         want += u"알림 · "_s + QString::number(i) + u" · "_s;
     }
     EXPECT_EQ(T(many + u"설정"_s), want + u"Settings"_s);
+    EXPECT_EQ(T(many + V(u"알림"_s)), want.replace(u"알림"_s, u"Inbox"_s) + u"Inbox"_s);
     // One cache entry for the message, whatever names it carries.
     I18n::reset(true, QByteArray(R"({"「{}」 세션을 터미널에서 이어서 열었음": "Resumed “{}”"})"));
     T(resumed(u"a"_s));
