@@ -108,7 +108,8 @@ QJsonObject commitPayload(const Commit& c) {
 }
 
 QString commitHeading(const Commit& c, const QString& me) {
-    return u"커밋 "_s + shortSha(c) + u" · "_s + shortRepo(commitProject(c), me) + u'\n' + c.msg;
+    return u"커밋 "_s + shortSha(c) + u" · "_s + verbatim(shortRepo(commitProject(c), me)) + u'\n' +
+           verbatim(c.msg);
 }
 
 QString pushInstruction(const Commit& c) {

@@ -217,9 +217,10 @@ FormSheet* openPRForm(const QString& dir, const QString& repo, const QString& ba
     };
     auto* form = new FormSheet(
         host->sheetHost(), u"arrow.triangle.pull"_s, Tint(SysColor::Purple), u"PR 만들기"_s,
-        shortRepo(repo, e.me) + u" · "_s + branch + u" → "_s + base, repo,
-        name + u" · "_s + tilde(dir), {{u"바로 열기"_s, u"open"_s}, {u"초안(draft)"_s, u"draft"_s}},
-        fields, u"본문"_s, body, u"변경 내용"_s,
+        verbatim(shortRepo(repo, e.me)) + u" · "_s + verbatim(branch) + u" → "_s + verbatim(base),
+        repo, verbatim(name) + u" · "_s + verbatim(tilde(dir)),
+        {{u"바로 열기"_s, u"open"_s}, {u"초안(draft)"_s, u"draft"_s}}, fields, u"본문"_s, body,
+        u"변경 내용"_s,
         u"올리지 않은 커밋이 있으면 먼저 push 함 · 저장소의 PR 워크플로(Actions)가 돌 수 있음"_s,
         u"PR 만들기"_s,
         [ref, dir, repo, branch, base, e](FormSheet* f, const FormSheet::Values& v) {

@@ -84,7 +84,7 @@ QJsonObject sessionPayload(const Session& session) {
 }
 
 QString sessionHeading(const Session& session) {
-    return session.name + u'\n' + tilde(session.cwd);
+    return verbatim(session.name) + u'\n' + verbatim(tilde(session.cwd));
 }
 
 QString keptOpen(const QString& line) {

@@ -41,7 +41,8 @@ void sendItemTask(const Item& item, const Opt<Session>& session, const QString& 
 } // namespace
 
 QString itemHeading(const Item& item, const QString& me) {
-    return item.kind + u" · "_s + shortRepo(item.repo, me) + u'\n' + item.title.value_or(QString());
+    return item.kind + u" · "_s + verbatim(shortRepo(item.repo, me)) + u'\n' +
+           verbatim(item.title.value_or(QString()));
 }
 
 QList<HandoffTarget> otherTargets(const QList<HandoffTarget>& targets, const Item& item,

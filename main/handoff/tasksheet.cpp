@@ -67,7 +67,8 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     headingBox_->setBackground(Tint(SysColor::Label, 0.05));
     double inner = 10;
     if (!project_.isEmpty()) {
-        Flipped* chip = chipView(shortRepo(project_, env_.me), projectColor(project_), true, 340);
+        Flipped* chip =
+            chipView(verbatim(shortRepo(project_, env_.me)), projectColor(project_), true, 340);
         chip->setParent(headingBox_);
         setFrame(chip, QRectF(12, 10, chip->width(), chip->height()));
         inner = 10 + chip->height() + 6;
@@ -76,7 +77,7 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     if (!parts.isEmpty()) {
         QString first = parts.first();
         // The chip already names the project.
-        if (!project_.isEmpty()) first.remove(u" · "_s + shortRepo(project_, env_.me));
+        if (!project_.isEmpty()) first.remove(u" · "_s + verbatim(shortRepo(project_, env_.me)));
         Label* l =
             makeLabel(first, 11, Weight::Medium, Tint(SysColor::SecondaryLabel), 1, headingBox_);
         const double h = std::ceil(l->fittingSize().height());

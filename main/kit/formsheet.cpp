@@ -214,7 +214,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
         box->setBackground(Tint(SysColor::Label, 0.05));
         double i = 10;
         if (project && !project->isEmpty()) {
-            Flipped* chip = chipView(shortRepo(*project), projectColor(*project), true, 360);
+            Flipped* chip =
+                chipView(verbatim(shortRepo(*project)), projectColor(*project), true, 360);
             chip->setParent(box);
             setFrame(chip, QRectF(12, 10, chip->width(), chip->height()));
             i = chip->height() + 16;

@@ -392,7 +392,7 @@ TEST_F(LocalRowsTest, CommitPillRule) {
     ASSERT_EQ(host->tasks.size(), 1);
     EXPECT_EQ(host->tasks[0].session, maker);
     EXPECT_EQ(host->tasks[0].prefill, u"0123456 커밋 push 해 줘"_s);
-    EXPECT_EQ(host->tasks[0].heading, u"커밋 0123456 · tool\nFix Login"_s);
+    EXPECT_EQ(test::shown(host->tasks[0].heading), u"커밋 0123456 · tool\nFix Login"_s);
     EXPECT_EQ(host->tasks[0].payload, (QJsonObject{{u"kind"_s, u"커밋"_s},
                                                    {u"repo"_s, u"acme/tool"_s},
                                                    {u"title"_s, u"Fix Login"_s},

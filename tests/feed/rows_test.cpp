@@ -575,7 +575,7 @@ TEST_F(RowsTest, SentRowPill) {
     EXPECT_EQ(r->actions[0].symbol, u"sparkles"_s);
     r->actions[0].run(nullptr);
     EXPECT_EQ(host->calls, (QStringList{u"sessionMenu /w/tool me/tool"_s, u"popUp session"_s}));
-    EXPECT_EQ(host->heading, u"PR · tool\nParser"_s);
+    EXPECT_EQ(test::shown(host->heading), u"PR · tool\nParser"_s);
     EXPECT_EQ(host->payload.value(u"url"_s).toString(), pr12);
     EXPECT_FALSE(host->after);
 

@@ -3,6 +3,7 @@
 #include "handoff/delivery.h"
 #include "handoff/focus.h"
 #include "handoff/localmenus.h"
+#include "handoff/menu.h"
 #include "handoff/scenario.h"
 #include "handoff/task.h"
 #include "language.h"
@@ -342,6 +343,17 @@ TEST(HandoffAnswer, OutsideTextStaysWholeInEnglish) {
          }},
         {"a session in the task menu",
          [&](const QString& x) { return sessionMenuTitle(session(x), u"me"_s); }},
+        {"the task dialog's heading of an item",
+         [](const QString& x) {
+             return itemHeading(Item{.key = u"k"_s, .kind = u"리뷰 요청"_s, .repo = x, .title = x},
+                                u"me"_s);
+         }},
+        {"the task dialog's heading of a session",
+         [&](const QString& x) {
+             Session s = session(x);
+             s.cwd = u"/w/"_s + x;
+             return sessionHeading(s);
+         }},
     };
     for (const auto& c : cases)
         EXPECT_EQ(test::misread(c.build, c.oneLine), QStringList{}) << c.what;

@@ -151,7 +151,9 @@ TEST_F(TaskSheetTest, HeadingBox) {
     const Case cases[] = {
         {u""_s, {}, 0, 0, 20.0},
         {u"작업 · 메모"_s, {}, 1, 0, std::nullopt},
-        {u"리뷰 요청 · web\n로그인 고침"_s, itemPayload(), 2, 1, std::nullopt},
+        // As the program writes a heading: the project and the title kept as they are.
+        {u"리뷰 요청 · "_s + verbatim(u"web"_s) + u'\n' + verbatim(u"로그인 고침"_s), itemPayload(),
+         2, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         TaskSheet* s =
