@@ -1,5 +1,6 @@
 #include "compose.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 
@@ -28,11 +29,11 @@ Opt<QString> itemQuote(const Item& item) {
 
 Opt<QString> replyContext(const Opt<QString>& title, const Opt<QString>& quote) {
     QStringList parts;
-    if (title) parts.append(*title);
-    if (quote) parts.append(*quote);
-    const QString text = parts.join(u'\n');
-    if (text.isEmpty()) return std::nullopt;
-    return text;
+    // The item's own words, shown as they are.
+    for (const Opt<QString>& part : {title, quote})
+        if (part && !part->isEmpty()) parts.append(verbatim(*part));
+    if (parts.isEmpty()) return std::nullopt;
+    return parts.join(u'\n');
 }
 
 QString replySubtitle(const ThreadRef& ref, const QString& me) {

@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/formsheet.h"
 
@@ -25,7 +26,7 @@ void send(FormSheet* form, const GhSend& cmd, const HostRef<FeedHost>& host, con
     runOut(ghPath, cmd.args, std::nullopt,
            [f = QPointer<FormSheet>(form), host, item, doneText](bool ok, const QString& out) {
                if (!ok) {
-                   if (f) f->fail(out);
+                   if (f) f->fail(verbatim(out));
                    return;
                }
                if (f) f->close(CloseReason::Done);

@@ -2,6 +2,7 @@
 
 #include "feed/threadref.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "handoff/menu.h"
@@ -101,10 +102,10 @@ Menu notifMenu(const Item& item, const FeedView& view, FeedHost* host) {
 
     if (item.who && !item.who->endsWith(u"[bot]"_s)) {
         const QString who = *item.who;
-        m.append(menuItem(who + u" 프로필"_s, u"person.crop.circle"_s, false, true,
+        m.append(menuItem(verbatim(who) + u" 프로필"_s, u"person.crop.circle"_s, false, true,
                           [who, h = HostRef(host)] { openWebFrom(h.get(), profileAddress(who)); }));
-        m.append(menuItem(who + u" 것만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
-                          withHost(host, [who](FeedHost* h) {
+        m.append(menuItem(verbatim(who) + u" 것만 보기"_s, u"line.3.horizontal.decrease"_s, false,
+                          true, withHost(host, [who](FeedHost* h) {
                               const Tab tab = h->currentTab();
                               TabState s = h->state(tab);
                               s.facets.insert(u"who"_s, who);

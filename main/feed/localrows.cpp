@@ -1,5 +1,6 @@
 #include "localrows.h"
 
+#include "foundation/i18n.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -30,11 +31,11 @@ RowRef sessionRow(const Session& s, const LocalView& view, LocalHost* host) {
     const bool busy = s.status == u"busy"_s;
     const QString project = localProject(s);
     const bool branch = s.branch && !s.branch->isEmpty();
-    auto row =
-        std::make_shared<Row>(u"s:"_s + QString::number(s.pid), project,
-                              busy ? Leading::Symbol{u"bolt.fill"_s, SysColor::Green}
-                                   : Leading::Symbol{u"moon.zzz.fill"_s, SysColor::Gray},
-                              tilde(s.cwd) + (branch ? u" · "_s + *s.branch : QString()), s.name);
+    auto row = std::make_shared<Row>(
+        u"s:"_s + QString::number(s.pid), project,
+        busy ? Leading::Symbol{u"bolt.fill"_s, SysColor::Green}
+             : Leading::Symbol{u"moon.zzz.fill"_s, SysColor::Gray},
+        verbatim(tilde(s.cwd)) + (branch ? u" · "_s + verbatim(*s.branch) : QString()), s.name);
     if (s.updated && std::isfinite(*s.updated) && *s.updated > 0)
         row->date = dateFromEpoch(*s.updated);
 
@@ -107,7 +108,8 @@ QJsonObject commitPayload(const Commit& c) {
 }
 
 QString commitHeading(const Commit& c, const QString& me) {
-    return u"커밋 "_s + shortSha(c) + u" · "_s + shortRepo(commitProject(c), me) + u'\n' + c.msg;
+    return u"커밋 "_s + shortSha(c) + u" · "_s + verbatim(shortRepo(commitProject(c), me)) + u'\n' +
+           verbatim(c.msg);
 }
 
 QString pushInstruction(const Commit& c) {
@@ -129,11 +131,13 @@ RowRef commitRow(const Commit& c, const LocalView& view, LocalHost* host) {
     Leading leading = state == u"pushed"_s  ? Leading::Symbol{u"checkmark"_s, SysColor::Green}
                       : state == u"local"_s ? Leading::Symbol{u"arrow.up"_s, SysColor::Orange}
                                             : Leading::Symbol{u"questionmark"_s, SysColor::Gray};
-    auto row =
-        std::make_shared<Row>(u"c:"_s + c.sha, project, std::move(leading),
-                              branch ? *c.branch + u" · "_s + shortSha(c) : shortSha(c), c.msg);
+    auto row = std::make_shared<Row>(
+        u"c:"_s + c.sha, project, std::move(leading),
+        branch ? verbatim(*c.branch) + u" · "_s + shortSha(c) : shortSha(c), c.msg);
     row->date = parseDate(c.time);
-    row->body = u"만든 세션 · "_s + label;
+    // The session's own name as it is; the label for one without a name
+    // is the interface's.
+    row->body = u"만든 세션 · "_s + (c.session_name ? verbatim(*c.session_name) : label);
 
     // Looked up now: a maker that ends after this render is offered until the next.
     const Opt<Session> live = commitSession(c, view.live);

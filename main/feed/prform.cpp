@@ -2,6 +2,7 @@
 
 #include "feed/threadref.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/formsheet.h"
 
@@ -39,13 +40,13 @@ void sendPR(FormSheet* form, const FormSheet::Values& v, const HostRef<LocalHost
         // A form closed while pushing is a change of mind: no pull request.
         if (!f) return;
         if (!ok) {
-            f->fail(u"push 실패: "_s + out);
+            f->fail(u"push 실패: "_s + verbatim(out));
             return;
         }
         f->busy(true, u"PR 만드는 중…"_s);
         runOut(env.gh, create, dir, [f, ref](bool created, QString output) {
             if (!created) {
-                if (f) f->fail(output);
+                if (f) f->fail(verbatim(output));
                 return;
             }
             if (f) f->close(CloseReason::Done);
@@ -149,7 +150,8 @@ PRText textFrom(const QString& output) {
 Opt<QString> prRefusal(const QString& repo, const QString& branch, const QString& base) {
     if (!threadRefRepoOK(repo)) return u"저장소 이름이 올바르지 않아 PR 을 만들 수 없음"_s;
     if (branch.isEmpty()) return u"브랜치를 모름 에서는 PR 을 만들 수 없음"_s;
-    if (branch == base) return u"기준 브랜치("_s + base + u") 에서는 PR 을 만들 수 없음"_s;
+    if (branch == base)
+        return u"기준 브랜치("_s + verbatim(base) + u") 에서는 PR 을 만들 수 없음"_s;
     return std::nullopt;
 }
 
@@ -158,7 +160,7 @@ QString createdAddress(const QString& output) {
 }
 
 QString createdText(const QString& address) {
-    return u"PR 을 만들었음 · "_s + address;
+    return u"PR 을 만들었음 · "_s + verbatim(address);
 }
 
 void composePR(const QString& dir, const QString& repo, const Opt<QString>& branch,
@@ -215,9 +217,10 @@ FormSheet* openPRForm(const QString& dir, const QString& repo, const QString& ba
     };
     auto* form = new FormSheet(
         host->sheetHost(), u"arrow.triangle.pull"_s, Tint(SysColor::Purple), u"PR 만들기"_s,
-        shortRepo(repo, e.me) + u" · "_s + branch + u" → "_s + base, repo,
-        name + u" · "_s + tilde(dir), {{u"바로 열기"_s, u"open"_s}, {u"초안(draft)"_s, u"draft"_s}},
-        fields, u"본문"_s, body, u"변경 내용"_s,
+        verbatim(shortRepo(repo, e.me)) + u" · "_s + verbatim(branch) + u" → "_s + verbatim(base),
+        repo, verbatim(name) + u" · "_s + verbatim(tilde(dir)),
+        {{u"바로 열기"_s, u"open"_s}, {u"초안(draft)"_s, u"draft"_s}}, fields, u"본문"_s, body,
+        u"변경 내용"_s,
         u"올리지 않은 커밋이 있으면 먼저 push 함 · 저장소의 PR 워크플로(Actions)가 돌 수 있음"_s,
         u"PR 만들기"_s,
         [ref, dir, repo, branch, base, e](FormSheet* f, const FormSheet::Values& v) {

@@ -3,6 +3,7 @@
 #include "feed/itemmenus.h"
 #include "feed/threadref.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -170,8 +171,7 @@ QList<RowAction> notifActions(const Context& ctx, bool hasThread, bool isPinned)
                     FeedHost* host = ctx.host();
                     if (!host) return;
                     const Item& item = ctx.item();
-                    const QString heading = item.kind + u" · "_s + shortRepo(item.repo, ctx.me()) +
-                                            u'\n' + item.title.value_or(QString());
+                    const QString heading = itemHeading(item, ctx.me());
                     auto after = [ctx] {
                         if (FeedHost* x = ctx.host()) x->markRead(ctx.item());
                     };
@@ -214,7 +214,8 @@ QString cleanedBody(const QString& body) {
     const auto it = done.constFind(body.constData());
     if (it != done.constEnd() && it->first.size() == body.size()) return it->second;
     if (done.size() >= 4096) done.clear();
-    QString cleaned = cleanBody(body);
+    // The item's own words: shown as they are, never read as the interface's.
+    QString cleaned = verbatim(cleanBody(body));
     done.insert(body.constData(), {body, cleaned});
     return cleaned;
 }
@@ -324,7 +325,7 @@ RowRef sentRowIn(const Lists& lists, qsizetype at) {
                                      item.title.value_or(QString()));
     row->metaKeep = item.kind;
     row->date = parseDate(item.time);
-    row->body = item.body;
+    if (item.body) row->body = verbatim(*item.body);
     QStringList labels;
     for (const QList<QString>& entry : status) {
         labels.append(entry.value(0));

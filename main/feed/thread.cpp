@@ -1,6 +1,7 @@
 #include "thread.h"
 
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -256,11 +257,12 @@ Opt<ThreadSheet> threadSheet(const ThreadRef& ref, const ThreadReads& reads,
 }
 
 QString threadLoadingText(const ThreadRef& ref, const QString& me) {
-    return shortRepo(ref.repo, me) + u" #"_s + QString::number(ref.number) + u" 불러오는 중"_s;
+    return verbatim(shortRepo(ref.repo, me)) + u" #"_s + QString::number(ref.number) +
+           u" 불러오는 중"_s;
 }
 
 QString loadFailedText(const QString& output) {
-    return u"불러오지 못함 · "_s + graphemeLeft(output, 80);
+    return u"불러오지 못함 · "_s + verbatim(graphemeLeft(output, 80));
 }
 
 Opt<QString> openThreadsPath(const QString& repo) {
@@ -291,7 +293,7 @@ OpenThreads openThreads(const QList<QJsonObject>& list, const ThreadInput& in) {
 }
 
 QString openThreadsLoadingText(const QString& repo, const QString& me) {
-    return shortRepo(repo, me) + u" 열린 PR·이슈 불러오는 중"_s;
+    return verbatim(shortRepo(repo, me)) + u" 열린 PR·이슈 불러오는 중"_s;
 }
 
 QString pullsPage(const QString& repo) {

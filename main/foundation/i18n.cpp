@@ -120,6 +120,72 @@ char32_t scalarAt(QStringView s, qsizetype& i) {
     return u;
 }
 
+constexpr char16_t isolateOpen = 0x2068;  // FIRST STRONG ISOLATE
+constexpr char16_t isolateClose = 0x2069; // POP DIRECTIONAL ISOLATE
+// While a text is translated, each outside part of it stands in as one of
+// the noncharacters U+FDD0..U+FDEF: no Hangul, separator, brace or digit
+// the cascade could read, and one code unit that no template can cut.
+constexpr char16_t heldFirst = 0xFDD0;
+constexpr qsizetype heldMax = 32;
+
+bool marked(QStringView s) {
+    for (const QChar c : s)
+        if (c.unicode() == isolateOpen || c.unicode() == isolateClose) return true;
+    return false;
+}
+
+QString withoutMarks(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s)
+        if (c.unicode() != isolateOpen && c.unicode() != isolateClose) out += c;
+    return out;
+}
+
+// The text with each outside part replaced by its stand-in, the parts in
+// `held`; a mark without its partner, or inside a part, is dropped. A stand-in's own code in
+// the text is held as a part too, so it comes back as it was. With more
+// parts than stand-ins the text is read whole, without its marks.
+QString hold(QStringView s, QStringList& held) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        qsizetype from = i, size = 1;
+        if (c == isolateOpen) {
+            const qsizetype close = s.indexOf(QChar(isolateClose), i + 1);
+            if (close < 0) continue;
+            from = i + 1;
+            size = close - i - 1;
+            i = close;
+        } else if (c < heldFirst || c >= heldFirst + heldMax) {
+            if (c != isolateClose) out += s[i];
+            continue;
+        }
+        if (held.size() == heldMax) {
+            held.clear();
+            return withoutMarks(s);
+        }
+        out += QChar(char16_t(heldFirst + held.size()));
+        held.append(withoutMarks(s.sliced(from, size)));
+    }
+    return out;
+}
+
+// The outside parts back in place of their stand-ins.
+QString release(QStringView s, const QStringList& held) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const qsizetype n = qsizetype(c.unicode()) - heldFirst;
+        if (n >= 0 && n < held.size())
+            out += held[n];
+        else
+            out += c;
+    }
+    return out;
+}
+
 int hangulCount(QStringView s) {
     int n = 0;
     for (qsizetype i = 0; i < s.size(); ++i)
@@ -338,7 +404,22 @@ bool en() {
     return enOf(core());
 }
 
+QString verbatim(const QString& text) {
+    return QChar(isolateOpen) + withoutMarks(text) + QChar(isolateClose);
+}
+
 QString t(const QString& s, int depth) {
+    if (marked(s)) {
+        // An outside text alone, as a card's body: nothing to translate.
+        if (s.front() == QChar(isolateOpen) && s.back() == QChar(isolateClose) &&
+            s.lastIndexOf(QChar(isolateOpen)) == 0 &&
+            s.indexOf(QChar(isolateClose)) == s.size() - 1)
+            return s.sliced(1, s.size() - 2);
+        // Translated with stand-ins, so the cache keeps one entry for a
+        // message whatever names it carries.
+        QStringList held;
+        return release(t(hold(s, held), depth), held);
+    }
     Core& c = core();
     if (!enOf(c) || s.isEmpty() || !hasHangul(s)) return s;
     {

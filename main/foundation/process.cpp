@@ -428,7 +428,7 @@ QString webOpenFailedText(const QString& address) {
         if (shown.endsWith(u'/')) shown.chop(1);
         if (shown.isEmpty()) shown = url.host();
     }
-    return u"웹 브라우저로 열지 못함 · "_s + shown;
+    return u"웹 브라우저로 열지 못함 · "_s + verbatim(shown);
 }
 
 void openLocalFolder(const QString& dir, std::function<void(bool)> done) {

@@ -1,5 +1,6 @@
 #include "agentrows.h"
 
+#include "foundation/i18n.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "handoff/target.h"
@@ -19,9 +20,9 @@ RowRef agentRow(const AgentInfo& a, const LocalView& view, LocalHost* host) {
     const QString project = localProject(a);
     const QString harness = harnessNameIn(view.harnesses, a.harness);
     const Opt<QString> model = shortModel(a.model);
-    QStringList meta{harness};
+    QStringList meta{verbatim(harness)};
     for (const Opt<QString>& part : {model, a.mode})
-        if (part && !part->isEmpty()) meta << *part;
+        if (part && !part->isEmpty()) meta << verbatim(*part);
     auto row =
         std::make_shared<Row>(u"a:"_s + a.id, project, Leading::Symbol{style.symbol, style.color},
                               meta.join(u" · "_s), a.name);

@@ -136,15 +136,15 @@ QStringList handoffScriptArgs(const QString& tools, const QString& payloadPath) 
 }
 
 QString passingText(const QString& name, const QString& title) {
-    return u"「"_s + name + u"」 세션에 넘기는 중 · "_s + title;
+    return u"「"_s + verbatim(name) + u"」 세션에 넘기는 중 · "_s + title;
 }
 
 QString resumedText(const QString& name, const QString& title) {
-    return u"「"_s + name + u"」 세션을 터미널에서 이어 열고 넘김 · "_s + title;
+    return u"「"_s + verbatim(name) + u"」 세션을 터미널에서 이어 열고 넘김 · "_s + title;
 }
 
 QString openedText(const QString& harnessName, const QString& title) {
-    return u"새 "_s + harnessName + u" 세션을 열어 넘김 · "_s + title;
+    return u"새 "_s + verbatim(harnessName) + u" 세션을 열어 넘김 · "_s + title;
 }
 
 namespace {
@@ -160,7 +160,7 @@ QString failedText(const QString& output) {
     const QString line = lastLine(output);
     // A script that says nothing still gets a reason.
     if (line.isEmpty()) return u"넘기지 못함 · 스크립트가 답하지 않음"_s;
-    return u"넘기지 못함 · "_s + graphemeLeft(line, 90);
+    return u"넘기지 못함 · "_s + verbatim(graphemeLeft(line, 90));
 }
 
 QString writeFailedText() {
@@ -172,7 +172,7 @@ QString startFailedText() {
 }
 
 QString scriptMissingText(const QString& tools) {
-    return u"넘기지 못함 · 스크립트가 없음: "_s + tilde(handoffScript(tools));
+    return u"넘기지 못함 · 스크립트가 없음: "_s + verbatim(tilde(handoffScript(tools)));
 }
 
 Opt<QString> handoffAnswer(const QString& output) {
@@ -187,11 +187,12 @@ Opt<QString> handoffAnswer(const QString& output) {
 
 QString answerText(const QString& output, const QString& name, const QString& title) {
     const Opt<QString> how = handoffAnswer(output);
-    if (how == u"typed"_s) return u"「"_s + name + u"」 세션에 바로 넘김 · "_s + title;
+    if (how == u"typed"_s) return u"「"_s + verbatim(name) + u"」 세션에 바로 넘김 · "_s + title;
     if (how == u"inbox"_s)
-        return u"「"_s + name + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s + title;
+        return u"「"_s + verbatim(name) + u"」 작업 중 · 다음 도구 실행 때 이어서 처리 · "_s +
+               title;
     if (how == u"clip"_s)
-        return u"요청 한 줄을 복사함 · 「"_s + name + u"」 창에서 Ctrl+Shift+V·Enter"_s;
+        return u"요청 한 줄을 복사함 · 「"_s + verbatim(name) + u"」 창에서 Ctrl+Shift+V·Enter"_s;
     return failedText(output);
 }
 

@@ -73,7 +73,9 @@ bool focusProcess(qint64 pid, const FocusBackend& backend) {
 }
 
 QString focusNotFoundAfter(const QString& said) {
-    return T(said) + u" · "_s + T(focusNotFoundText);
+    // Translated apart: no message reads as the two joined. What is said
+    // is the footer's language already and stays as it is.
+    return verbatim(T(said)) + u" · "_s + focusNotFoundText;
 }
 
 void focusSession(const Session& session, HandoffHost* host, FocusBackend backend,

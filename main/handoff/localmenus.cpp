@@ -79,7 +79,7 @@ QJsonObject sessionPayload(const Session& session) {
 }
 
 QString sessionHeading(const Session& session) {
-    return session.name + u'\n' + tilde(session.cwd);
+    return verbatim(session.name) + u'\n' + verbatim(tilde(session.cwd));
 }
 
 QString keptOpen(const QString& line) {
@@ -119,9 +119,12 @@ void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, Loc
     const Opt<QString> command = resumeCommand(agent, harnesses);
     if (!command || !HostRef(host).get()) return;
     host->runInTerminal(*command, [ref = HostRef(host), name = agent.name] {
-        if (LocalHost* h = ref.get())
-            h->flash(u"「"_s + name + u"」 세션을 터미널에서 이어서 열었음"_s);
+        if (LocalHost* h = ref.get()) h->flash(resumedInTerminalText(name));
     });
+}
+
+QString resumedInTerminalText(const QString& name) {
+    return u"「"_s + verbatim(name) + u"」 세션을 터미널에서 이어서 열었음"_s;
 }
 
 void assignToSession(const Session& session, LocalHost* host) {
@@ -166,7 +169,7 @@ void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir
     const QString name = shortRepo(project, in.me);
     menu.append(separatorItem());
     menu.append(menuItem(
-        in.project == project ? u"프로젝트 선택 해제"_s : name + u" 프로젝트만 보기"_s,
+        in.project == project ? u"프로젝트 선택 해제"_s : verbatim(name) + u" 프로젝트만 보기"_s,
         u"line.3.horizontal.decrease.circle"_s, false, true, onHost(host, [project](LocalHost* h) {
             // The selection may have changed since the menu opened.
             if (h->project() == project)
@@ -178,9 +181,9 @@ void addProjectItems(Menu& menu, const QString& project, const Opt<QString>& dir
         menu.append(menuItem(u"폴더 열기"_s, u"folder"_s, false, true,
                              onHost(host, [d = *dir](LocalHost* h) { openFolderOn(h, d); })));
     if (!in.fixedProject && !project.isEmpty())
-        menu.append(
-            menuItem(name + u" 창 따로 띄워 고정"_s, u"rectangle.stack.badge.plus"_s, false, true,
-                     onHost(host, [project](LocalHost* h) { h->openProjectWindow(project); })));
+        menu.append(menuItem(
+            verbatim(name) + u" 창 따로 띄워 고정"_s, u"rectangle.stack.badge.plus"_s, false, true,
+            onHost(host, [project](LocalHost* h) { h->openProjectWindow(project); })));
 }
 
 Menu agentMenu(const AgentInfo& a, const LocalView& view, LocalHost* host) {

@@ -86,6 +86,8 @@ bool canResume(const AgentInfo& agent, const QList<HarnessDef>& harnesses);
 Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harnesses);
 // Runs the resume command in a new terminal and says so in the footer.
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host);
+// What the footer says once the session named `name` was resumed in a terminal.
+QString resumedInTerminalText(const QString& name);
 // Opens the task dialog aimed at the session.
 void assignToSession(const Session& session, LocalHost* host);
 

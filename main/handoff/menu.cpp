@@ -41,7 +41,8 @@ void sendItemTask(const Item& item, const Opt<Session>& session, const QString& 
 } // namespace
 
 QString itemHeading(const Item& item, const QString& me) {
-    return item.kind + u" · "_s + shortRepo(item.repo, me) + u'\n' + item.title.value_or(QString());
+    return item.kind + u" · "_s + verbatim(shortRepo(item.repo, me)) + u'\n' +
+           verbatim(item.title.value_or(QString()));
 }
 
 QList<HandoffTarget> otherTargets(const QList<HandoffTarget>& targets, const Item& item,
@@ -71,8 +72,9 @@ Menu handoffMenu(const Item& item, const HandoffContext& ctx, HandoffHost* host)
     const HandoffTarget& primary = targets.first();
 
     Menu menu;
-    // The label is translated before the arrow joins it, as the submenus' labels are.
-    menu.append(headerItem(u"→ "_s + T(targetLabel(primary, ctx.harnesses))));
+    // The label is translated before the arrow joins it, as the submenus'
+    // labels are, and kept from a second translation after.
+    menu.append(headerItem(u"→ "_s + verbatim(T(targetLabel(primary, ctx.harnesses)))));
     menu.append(scenarioEntries(item, list, primary, host, true));
     menu.append(separatorItem());
 

@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "foundation/i18n.h"
+
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -136,15 +138,18 @@ QList<Scenario> uniqueTitles(const QList<Scenario>& rows) {
 }
 
 QString targetLabel(const HandoffTarget& t, const QList<HarnessDef>& harnesses) {
+    const QString harness = verbatim(harnessNameIn(harnesses, t.harness));
     if (t.kind == 0) {
-        QString s = t.name + u" · "_s + harnessNameIn(harnesses, t.harness) + u" · "_s +
-                    (t.busy ? u"작업 중"_s : u"대기"_s);
-        if (t.branch) s += u" · "_s + *t.branch;
+        QString s =
+            verbatim(t.name) + u" · "_s + harness + u" · "_s + (t.busy ? u"작업 중"_s : u"대기"_s);
+        if (t.branch) s += u" · "_s + verbatim(*t.branch);
         return s;
     }
-    if (t.kind == 1) return t.name + u" · 끝난 세션 이어 열기"_s;
-    if (!t.cwd) return t.name + u" · 저장소 폴더 없음(작업 폴더에서)"_s;
-    return t.name;
+    if (t.kind == 1) return verbatim(t.name) + u" · 끝난 세션 이어 열기"_s;
+    // The name a new session is given, with the harness's own name kept.
+    const QString fresh = u"새 "_s + harness + u" 세션"_s;
+    if (!t.cwd) return fresh + u" · 저장소 폴더 없음(작업 폴더에서)"_s;
+    return fresh;
 }
 
 } // namespace quill

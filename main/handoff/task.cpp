@@ -1,5 +1,6 @@
 #include "task.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,7 @@ QList<Session> sessionsByProject(const QList<Session>& live, const QString& proj
 
 QString sessionMenuTitle(const Session& s, const QString& me) {
     const QString repo = s.repo ? *s.repo : s.cwd.section(u'/', -1, -1, QString::SectionSkipEmpty);
-    return s.name + u"  ·  "_s + shortRepo(repo, me) + u"  ·  "_s +
+    return verbatim(s.name) + u"  ·  "_s + verbatim(shortRepo(repo, me)) + u"  ·  "_s +
            (s.status == u"busy"_s ? u"작업 중"_s : u"대기"_s);
 }
 
@@ -46,11 +47,12 @@ Menu taskTargetMenu(const TaskTarget& current, const QList<HarnessChoice>& insta
     Menu menu;
     for (const HarnessChoice& h : installed) {
         const QString id = h.id;
-        menu.append(menuItem(u"새 "_s + harnessNameIn(harnesses, id) + u" 세션 (터미널)"_s,
-                             u"plus.rectangle.on.rectangle"_s,
-                             !current.session && current.harness == id, true, [choose, id] {
-                                 choose({std::nullopt, id});
-                             }));
+        menu.append(
+            menuItem(u"새 "_s + verbatim(harnessNameIn(harnesses, id)) + u" 세션 (터미널)"_s,
+                     u"plus.rectangle.on.rectangle"_s, !current.session && current.harness == id,
+                     true, [choose, id] {
+                         choose({std::nullopt, id});
+                     }));
     }
     menu.append(separatorItem());
     menu.append(headerItem(live.isEmpty() ? u"실행 중인 세션 없음"_s : u"실행 중인 세션"_s));
@@ -114,7 +116,8 @@ TaskTarget keptTaskTarget(const Draft& kept, const TaskTarget& fallback,
 
 QString taskSentText(const TaskTarget& target) {
     if (!target.session) return u"터미널에 새 세션을 열었음"_s;
-    return u"「"_s + target.session->name + u"」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s;
+    return u"「"_s + verbatim(target.session->name) +
+           u"」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s;
 }
 
 QString taskTimedOutText() {

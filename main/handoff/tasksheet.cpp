@@ -67,7 +67,8 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     headingBox_->setBackground(Tint(SysColor::Label, 0.05));
     double inner = 10;
     if (!project_.isEmpty()) {
-        Flipped* chip = chipView(shortRepo(project_, env_.me), projectColor(project_), true, 340);
+        Flipped* chip =
+            chipView(verbatim(shortRepo(project_, env_.me)), projectColor(project_), true, 340);
         chip->setParent(headingBox_);
         setFrame(chip, QRectF(12, 10, chip->width(), chip->height()));
         inner = 10 + chip->height() + 6;
@@ -76,7 +77,7 @@ TaskSheet::TaskSheet(HandoffHost* host, const QJsonObject& payload, const Opt<Se
     if (!parts.isEmpty()) {
         QString first = parts.first();
         // The chip already names the project.
-        if (!project_.isEmpty()) first.remove(u" · "_s + shortRepo(project_, env_.me));
+        if (!project_.isEmpty()) first.remove(u" · "_s + verbatim(shortRepo(project_, env_.me)));
         Label* l =
             makeLabel(first, 11, Weight::Medium, Tint(SysColor::SecondaryLabel), 1, headingBox_);
         const double h = std::ceil(l->fittingSize().height());
@@ -183,15 +184,15 @@ void TaskSheet::setTarget(const TaskTarget& t) {
 void TaskSheet::refresh() {
     if (!target_.session) {
         const QString name = harnessNameIn(env_.harnesses, target_.harness);
-        targetBtn_->setTitle(u"새 "_s + name + u" 세션 (터미널)"_s);
+        targetBtn_->setTitle(u"새 "_s + verbatim(name) + u" 세션 (터미널)"_s);
         targetBtn_->setDot(std::nullopt);
         targetBtn_->setSymbol(u"plus.rectangle.on.rectangle"_s);
         note_->setColor(Tint(SysColor::SecondaryLabel));
-        note_->setText(u"터미널 새 창에서 프로젝트 폴더로 "_s + name + u"를 시작함"_s);
+        note_->setText(u"터미널 새 창에서 프로젝트 폴더로 "_s + verbatim(name) + u"를 시작함"_s);
     } else {
         const Session& s = *target_.session;
         const bool busy = s.status == u"busy"_s;
-        targetBtn_->setTitle(s.name + u"  ·  "_s + (busy ? u"작업 중"_s : u"대기"_s));
+        targetBtn_->setTitle(verbatim(s.name) + u"  ·  "_s + (busy ? u"작업 중"_s : u"대기"_s));
         targetBtn_->setDot(Tint(busy ? SysColor::Green : SysColor::Gray));
         targetBtn_->setSymbol(std::nullopt);
         if (busy) {

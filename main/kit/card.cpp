@@ -90,8 +90,9 @@ void CardView::layOut() {
     line_ = cardMetaLine(*row, W, time);
 
     if (line_.chipW > 0)
-        addChip(Role::ProjectChip, shortRepo(row->project), Tint(projectColor(row->project)), true,
-                line_.chipW, QPointF(std::lround(textX), std::lround(L.metaY)));
+        addChip(Role::ProjectChip, verbatim(shortRepo(row->project)),
+                Tint(projectColor(row->project)), true, line_.chipW,
+                QPointF(std::lround(textX), std::lround(L.metaY)));
 
     const QFont metaFont = quill::metaFont();
     const double metaH = lineHeightOf(metaFont.resolve(this->font()));
@@ -106,8 +107,8 @@ void CardView::layOut() {
             QRectF(line_.timeX, L.metaY + (lineH - timeH) / 2, line_.timeW, timeH))
         .align = Qt::AlignRight | Qt::AlignTop;
 
-    addText(Role::Title, row->title, quill::font(13, Weight::Semibold), Tint(SysColor::Label), 1,
-            QRectF(textX, L.titleY, W - textX - 12, lineH));
+    addText(Role::Title, verbatim(row->title), quill::font(13, Weight::Semibold),
+            Tint(SysColor::Label), 1, QRectF(textX, L.titleY, W - textX - 12, lineH));
 
     if (L.bodyH > 0 && row->body)
         addText(Role::Body, *row->body, quill::font(12), Tint(SysColor::SecondaryLabel),

@@ -285,7 +285,7 @@ CardMetaLine cardMetaLine(const Row& row, double W, const QString& time) {
     if (row.showProject && !row.project.isEmpty()) {
         // As the chip view sizes itself: dot, text, padding, at most 55 %
         // of what the time leaves.
-        const double text = fittedWidth(T(shortRepo(row.project)), font(10.5, Weight::Semibold));
+        const double text = fittedWidth(shortRepo(row.project), font(10.5, Weight::Semibold));
         const double maxW = (W - textX - l.timeW) * 0.55;
         l.chipW = std::lround(std::min(maxW, std::ceil(text) + 17 + 7));
         l.metaX = textX + l.chipW + 7;

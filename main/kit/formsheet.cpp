@@ -214,7 +214,8 @@ FormSheet::FormSheet(SheetHost* widget, const QString& symbol, Tint color, const
         box->setBackground(Tint(SysColor::Label, 0.05));
         double i = 10;
         if (project && !project->isEmpty()) {
-            Flipped* chip = chipView(shortRepo(*project), projectColor(*project), true, 360);
+            Flipped* chip =
+                chipView(verbatim(shortRepo(*project)), projectColor(*project), true, 360);
             chip->setParent(box);
             setFrame(chip, QRectF(12, 10, chip->width(), chip->height()));
             i = chip->height() + 16;
@@ -442,7 +443,9 @@ void FormSheet::fail(const QString& message) {
     sendBtn_->setEnabled(true);
     sendBtn_->setAlpha(1);
     note_->setColor(Tint(SysColor::Red));
-    const QString shown = message.isEmpty() ? u"실패"_s : graphemeLeft(message, 220);
+    // Cut as it reads, so a part kept as it came is never cut open; kept
+    // from a second translation after.
+    const QString shown = verbatim(graphemeLeft(T(message.isEmpty() ? u"실패"_s : message), 220));
     note_->setText(shown);
     // Cut at three lines, the whole failure is still there to read.
     const QStringList lines = note_->shownLines();

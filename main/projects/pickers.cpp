@@ -1,5 +1,6 @@
 #include "pickers.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "projects/host.h"
@@ -119,7 +120,7 @@ PickerLooks pickerLooks(Tab tab, const TabState& state, const Opt<QString>& proj
     PickerLooks out;
 
     if (project) {
-        out.project.title = shortRepo(*project, me);
+        out.project.title = verbatim(shortRepo(*project, me));
         out.project.dot = projectColor(*project);
     } else {
         out.project.title = u"모든 프로젝트"_s;

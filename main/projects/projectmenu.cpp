@@ -1,6 +1,7 @@
 #include "projectmenu.h"
 
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "kit/style.h"
@@ -49,7 +50,7 @@ PinChange togglePinProject(const QString& key, const QString& me) {
     defaults().set(pinsKey, QJsonArray::fromStringList(pins));
     PinChange out;
     out.pinned = pins.contains(key);
-    out.flash = shortRepo(key, me) +
+    out.flash = verbatim(shortRepo(key, me)) +
                 (out.pinned ? u" 고정 · 프로젝트 탭과 고르기 메뉴 맨 위"_s : u" 고정 해제"_s);
     return out;
 }
@@ -94,7 +95,7 @@ Menu projectMenu(const ProjectStats& stats, const ProjectScope& scope, ProjectsH
     // Outside a project window the scope is the global selection.
     if (!scope.fixedProject && scope.project) {
         const QString p = *scope.project;
-        const QString name = shortRepo(p, scope.me);
+        const QString name = verbatim(shortRepo(p, scope.me));
         m.append(separatorItem());
         m.append(menuItem(name + (scope.pins.contains(p) ? u" 고정 해제"_s : u" 목록 위에 고정"_s),
                           u"pin"_s, false, true, [guard, host, p] {

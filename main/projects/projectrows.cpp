@@ -2,6 +2,7 @@
 
 #include "foundation/app.h"
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -203,7 +204,7 @@ bool openableFolder(const QString& dir) {
 }
 
 QString noFolderText(const QString& dir) {
-    return u"폴더가 없음 · "_s + tilde(dir);
+    return u"폴더가 없음 · "_s + verbatim(tilde(dir));
 }
 
 Opt<ProgramCall> editorCall(const QString& dir, const Opt<QString>& codeBin) {

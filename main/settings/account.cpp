@@ -1,5 +1,6 @@
 #include "account.h"
 
+#include "foundation/i18n.h"
 #include "foundation/jsonfields.h"
 #include "foundation/numbers.h"
 #include "foundation/process.h"
@@ -168,7 +169,7 @@ QList<PairRow> rateRows(const QMap<QString, RateInfo>& rates, const AccountInput
 QList<PairRow> billingRows(const QList<BillingTarget>& targets, bool& needUser) {
     QList<PairRow> rows;
     for (const BillingTarget& t : targets) {
-        const QString& n = t.name;
+        const QString n = verbatim(t.name);
         if (t.error) {
             if (t.need == u"user"_s) {
                 rows.append({n, u"결제 정보를 보려면 토큰에 user 권한 필요"_s, SysColor::Orange});
@@ -176,7 +177,7 @@ QList<PairRow> billingRows(const QList<BillingTarget>& targets, bool& needUser) 
             } else if (t.need == u"admin"_s) {
                 rows.append({n, u"조직 결제 관리자만 볼 수 있음"_s, SysColor::Gray});
             } else {
-                rows.append({n, graphemeLeft(*t.error, 120), SysColor::Gray});
+                rows.append({n, verbatim(graphemeLeft(*t.error, 120)), SysColor::Gray});
             }
             continue;
         }

@@ -79,7 +79,7 @@ void typeInTerminal(const QString& line, Sheet* dialog, WindowHost* host,
 
 QString terminalFailedText(const QStringList& tried) {
     if (tried.isEmpty()) return u"터미널을 찾지 못함"_s;
-    return u"터미널을 열지 못함 · "_s + tried.join(u", "_s);
+    return u"터미널을 열지 못함 · "_s + verbatim(tried.join(u", "_s));
 }
 
 InfoSheet* showEnv(SheetHost* sheets, AgentsHost* host, const Snapshots& snap) {

@@ -1,6 +1,7 @@
 #include "environment.h"
 
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 
@@ -21,7 +22,7 @@ QList<ChipRow> skillChips(const QList<SkillInfo>& skills) {
     QList<ChipRow> out;
     for (const SkillInfo& s : skills) {
         QStringList tip;
-        if (s.desc && !s.desc->isEmpty()) tip << *s.desc;
+        if (s.desc && !s.desc->isEmpty()) tip << verbatim(*s.desc);
         if (!s.source.isEmpty()) tip << s.source;
         out.append({s.name, s.source.startsWith(u"플러그인"_s) ? SysColor::Teal : SysColor::Gray,
                     tip.join(u" · "_s)});
@@ -44,15 +45,16 @@ QList<PairRow> installedRows(const QList<HarnessInfo>& found) {
     for (const HarnessInfo& h : found) {
         QStringList parts;
         // Some CLIs print a second line (an update hint) after the version.
-        if (h.version && !versionLine(*h.version).isEmpty()) parts << versionLine(*h.version);
-        if (h.path && !h.path->isEmpty()) parts << tilde(*h.path);
-        out.append({h.name, parts.join(u" · "_s), SysColor::Green});
+        if (h.version && !versionLine(*h.version).isEmpty())
+            parts << verbatim(versionLine(*h.version));
+        if (h.path && !h.path->isEmpty()) parts << verbatim(tilde(*h.path));
+        out.append({verbatim(h.name), parts.join(u" · "_s), SysColor::Green});
     }
     return out;
 }
 
 QString abilities(const CatalogueEntry& e) {
-    QString v = tilde(*e.path) + u" · "_s;
+    QString v = verbatim(tilde(*e.path)) + u" · "_s;
     v += e.def.new_.contains(u"{prompt_file}"_s) ? u"첫 지시 전달"_s : u"실행 후 지시는 클립보드"_s;
     if (e.def.resume) v += u" · 이어 가기"_s;
     if (e.def.custom.value_or(false)) v += u" · 직접 추가"_s;

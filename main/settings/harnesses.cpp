@@ -1,5 +1,6 @@
 #include "harnesses.h"
 
+#include "foundation/i18n.h"
 #include "foundation/jsonwriter.h"
 #include "foundation/process.h"
 
@@ -72,13 +73,13 @@ Opt<QString> saveCustomHarness(const QString& path, const HarnessDef& def) {
         rows.append(encodeHarness(h));
     const QByteArray bytes = jsonText(rows);
     if (const Opt<QString> err = writePrivateFile(path, bytes))
-        return u"harnesses.json 을 저장하지 못함: "_s + *err;
+        return u"harnesses.json 을 저장하지 못함: "_s + verbatim(*err);
     return std::nullopt;
 }
 
 QString addedMessage(const QString& name, bool found) {
-    return name + (found ? u" 추가 · 새 세션 하네스로 고를 수 있음"_s
-                         : u" 추가 · 실행 파일을 아직 못 찾음"_s);
+    return verbatim(name) + (found ? u" 추가 · 새 세션 하네스로 고를 수 있음"_s
+                                   : u" 추가 · 실행 파일을 아직 못 찾음"_s);
 }
 
 QString harnessPrefKey(const QString& key) {

@@ -1,6 +1,7 @@
 #include "settingspages.h"
 
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 
 #include <QSet>
@@ -484,11 +485,11 @@ QString noBannerSettingsText() {
 }
 
 QString bannerSettingsFailedText(const QString& program) {
-    return u"알림 설정을 열지 못함 · "_s + program;
+    return u"알림 설정을 열지 못함 · "_s + verbatim(program);
 }
 
 QString dataFolderFailedText(const QString& folder) {
-    return u"데이터 폴더를 열지 못함 · "_s + folder;
+    return u"데이터 폴더를 열지 못함 · "_s + verbatim(folder);
 }
 
 int pendingInviteCount(const QList<Invite>& invites) {

@@ -1,5 +1,6 @@
 #include "signin.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 
 #include <QRegularExpression>
@@ -121,7 +122,7 @@ GhAuth readGhAuth(bool, const QString& output) {
     const QString block = activeAccount(output);
     const Opt<QString> login = ghLogin(block);
     if (login && block.contains(u"Logged in"_s))
-        out.status = {*login + u" 로 연결됨"_s, SysColor::Green};
+        out.status = {verbatim(*login) + u" 로 연결됨"_s, SysColor::Green};
     else
         out.status = {u"아직 로그인 안 함 · 아래 「GitHub 로그인」"_s, SysColor::Orange};
     if (!login) {

@@ -48,9 +48,10 @@ QStringList collaboratorArgs(const QString& repo, const QString& login, const QS
 QString invitedMessage(const QString& login, const QString& repo, const QString& perm,
                        const QString& output, const QString& me) {
     if (!output.isEmpty())
-        return login + u" 에게 "_s + shortRepo(repo, me) + u" 초대를 보냄 ("_s + permName(perm) +
-               u") · 수락하면 구성원으로 보임"_s;
-    return login + u" 의 "_s + shortRepo(repo, me) + u" 권한을 "_s + permName(perm) + u" 로 맞춤"_s;
+        return verbatim(login) + u" 에게 "_s + verbatim(shortRepo(repo, me)) + u" 초대를 보냄 ("_s +
+               permName(perm) + u") · 수락하면 구성원으로 보임"_s;
+    return verbatim(login) + u" 의 "_s + verbatim(shortRepo(repo, me)) + u" 권한을 "_s +
+           permName(perm) + u" 로 맞춤"_s;
 }
 
 QList<SharedRepo> sharedRepos(const Opt<Feed>& feed, const QString& login) {
@@ -78,7 +79,7 @@ QStringList repoNames(const QList<SharedRepo>& shared) {
 QString permLines(const QList<SharedRepo>& shared, const QString& me) {
     QStringList lines;
     for (const SharedRepo& s : shared)
-        lines.append(shortRepo(s.repo, me) + u" · 지금 "_s + permName(s.perm));
+        lines.append(verbatim(shortRepo(s.repo, me)) + u" · 지금 "_s + permName(s.perm));
     return lines.join(u'\n');
 }
 
@@ -92,7 +93,8 @@ int permIndex(const Opt<QString>& word) {
 
 QString permChangedMessage(const QString& login, const QString& repo, const QString& perm,
                            const QString& me) {
-    return login + u" · "_s + shortRepo(repo, me) + u" 권한을 "_s + permName(perm) + u" 로 바꿈"_s;
+    return verbatim(login) + u" · "_s + verbatim(shortRepo(repo, me)) + u" 권한을 "_s +
+           permName(perm) + u" 로 바꿈"_s;
 }
 
 QStringList removeArgs(const QString& repo, const QString& login) {
@@ -100,7 +102,7 @@ QStringList removeArgs(const QString& repo, const QString& login) {
 }
 
 QString removedMessage(const QString& login, const QString& repo, const QString& me) {
-    return login + u" 을 "_s + shortRepo(repo, me) + u" 에서 내보냄"_s;
+    return verbatim(login) + u" 을 "_s + verbatim(shortRepo(repo, me)) + u" 에서 내보냄"_s;
 }
 
 QString inviteLine(const Invite& invite, const QString& me) {
@@ -117,7 +119,7 @@ QStringList cancelArgs(const Invite& invite) {
 }
 
 QString cancelledMessage(const QString& login, const QString& repo, const QString& me) {
-    return login + u" 의 "_s + shortRepo(repo, me) + u" 초대를 취소함"_s;
+    return verbatim(login) + u" 의 "_s + verbatim(shortRepo(repo, me)) + u" 초대를 취소함"_s;
 }
 
 } // namespace quill

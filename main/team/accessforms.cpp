@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "team/access.h"
 #include "team/formrun.h"
@@ -33,7 +34,7 @@ void runWrite(FormSheet* form, const HostRef<TeamHost>& ref, const QStringList& 
     form->busy(true, u"보내는 중…"_s);
     runOut(ghPath, args, std::nullopt,
            [ref, f = QPointer<FormSheet>(form), message](bool ok, const QString& out) {
-               finishWrite(ref, f, ok, out, message, Collector::Team);
+               finishWrite(ref, f, ok, verbatim(out), message, Collector::Team);
            });
 }
 
@@ -63,14 +64,14 @@ FormSheet* inviteForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
             // A form closed while the account was looked up sends nothing.
             if (!mayWrite(ref, f)) return;
             if (!found) {
-                f->fail(L + u" 계정을 찾을 수 없음"_s);
+                f->fail(verbatim(L) + u" 계정을 찾을 수 없음"_s);
                 return;
             }
             f->busy(true, u"초대 보내는 중…"_s);
             runOut(ghPath, collaboratorArgs(R, L, P), std::nullopt,
                    [ref, f, L, R, P](bool ok, const QString& out) {
                        finishWrite(
-                           ref, f, ok, out,
+                           ref, f, ok, verbatim(out),
                            [L, R, P, out](TeamHost* h) {
                                return invitedMessage(L, R, P, out, h->me());
                            },
@@ -93,7 +94,7 @@ FormSheet* permForm(TeamHost* host, const QString& login) {
     if (!adminReposOrWarn(host)) return nullptr;
     const QList<SharedRepo> shared = sharedRepos(host->snapshots().feed, login);
     if (shared.isEmpty()) {
-        host->flash(login + u" 이 내가 관리자인 저장소에 없음 · 먼저 초대"_s);
+        host->flash(verbatim(login) + u" 이 내가 관리자인 저장소에 없음 · 먼저 초대"_s);
         return nullptr;
     }
     host->ensureShown();
@@ -113,8 +114,8 @@ FormSheet* permForm(TeamHost* host, const QString& login) {
     };
     auto* form = new FormSheet(
         host->sheetHost(), u"key.fill"_s, Tint(SysColor::Orange), u"권한 바꾸기"_s,
-        login + u" · 저장소별 권한"_s, std::nullopt, permLines(shared, host->me()), permSegments(),
-        fields, std::nullopt, QString(), QString(),
+        verbatim(login) + u" · 저장소별 권한"_s, std::nullopt, permLines(shared, host->me()),
+        permSegments(), fields, std::nullopt, QString(), QString(),
         u"읽기 → 분류 → 쓰기 → 유지 → 관리 순으로 권한이 커짐"_s, u"권한 바꾸기"_s, submit);
     form->seg()->setSelected(permIndex(shared.first().perm));
     return form;
@@ -125,7 +126,7 @@ FormSheet* removeForm(TeamHost* host, const QString& login) {
     if (!adminReposOrWarn(host)) return nullptr;
     const QStringList repos = repoNames(sharedRepos(host->snapshots().feed, login));
     if (repos.isEmpty()) {
-        host->flash(login + u" 이 내가 관리자인 저장소에 없음"_s);
+        host->flash(verbatim(login) + u" 이 내가 관리자인 저장소에 없음"_s);
         return nullptr;
     }
     host->ensureShown();
@@ -144,8 +145,9 @@ FormSheet* removeForm(TeamHost* host, const QString& login) {
     };
     return new FormSheet(host->sheetHost(), u"person.badge.minus"_s, Tint(SysColor::Red),
                          u"저장소에서 내보내기"_s, login, std::nullopt,
-                         login + u" 의 저장소 접근 권한을 없앰. 되돌리려면 다시 초대해야 함"_s, {},
-                         fields, std::nullopt, QString(), QString(),
+                         verbatim(login) +
+                             u" 의 저장소 접근 권한을 없앰. 되돌리려면 다시 초대해야 함"_s,
+                         {}, fields, std::nullopt, QString(), QString(),
                          u"포크·로컬 사본은 남음 · 열린 PR 은 그대로"_s, u"내보내기"_s, submit);
 }
 

@@ -1,6 +1,7 @@
 #include "assign.h"
 
 #include "feed/threadref.h"
+#include "foundation/i18n.h"
 #include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -44,7 +45,7 @@ AssignStart assignStart(const Opt<Feed>& feed, const QString& me, const Opt<QStr
     s.repos = assignableRepos(feed, me, s.person, project);
     if (repo && s.repos.contains(*repo)) s.repos.move(s.repos.indexOf(*repo), 0);
     if (s.repos.isEmpty())
-        s.warning = s.person + u" 와 함께하는 저장소가 없음 · 먼저 저장소에 초대"_s;
+        s.warning = verbatim(s.person) + u" 와 함께하는 저장소가 없음 · 먼저 저장소에 초대"_s;
     return s;
 }
 
@@ -54,12 +55,13 @@ Opt<QString> assignProblem(const QString& who, const QString& repo, const QStrin
     if (!validLogin(who)) return u"맡을 사람을 골라 줘"_s;
     if (!threadRefRepoOK(repo)) return u"저장소를 골라 줘"_s;
     if (!repos.contains(repo))
-        return who + u" 는 "_s + shortRepo(repo, me) + u" 구성원이 아님 · 먼저 저장소에 초대"_s;
+        return verbatim(who) + u" 는 "_s + verbatim(shortRepo(repo, me)) +
+               u" 구성원이 아님 · 먼저 저장소에 초대"_s;
     if (title.isEmpty()) return u"할 일을 적어 줘"_s;
     if (!due.isEmpty() && !date.match(due).hasMatch()) return u"기한은 2026-12-20 처럼"_s;
     // The shape alone lets "2026-02-31" through.
     if (!due.isEmpty() && !QDate::fromString(due, Qt::ISODate).isValid())
-        return u"없는 날짜 · "_s + due;
+        return u"없는 날짜 · "_s + verbatim(due);
     return std::nullopt;
 }
 
@@ -83,7 +85,8 @@ qint64 issueNumber(const QString& output) {
 }
 
 QString assignedMessage(const QString& who, const QString& repo, qint64 number, const QString& me) {
-    return who + u" 에게 맡김 · "_s + shortRepo(repo, me) + u" #"_s + QString::number(number);
+    return verbatim(who) + u" 에게 맡김 · "_s + verbatim(shortRepo(repo, me)) + u" #"_s +
+           QString::number(number);
 }
 
 QStringList assignCandidates(const Opt<Feed>& feed, const QString& me, const QString& repo) {
@@ -123,7 +126,7 @@ QStringList assigneeArgs(const QString& repo, qint64 number, const QString& who)
 }
 
 QString assignFailedMessage(const QString& output) {
-    return u"맡기지 못함 · "_s + graphemeLeft(output, 80);
+    return u"맡기지 못함 · "_s + verbatim(graphemeLeft(output, 80));
 }
 
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include "feed/threadref.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "team/assign.h"
 #include "team/formrun.h"
@@ -19,25 +20,26 @@ void confirmAssign(const HostRef<TeamHost>& ref, const ThreadRef& thread, const 
     TeamHost* host = ref.get();
     if (!host) return;
     host->ensureShown();
-    const QString message = shortRepo(thread.repo, host->me()) + u" #"_s +
-                            QString::number(thread.number) + u' ' + title.value_or(QString()) +
+    const QString message = verbatim(shortRepo(thread.repo, host->me())) + u" #"_s +
+                            QString::number(thread.number) + u' ' +
+                            verbatim(title.value_or(QString())) +
                             u"\nGitHub 에서 담당자로 지정됨 · 닫히면 완료로 셈"_s;
-    new ConfirmSheet(host->sheetHost(), u"checklist"_s, Tint(SysColor::Indigo),
-                     who + u" 에게 맡길까?"_s, message, u"맡기기"_s, false, [ref, thread, who] {
-                         if (!ref) return;
-                         runOut(ghPath, assigneeArgs(thread.repo, thread.number, who), std::nullopt,
-                                [ref, thread, who](bool ok, const QString& out) {
-                                    TeamHost* h = ref.get();
-                                    if (!h) return;
-                                    if (!ok) {
-                                        h->flash(assignFailedMessage(out));
-                                        return;
-                                    }
-                                    h->flash(
-                                        assignedMessage(who, thread.repo, thread.number, h->me()));
-                                    h->collect(Collector::Work);
-                                });
-                     });
+    new ConfirmSheet(
+        host->sheetHost(), u"checklist"_s, Tint(SysColor::Indigo),
+        verbatim(who) + u" 에게 맡길까?"_s, message, u"맡기기"_s, false, [ref, thread, who] {
+            if (!ref) return;
+            runOut(ghPath, assigneeArgs(thread.repo, thread.number, who), std::nullopt,
+                   [ref, thread, who](bool ok, const QString& out) {
+                       TeamHost* h = ref.get();
+                       if (!h) return;
+                       if (!ok) {
+                           h->flash(assignFailedMessage(out));
+                           return;
+                       }
+                       h->flash(assignedMessage(who, thread.repo, thread.number, h->me()));
+                       h->collect(Collector::Work);
+                   });
+        });
 }
 
 } // namespace
@@ -77,7 +79,7 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
         runOut(ghPath, issueArgs(R, what, issueBody(D, v.value(u"body"_s)), W), std::nullopt,
                [ref, f = QPointer<FormSheet>(form), W, R](bool ok, const QString& out) {
                    finishWrite(
-                       ref, f, ok, out,
+                       ref, f, ok, verbatim(out),
                        [W, R, out](TeamHost* h) {
                            return assignedMessage(W, R, issueNumber(out), h->me());
                        },
@@ -86,7 +88,7 @@ FormSheet* assignForm(TeamHost* host, const Opt<QString>& login, const Opt<QStri
     };
     auto* form = new FormSheet(
         host->sheetHost(), u"checklist"_s, Tint(SysColor::Indigo), u"업무 맡기기"_s,
-        login ? *login + u" 에게 · GitHub 이슈로 만들고 담당자로 지정"_s
+        login ? verbatim(*login) + u" 에게 · GitHub 이슈로 만들고 담당자로 지정"_s
               : u"GitHub 이슈로 만들고 담당자로 지정"_s,
         std::nullopt, std::nullopt, {}, fields, u"내용 (선택)"_s, QString(),
         u"무엇을, 어디까지 하면 되는지"_s, u"이슈를 닫으면 완료로 셈 · 완료율은 10분마다 다시 셈"_s,
@@ -105,7 +107,7 @@ Opt<MenuEntry> assignMenu(TeamHost* host, const QString& url, const Opt<QString>
     Menu entries;
     for (const QString& who : people)
         entries.append(menuItem(
-            who == me ? who + u" (나)"_s : who, std::nullopt, false, true,
+            who == me ? verbatim(who) + u" (나)"_s : verbatim(who), std::nullopt, false, true,
             [ref, thread = *thread, title, who] { confirmAssign(ref, thread, title, who); }));
     return submenuItem(u"팀원에게 맡기기"_s, u"checklist"_s, entries);
 }

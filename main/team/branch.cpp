@@ -1,5 +1,6 @@
 #include "branch.h"
 
+#include "foundation/i18n.h"
 #include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "team/roster.h"
@@ -38,13 +39,17 @@ QStringList pullLookupArgs(const QString& repo, const QString& branch) {
 
 PullLookup readPullLookup(const Opt<QJsonDocument>& value, const QString& error,
                           const QString& branch) {
-    if (!value || !value->isArray()) return {std::nullopt, error};
+    // What gh said, as it said it; nothing when it said nothing.
+    const QString said = error.isEmpty() ? error : verbatim(error);
+    if (!value || !value->isArray()) return {std::nullopt, said};
     const QJsonArray list = value->array();
     for (const QJsonValue& v : list)
-        if (!v.isObject()) return {std::nullopt, error};
+        if (!v.isObject()) return {std::nullopt, said};
     const Opt<qint64> n =
         list.isEmpty() ? std::nullopt : wholeNumber(list.first().toObject().value(u"number"_s));
-    if (!n) return {std::nullopt, branch + u" 브랜치에 열린 PR 이 없음 · 먼저 PR 을 만들어 줘"_s};
+    if (!n)
+        return {std::nullopt,
+                verbatim(branch) + u" 브랜치에 열린 PR 이 없음 · 먼저 PR 을 만들어 줘"_s};
     return {n, QString()};
 }
 
@@ -69,17 +74,18 @@ QStringList pushArgs(const QString& repo, const QString& branch, const QString& 
 QString pushFailure(const QString& output) {
     if (output.contains(u"404"_s) || output.contains(u"Not Found"_s))
         return u"이 브랜치에 push 제한 보호 규칙이 없거나 개인 저장소임 (조직 저장소에서만 됨)"_s;
-    return output;
+    return output.isEmpty() ? output : verbatim(output);
 }
 
 QString reviewMessage(const QString& login, const QString& repo, qint64 number, const QString& me) {
-    return login + u" 에게 "_s + shortRepo(repo, me) + u" #"_s + QString::number(number) +
-           u" 리뷰를 요청함"_s;
+    return verbatim(login) + u" 에게 "_s + verbatim(shortRepo(repo, me)) + u" #"_s +
+           QString::number(number) + u" 리뷰를 요청함"_s;
 }
 
 QString pushMessage(const QString& login, const QString& repo, const QString& branch,
                     const QString& me) {
-    return login + u" 이 "_s + shortRepo(repo, me) + u' ' + branch + u" 에 push 할 수 있게 함"_s;
+    return verbatim(login) + u" 이 "_s + verbatim(shortRepo(repo, me)) + u' ' + verbatim(branch) +
+           u" 에 push 할 수 있게 함"_s;
 }
 
 } // namespace quill

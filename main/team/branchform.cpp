@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "team/branch.h"
 #include "team/formrun.h"
@@ -25,7 +26,7 @@ void requestReview(const HostRef<TeamHost>& ref, const QPointer<FormSheet>& f, c
         const qint64 n = *pr.number;
         runOut(ghPath, reviewArgs(repo, n, login), std::nullopt, [=](bool ok, const QString& out) {
             finishWrite(
-                ref, f, ok, out,
+                ref, f, ok, verbatim(out),
                 [=](TeamHost* h) { return reviewMessage(login, repo, n, h->me()); }, std::nullopt);
         });
     });
@@ -68,7 +69,7 @@ FormSheet* branchForm(TeamHost* host, const QString& login) {
     };
     auto* form = new FormSheet(
         host->sheetHost(), u"arrow.triangle.branch"_s, Tint(SysColor::Purple), u"브랜치 초대"_s,
-        login + u" 을 브랜치 작업에 부름"_s, std::nullopt, std::nullopt,
+        verbatim(login) + u" 을 브랜치 작업에 부름"_s, std::nullopt, std::nullopt,
         {{u"PR 리뷰어로 부르기"_s, u"review"_s}, {u"보호 브랜치 push 허용"_s, u"push"_s}}, fields,
         std::nullopt, QString(), QString(),
         u"리뷰어: 그 브랜치의 열린 PR 에 리뷰 요청 · push 허용: 조직 저장소의 보호 브랜치(push 제한)에서만 됨"_s,

@@ -1,5 +1,6 @@
 #include "membermenu.h"
 
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "team/host.h"
 #include "team/roster.h"
@@ -22,7 +23,7 @@ Menu memberMenu(const QString& login, TeamHost* host) {
     return {
         menuItem(u"프로필 보기"_s, u"person.crop.circle"_s, false, true,
                  onHost(host, [login](TeamHost* h) { h->showProfile(login); })),
-        menuItem(login + u" 활동만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
+        menuItem(verbatim(login) + u" 활동만 보기"_s, u"line.3.horizontal.decrease"_s, false, true,
                  onHost(host,
                         [login](TeamHost* h) {
                             TabState s = h->state(Tab::Team);

@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "foundation/i18n.h"
 #include "foundation/jsonfields.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
@@ -27,9 +28,9 @@ QList<PairRow> profilePairs(const QJsonObject& user, bool english, const QTimeZo
     };
     QList<PairRow> rows;
     if (const QString name = textOr(user, u"name"_s); !name.isEmpty())
-        rows.append({u"이름"_s, name});
+        rows.append({u"이름"_s, verbatim(name)});
     for (const auto& [key, label] : fields)
-        if (const QString v = textOr(user, key); !v.isEmpty()) rows.append({label, v});
+        if (const QString v = textOr(user, key); !v.isEmpty()) rows.append({label, verbatim(v)});
     // The counters' Korean unit words have no English form: bare numbers there.
     if (const Opt<qint64> n = wholeNumber(user.value(u"public_repos"_s)))
         rows.append({u"공개 저장소"_s, QString::number(*n) + (english ? QString() : u"개"_s)});
@@ -117,9 +118,9 @@ QList<InfoSection> workParts(const Opt<MemberWork>& work, const ProfileInput& in
         const bool open = w.state == u"open"_s;
         const QString age = open ? relTime(parseDate(w.at), in.now, in.english) + u" 맡음"_s
                                  : relTime(parseDate(w.closed), in.now, in.english) + u" 완료"_s;
-        links.append({u'#' + QString::number(w.n) + u' ' + w.title,
-                      shortRepo(w.repo, in.me) + u" · "_s + (open ? u"진행 중"_s : u"완료"_s) +
-                          u" · "_s + age,
+        links.append({u'#' + QString::number(w.n) + u' ' + verbatim(w.title),
+                      verbatim(shortRepo(w.repo, in.me)) + u" · "_s +
+                          (open ? u"진행 중"_s : u"완료"_s) + u" · "_s + age,
                       open ? SysColor::Orange : SysColor::Green, w.url});
     }
     const QString title = u"맡은 업무 "_s + QString::number(work->done) + u'/' +
@@ -135,10 +136,10 @@ ProfileView profileView(const QString& login, const QJsonObject& user, const Pro
     ProfileView v;
 
     const QString name = textOr(user, u"name"_s);
-    v.head = me ? SheetHead{u"person.crop.circle.fill"_s, SysColor::Blue, login,
-                            name.isEmpty() ? u"나"_s : name}
-                : SheetHead{u"person.crop.circle"_s, SysColor::Green, login,
-                            name.isEmpty() ? u"GitHub 팀원"_s : name};
+    v.head = me ? SheetHead{u"person.crop.circle.fill"_s, SysColor::Blue, verbatim(login),
+                            name.isEmpty() ? u"나"_s : verbatim(name)}
+                : SheetHead{u"person.crop.circle"_s, SysColor::Green, verbatim(login),
+                            name.isEmpty() ? u"GitHub 팀원"_s : verbatim(name)};
 
     const QList<ChipRow> week = activityChips(weekItems(feed, login, me), in.now);
 
@@ -153,13 +154,13 @@ ProfileView profileView(const QString& login, const QJsonObject& user, const Pro
         for (const QString& repo : names) {
             const QString perm = repos.value(repo);
             shared.append(
-                {shortRepo(repo, in.me),
+                {verbatim(shortRepo(repo, in.me)),
                  permName(perm) + (admin.contains(repo) ? QString() : u"  (내 관리 밖)"_s),
                  permColor(perm)});
         }
         for (const Invite& inv : invitesOf(feed, login)) {
             const bool expired = inv.expired.value_or(false);
-            invited.append({shortRepo(inv.repo, in.me),
+            invited.append({verbatim(shortRepo(inv.repo, in.me)),
                             permName(inv.perm) + u" 권한 초대 · "_s +
                                 (expired ? u"만료됨"_s : u"수락 대기"_s) + u" · "_s +
                                 relTime(parseDate(inv.at), in.now, in.english),

@@ -1,5 +1,6 @@
 #include "collectors.h"
 
+#include "foundation/i18n.h"
 #include "foundation/text.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace quill {
 QString failureText(const QString& title, const QString& output) {
     const QString first = output.section(u'\n', 0, 0).trimmed();
     if (first.isEmpty()) return title;
-    return title + u": "_s + graphemeLeft(first, 80);
+    return title + u": "_s + verbatim(graphemeLeft(first, 80));
 }
 
 QString missingScriptText(const QString& script) {

@@ -3,6 +3,7 @@
 // ours; removed after every look, so each file runs at most once. One that
 // cannot be removed (a read-only state folder) is remembered instead and
 // skipped until it changes.
+#include "handoff/menu.h"
 #include "widget/commands.h"
 
 #include "feed/threadref.h"
@@ -295,11 +296,9 @@ const QHash<QString, Widget::Commands::Handler>& Widget::Commands::table() {
              const Item* item = firstUnreadLoud(w);
              if (!item) return;
              const QList<Session> live = w.liveSessions();
-             const QString heading = item->kind + u" · "_s + shortRepo(item->repo) + u'\n' +
-                                     item->title.value_or(QString());
              w.sendTask(payload(*item),
-                        live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()), heading,
-                        QString(), {});
+                        live.isEmpty() ? Opt<Session>() : Opt<Session>(live.first()),
+                        itemHeading(*item, meLogin()), QString(), {});
          }},
         {u"type"_s,
          [](Widget&, const Args& a) {

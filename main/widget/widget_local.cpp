@@ -1,6 +1,7 @@
 #include "feed/localrows.h"
 #include "feed/prform.h"
 #include "feed/rows.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "handoff/agentrows.h"
 #include "handoff/localmenus.h"
@@ -34,7 +35,7 @@ Menu Widget::sessionMenu(const Opt<QString>& dir, const QString& project,
 
 void Widget::openFolder(const QString& dir) {
     openLocalFolder(dir, [w = QPointer<Widget>(this), dir](bool opened) {
-        if (!opened) flashIn(w.data(), u"폴더를 열지 못함 · "_s + tilde(dir));
+        if (!opened) flashIn(w.data(), u"폴더를 열지 못함 · "_s + verbatim(tilde(dir)));
     });
 }
 

@@ -34,11 +34,12 @@ namespace quill {
 
 namespace {
 
-// Renders again once the scroll view's width settled after a render made
-// while its window was hidden (sizes reach child views only when shown).
-class FeedWidthWatch final : public QObject {
+// Tells of each new size of the scroll view, including the one a render
+// made while its window was hidden sees once it is shown (sizes reach child
+// views only then).
+class FeedSizeWatch final : public QObject {
 public:
-    FeedWidthWatch(QScrollArea* scroll, std::function<void()> changed)
+    FeedSizeWatch(QScrollArea* scroll, std::function<void()> changed)
         : QObject(scroll), changed_(std::move(changed)) {
         scroll->installEventFilter(this);
     }
@@ -215,13 +216,22 @@ void Widget::render(bool keepScroll) {
 
 void Widget::fillVisibleCards() {
     if (!scrollWatch_) {
-        new FeedWidthWatch(scroll_, [w = QPointer(this)] {
-            // Queued: the scroll view is still inside its resize.
-            if (!w) return;
-            QTimer::singleShot(0, w.data(), [w] {
-                QWidget* doc = w ? w->cards_.document() : nullptr;
-                if (doc && doc->width() != documentWidth(w->scroll_)) w->render(true);
-            });
+        new FeedSizeWatch(scroll_, [w = QPointer(this)] {
+            QWidget* doc = w ? w->cards_.document() : nullptr;
+            if (!doc) return;
+            // A new width needs a new document; queued, as the scroll view
+            // is still inside its resize.
+            if (doc->width() != documentWidth(w->scroll_)) {
+                QTimer::singleShot(0, w.data(), [w] {
+                    QWidget* doc = w ? w->cards_.document() : nullptr;
+                    if (doc && doc->width() != documentWidth(w->scroll_)) w->render(true);
+                });
+                return;
+            }
+            // A taller view shows cards no fill made yet (the automatic
+            // height comes after the first render, and no scroll follows):
+            // made now, before the view is painted.
+            w->fillVisibleCards();
         });
         scrollWatch_ = connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                [this] { fillVisibleCards(); });

@@ -1,4 +1,5 @@
 #include "feed/compose.h"
+#include "foundation/i18n.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,11 @@ TEST(ComposeTest, Quote) {
 }
 
 TEST(ComposeTest, ContextAndSubtitles) {
-    EXPECT_EQ(replyContext(u"Fix CI"_s, u"\u201cq\u201d"_s), u"Fix CI\n\u201cq\u201d"_s);
-    EXPECT_EQ(replyContext(u"Fix CI"_s, std::nullopt), u"Fix CI"_s);
-    EXPECT_EQ(replyContext(std::nullopt, u"\u201cq\u201d"_s), u"\u201cq\u201d"_s);
+    // The item's own words are kept as they are.
+    EXPECT_EQ(replyContext(u"Fix CI"_s, u"\u201cq\u201d"_s),
+              verbatim(u"Fix CI"_s) + u'\n' + verbatim(u"\u201cq\u201d"_s));
+    EXPECT_EQ(replyContext(u"Fix CI"_s, std::nullopt), verbatim(u"Fix CI"_s));
+    EXPECT_EQ(replyContext(std::nullopt, u"\u201cq\u201d"_s), verbatim(u"\u201cq\u201d"_s));
     EXPECT_FALSE(replyContext(std::nullopt, std::nullopt));
     EXPECT_FALSE(replyContext(u""_s, std::nullopt));
     EXPECT_EQ(replySubtitle(pr, u"me"_s), u"tool #12 · GitHub에 바로 올라감"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/host.h"
+#include "foundation/i18n.h"
 
 #include <QMap>
 #include <QObject>
@@ -76,7 +77,8 @@ public:
     }
     SheetHost* sheetHost() override { return nullptr; }
     void ensureShown() override { calls << QStringLiteral("show"); }
-    void flash(const QString& text) override { flashes << text; }
+    // As the footer shows it.
+    void flash(const QString& text) override { flashes << T(text); }
     void collect(Collector kind) override {
         calls << QStringLiteral("collect ") + collectorName(kind);
     }

@@ -7,6 +7,7 @@
 #include "foundation/i18n.h"
 #include "foundation/prefs.h"
 #include "foundation/process.h"
+#include "language.h"
 #include "support.h"
 
 #include <QFile>
@@ -165,7 +166,7 @@ TEST_F(ItemMenusTest, NotificationMenuActions) {
     EXPECT_EQ(copied, QStringList{pr12});
 
     // The session menu marks the item read once an instruction was sent.
-    EXPECT_EQ(host->heading, u"댓글 · tool\nParser"_s);
+    EXPECT_EQ(test::shown(host->heading), u"댓글 · tool\nParser"_s);
     EXPECT_EQ(host->payload.value(u"key"_s).toString(), it.key);
     ASSERT_TRUE(host->after);
     host->calls.clear();
@@ -208,7 +209,7 @@ TEST_F(ItemMenusTest, BrowserEntryMarksReadUnlessNoBrowserOpenedIt) {
     test::drainEvents();
     EXPECT_EQ(opened, QStringList{pr12});
     EXPECT_FALSE(host->calls.contains(u"markRead "_s + page.key));
-    EXPECT_EQ(host->flashes, QStringList{webOpenFailedText(pr12)});
+    EXPECT_EQ(host->flashes, QStringList{T(webOpenFailedText(pr12))});
 
     opened.clear();
     host->flashes.clear();
@@ -313,7 +314,7 @@ TEST_F(ItemMenusTest, SentMenuActions) {
                      u"composeReview "_s + pr12 + u" me/tool title=Parser item "_s + it.key}));
     EXPECT_EQ(copied, QStringList{pr12});
     EXPECT_FALSE(host->after) << "a sent item is not marked read by the session menu";
-    EXPECT_EQ(host->heading, u"PR · tool\nParser"_s);
+    EXPECT_EQ(test::shown(host->heading), u"PR · tool\nParser"_s);
 
     // "Open" follows the preference like a click.
     defaults().set(u"openMode"_s, 1);

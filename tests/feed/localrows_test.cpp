@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "language.h"
 #include "support.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ TEST_F(LocalRowsTest, SessionFieldsAndFallbacks) {
     RowRef r = sessionRow(s, view, host.get());
     EXPECT_EQ(r->key, u"s:4242"_s);
     EXPECT_EQ(r->project, u"acme/tool"_s);
-    EXPECT_EQ(r->meta, u"~/src/tool · feat/x"_s);
+    EXPECT_EQ(r->meta, verbatim(u"~/src/tool"_s) + u" · "_s + verbatim(u"feat/x"_s));
     EXPECT_EQ(r->title, u"Tool Fix"_s);
     EXPECT_EQ(r->date, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
     EXPECT_EQ(r->haystack,
@@ -227,7 +228,7 @@ TEST_F(LocalRowsTest, SessionFieldsAndFallbacks) {
         r = sessionRow(t, view, host.get());
         EXPECT_EQ(r->key, u"s:4242"_s) << c.what;
         EXPECT_EQ(r->project, c.project) << c.what;
-        EXPECT_EQ(r->meta, c.meta) << c.what;
+        EXPECT_EQ(test::shown(r->meta), c.meta) << c.what;
         EXPECT_EQ(r->date.has_value(), c.dated) << c.what;
         EXPECT_EQ(r->chips.last().text, c.lastChip) << c.what;
         EXPECT_EQ(r->actions.size(), c.pills) << c.what;
@@ -309,10 +310,10 @@ TEST_F(LocalRowsTest, CommitFields) {
     RowRef r = commitRow(commit(), view, host.get());
     EXPECT_EQ(r->key, u"c:"_s + sha40);
     EXPECT_EQ(r->project, u"acme/tool"_s);
-    EXPECT_EQ(r->meta, u"feat/x · 0123456"_s);
+    EXPECT_EQ(r->meta, verbatim(u"feat/x"_s) + u" · 0123456"_s);
     EXPECT_EQ(r->title, u"Fix Login"_s);
     EXPECT_EQ(r->date, parseDate(u"2024-05-15T12:00:00Z"_s));
-    EXPECT_EQ(r->body, u"만든 세션 · tool-fix"_s);
+    EXPECT_EQ(r->body, u"만든 세션 · "_s + verbatim(u"tool-fix"_s));
     EXPECT_EQ(r->facets, (QMap<QString, QString>{{u"session"_s, u"tool-fix"_s}}));
     EXPECT_EQ(r->haystack, u"fix login acme/tool feat/x "_s + sha40 + u" tool-fix"_s);
 
@@ -341,7 +342,7 @@ TEST_F(LocalRowsTest, CommitFields) {
         EXPECT_EQ(r->body, u"만든 세션 · "_s + c.label) << c.what;
         EXPECT_EQ(r->facets.value(u"session"_s), c.label) << c.what;
         EXPECT_EQ(r->project, c.project) << c.what;
-        EXPECT_EQ(r->meta, c.meta) << c.what;
+        EXPECT_EQ(test::shown(r->meta), c.meta) << c.what;
     }
 }
 
@@ -391,7 +392,7 @@ TEST_F(LocalRowsTest, CommitPillRule) {
     ASSERT_EQ(host->tasks.size(), 1);
     EXPECT_EQ(host->tasks[0].session, maker);
     EXPECT_EQ(host->tasks[0].prefill, u"0123456 커밋 push 해 줘"_s);
-    EXPECT_EQ(host->tasks[0].heading, u"커밋 0123456 · tool\nFix Login"_s);
+    EXPECT_EQ(test::shown(host->tasks[0].heading), u"커밋 0123456 · tool\nFix Login"_s);
     EXPECT_EQ(host->tasks[0].payload, (QJsonObject{{u"kind"_s, u"커밋"_s},
                                                    {u"repo"_s, u"acme/tool"_s},
                                                    {u"title"_s, u"Fix Login"_s},
@@ -521,6 +522,38 @@ TEST_F(LocalRowsTest, CommitMenus) {
     EXPECT_EQ(host->tasks.last().prefill, u""_s);
     EXPECT_EQ(host->calls.size(), 1);
     EXPECT_EQ(host->flashes, QStringList{u"폴더가 없음 · "_s + tilde(pushed.dir)});
+}
+
+// A session's name, a folder and a branch show on a card as they are,
+// whatever they hold, and the rest in English.
+TEST_F(LocalRowsTest, OutsideTextStaysWhole) {
+    test::English en;
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"a session's folder and branch",
+         [&](const QString& x) {
+             Session s = session();
+             s.cwd = u"/w/"_s + x;
+             s.branch = x;
+             return sessionRow(s, view, host.get())->meta;
+         }},
+        {"a commit's branch",
+         [&](const QString& x) {
+             Commit c = commit();
+             c.branch = x;
+             return commitRow(c, view, host.get())->meta;
+         }},
+        {"the session that made a commit",
+         [&](const QString& x) {
+             Commit c = commit();
+             c.session_name = x;
+             return *commitRow(c, view, host.get())->body;
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
 }
 
 TEST_F(LocalRowsTest, EveryTextIsTranslated) {

@@ -5,6 +5,7 @@
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/formsheet.h"
+#include "language.h"
 #include "support.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,21 @@ namespace {
 const QString address = u"https://github.com/acme/tool/pull/7"_s;
 
 // ---- the decisions
+
+// A branch or what gh said, set into a message, shows as it is, whatever it
+// holds, and the rest in English.
+TEST(PRDecisions, OutsideTextStaysWhole) {
+    const test::English en;
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"the base branch", [](const QString& x) { return *prRefusal(u"me/tool"_s, x, x); }},
+        {"made", [](const QString& x) { return createdText(x); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
+}
 
 TEST(PRDecisions, LookUpsRead) {
     const struct {
@@ -86,7 +102,7 @@ TEST(PRDecisions, LookUpsRead) {
 
     EXPECT_EQ(createdAddress(u"Warning: 1 uncommitted change\n"_s + address + u"\n\n"_s), address);
     EXPECT_EQ(createdAddress(u""_s), u""_s);
-    EXPECT_EQ(createdText(u""_s), u"PR 을 만들었음 · "_s);
+    EXPECT_EQ(test::shown(createdText(u""_s)), u"PR 을 만들었음 · "_s);
 }
 
 TEST(PRDecisions, WhenNoFormOpens) {
@@ -103,7 +119,8 @@ TEST(PRDecisions, WhenNoFormOpens) {
         {u"tool"_s, u"feat"_s, u"main"_s, u"저장소 이름이 올바르지 않아 PR 을 만들 수 없음"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(prRefusal(c.repo, c.branch, c.base), c.refusal) << c.repo.toStdString();
+        EXPECT_EQ(test::shown(prRefusal(c.repo, c.branch, c.base)), c.refusal)
+            << c.repo.toStdString();
 }
 
 TEST(PRDecisions, CommandLines) {

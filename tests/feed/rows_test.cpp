@@ -5,6 +5,7 @@
 #include "foundation/prefs.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
+#include "language.h"
 #include "support.h"
 
 #include <QTemporaryDir>
@@ -204,7 +205,7 @@ TEST_F(RowsTest, BodyBecomesOneCleanLine) {
     for (const Case& c : cases) {
         Item item{.key = u"k"_s, .kind = u"댓글"_s, .repo = u"o/r"_s, .url = u"u"_s};
         item.body = c.body;
-        EXPECT_EQ(notifRow(item, view, host.get())->body, c.want)
+        EXPECT_EQ(test::shown(notifRow(item, view, host.get())->body), c.want)
             << qPrintable(c.body.value_or(u"(none)"_s));
     }
 }
@@ -399,7 +400,7 @@ TEST_F(RowsTest, ABrowserClickMarksReadOnlyOnceABrowserOpenedIt) {
     } cases[] = {
         {"opened", true, true, {u"markRead k"_s, u"showAsRead"_s}, {}},
         {"opened, the card gone", true, false, {u"markRead k"_s, u"render keep"_s}, {}},
-        {"no browser took it", false, true, {}, {webOpenFailedText(pr12)}},
+        {"no browser took it", false, true, {}, {T(webOpenFailedText(pr12))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,7 +455,7 @@ TEST_F(RowsTest, SentRowFieldsAndStatusChips) {
     const RowRef r = sentRow(item);
     EXPECT_EQ(r->meta, u"PR · me"_s);
     EXPECT_EQ(r->title, u"Parser"_s);
-    EXPECT_EQ(r->body, u"**raw** body"_s);
+    EXPECT_EQ(r->body, verbatim(u"**raw** body"_s));
     EXPECT_EQ(r->date, parseDate(u"2024-05-01T10:00:00Z"_s));
     EXPECT_EQ(chipTexts(*r), (QStringList{u"병합"_s, u"CI"_s}));
     EXPECT_TRUE(r->chips[0].color.isSystem(SysColor::Red));
@@ -582,7 +583,7 @@ TEST_F(RowsTest, SentRowPill) {
     EXPECT_EQ(r->actions[0].symbol, u"sparkles"_s);
     r->actions[0].run(nullptr);
     EXPECT_EQ(host->calls, (QStringList{u"sessionMenu /w/tool me/tool"_s, u"popUp session"_s}));
-    EXPECT_EQ(host->heading, u"PR · tool\nParser"_s);
+    EXPECT_EQ(test::shown(host->heading), u"PR · tool\nParser"_s);
     EXPECT_EQ(host->payload.value(u"url"_s).toString(), pr12);
     EXPECT_FALSE(host->after);
 

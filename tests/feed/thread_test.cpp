@@ -284,13 +284,34 @@ TEST(ThreadSheetTest, Texts) {
               clockTime(d, in.now, false) + u" · "_s + relTime(d, in.now, false));
     EXPECT_EQ(whenText(QJsonValue::Null, in), u""_s);
     EXPECT_EQ(whenText(u"yesterday"_s, in), u""_s);
-    EXPECT_EQ(threadLoadingText(prRef, u"me"_s), u"tool #12 불러오는 중"_s);
-    EXPECT_EQ(threadLoadingText(prRef, u"other"_s), u"me/tool #12 불러오는 중"_s);
-    EXPECT_EQ(loadFailedText(QString(100, u'x')), u"불러오지 못함 · "_s + QString(80, u'x'));
-    EXPECT_EQ(loadFailedText(QString()), u"불러오지 못함 · "_s);
+    EXPECT_EQ(test::shown(threadLoadingText(prRef, u"me"_s)), u"tool #12 불러오는 중"_s);
+    EXPECT_EQ(test::shown(threadLoadingText(prRef, u"other"_s)), u"me/tool #12 불러오는 중"_s);
+    EXPECT_EQ(test::shown(loadFailedText(QString(100, u'x'))),
+              u"불러오지 못함 · "_s + QString(80, u'x'));
+    EXPECT_EQ(test::shown(loadFailedText(QString())), u"불러오지 못함 · "_s);
 }
 
 // ---- open threads
+
+// A project's name or what gh said, set into a footer text, shows as it is,
+// whatever it holds, and the rest in English.
+TEST(ThreadSheetTest, OutsideTextStaysWhole) {
+    const test::English en;
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"loading",
+         [](const QString& x) {
+             return threadLoadingText({x, 12, true}, u"me"_s);
+         }},
+        {"not read", [](const QString& x) { return loadFailedText(x); }},
+        {"open threads loading",
+         [](const QString& x) { return openThreadsLoadingText(x, u"me"_s); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
+}
 
 TEST(OpenThreadsTest, PathOnlyForAPlainRepositoryName) {
     EXPECT_EQ(openThreadsPath(u"me/tool"_s),
@@ -299,7 +320,8 @@ TEST(OpenThreadsTest, PathOnlyForAPlainRepositoryName) {
          {u"me/tool/../../user"_s, u"me/tool?x=1"_s, u"me"_s, u"../x"_s, u"me/to ol"_s, u""_s})
         EXPECT_FALSE(openThreadsPath(bad)) << qPrintable(bad);
     EXPECT_EQ(pullsPage(u"me/tool"_s), u"https://github.com/me/tool/pulls"_s);
-    EXPECT_EQ(openThreadsLoadingText(u"me/tool"_s, u"me"_s), u"tool 열린 PR·이슈 불러오는 중"_s);
+    EXPECT_EQ(test::shown(openThreadsLoadingText(u"me/tool"_s, u"me"_s)),
+              u"tool 열린 PR·이슈 불러오는 중"_s);
 }
 
 TEST(OpenThreadsTest, RowsSplitIntoPullRequestsAndIssues) {

@@ -275,7 +275,7 @@ TEST_F(ThreadViewTest, Buttons) {
 // the thread (xdg-open failed at once, or there is none) and nothing when
 // one did; the window under the dialog hears nothing of it.
 TEST_F(ThreadViewTest, OpenOnGitHubSaysInTheDialogWhenNoBrowserOpenedIt) {
-    const QString failed = webOpenFailedText(pr12);
+    const QString failed = T(webOpenFailedText(pr12));
     for (const auto& c : test::browserCases) {
         SCOPED_TRACE(c.what);
         test::BrowserStandIn browser(c.status);

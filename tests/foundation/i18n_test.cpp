@@ -347,6 +347,68 @@ TEST_F(I18nTest, TemplateCaptureHoldingPlaceholders) {
     });
 }
 
+// Text from outside set into an interface text stays whole and as it came,
+// whatever it holds: a separator, a line break, a bracket, a placeholder,
+// a word of the dictionary, a mark of its own.
+TEST_F(I18nTest, OutsideTextStaysWhole) {
+    english(R"({"「{}」 세션을 터미널에서 이어서 열었음": "Resumed session “{}” in a terminal",
+                "{} 에게 맡김 · {} #{}": "Assigned to {} · {} #{}",
+                "{} 님이 {}에 리뷰": "{2} reviewed by {1}",
+                "폴더를 열지 못함 · {}": "Could not open the folder · {}",
+                "스크립트가 없음: ": "script not found: ",
+                "알림": "Inbox", "설정": "Settings"})");
+    const auto V = I18n::verbatim;
+    const auto resumed = [&](const QString& name) {
+        return u"「"_s + V(name) + u"」 세션을 터미널에서 이어서 열었음"_s;
+    };
+    const auto inEnglish = [](const QString& name) {
+        return u"Resumed session “"_s + name + u"” in a terminal"_s;
+    };
+    for (const QString& name :
+         {u"quill-notes · 검색 버그"_s, u"a  ·  b"_s, u"설정 — 알림"_s, u"「알림」"_s, u"알림"_s,
+          u"두 줄\n알림"_s, u"{} {1} {2}"_s, u"오류: 설정"_s, u"3개"_s, QString(), u"\uFDD0"_s})
+        EXPECT_EQ(T(resumed(name)), inEnglish(name)) << qPrintable(name);
+    // Marks inside the outside text are its own, not the program's.
+    EXPECT_EQ(T(resumed(u"a\u2068 · \u2069b"_s)), inEnglish(u"a · b"_s));
+    expectAll({
+        {V(u"설정 · 알림"_s), u"설정 · 알림"_s},
+        {u"알림 · "_s + V(u"설정 · 알림"_s) + u" · 설정"_s, u"Inbox · 설정 · 알림 · Settings"_s},
+        {V(u"mina · 알림"_s) + u" 에게 맡김 · "_s + V(u"설정/앱"_s) + u" #12"_s,
+         u"Assigned to mina · 알림 · 설정/앱 #12"_s},
+        // Moved as a whole where the English puts it.
+        {V(u"a · 설정"_s) + u" 님이 "_s + V(u"알림 — b"_s) + u"에 리뷰"_s,
+         u"알림 — b reviewed by a · 설정"_s},
+        {u"폴더를 열지 못함 · "_s + V(u"~/설정 · 알림"_s),
+         u"Could not open the folder · ~/설정 · 알림"_s},
+        {u"스크립트가 없음: "_s + V(u"~/알림"_s), u"script not found: ~/알림"_s},
+        // A mark without its partner is dropped.
+        {u"알림\u2068"_s, u"Inbox"_s},
+        {u"\u2069설정"_s, u"Settings"_s},
+    });
+    // A code the translation stands parts in with, in the program's own text.
+    EXPECT_EQ(T(u"\uFDD0 · "_s + V(u"a"_s) + u" · 알림"_s), u"\uFDD0 · a · Inbox"_s);
+    // Far more parts than a message holds stay whole; past that many the
+    // text is read as a whole, without its marks.
+    QString many, want;
+    for (int i = 0; i < 32; ++i) {
+        many += V(u"알림 · "_s + QString::number(i)) + u" · "_s;
+        want += u"알림 · "_s + QString::number(i) + u" · "_s;
+    }
+    EXPECT_EQ(T(many + u"설정"_s), want + u"Settings"_s);
+    EXPECT_EQ(T(many + V(u"알림"_s)), want.replace(u"알림"_s, u"Inbox"_s) + u"Inbox"_s);
+    // One cache entry for the message, whatever names it carries.
+    I18n::reset(true, QByteArray(R"({"「{}」 세션을 터미널에서 이어서 열었음": "Resumed “{}”"})"));
+    T(resumed(u"a"_s));
+    T(resumed(u"b · 알림"_s));
+    EXPECT_EQ(I18n::cacheSize(), 1);
+
+    // Korean shows the text without the marks.
+    I18n::reset(false, std::nullopt);
+    EXPECT_EQ(T(resumed(u"a · b"_s)), u"「a · b」 세션을 터미널에서 이어서 열었음"_s);
+    EXPECT_EQ(T(V(QString())), QString());
+    EXPECT_EQ(I18n::cacheSize(), 0);
+}
+
 TEST_F(I18nTest, Plural) {
     const Case rows[] = {
         {u"1 comments"_s, u"1 comment"_s},

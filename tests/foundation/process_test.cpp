@@ -1,6 +1,8 @@
 #include "faketools.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "language.h"
 #include "platform/limited.h"
 #include "support.h"
 
@@ -519,8 +521,11 @@ TEST(Web, TheFailureNamesTheAddressShort) {
         {u"not a url"_s, u"not a url"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(webOpenFailedText(c.address), u"웹 브라우저로 열지 못함 · "_s + c.shown)
+        EXPECT_EQ(T(webOpenFailedText(c.address)), u"웹 브라우저로 열지 못함 · "_s + c.shown)
             << c.address.toStdString();
+    // An address that is none shows as it is, whatever it holds.
+    const test::English en;
+    EXPECT_EQ(test::misread([](const QString& x) { return webOpenFailedText(x); }), QStringList{});
 }
 
 TEST(Web, OpenerCommands) {

@@ -5,6 +5,7 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/text.h"
+#include "language.h"
 #include "support.h"
 
 #include <QFile>
@@ -195,7 +196,8 @@ TEST_F(AgentRowsTest, FieldsMetaFacetsAndSearchText) {
     RowRef r = agentRow(a, view, host.get());
     EXPECT_EQ(r->key, u"a:a1"_s);
     EXPECT_EQ(r->project, u"acme/tool"_s);
-    EXPECT_EQ(r->meta, u"Claude Code · opus-4 · plan"_s);
+    EXPECT_EQ(r->meta, verbatim(u"Claude Code"_s) + u" · "_s + verbatim(u"opus-4"_s) + u" · "_s +
+                           verbatim(u"plan"_s));
     EXPECT_EQ(r->title, u"Login Flow"_s);
     EXPECT_EQ(r->date, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
     EXPECT_EQ(r->facets, (QMap<QString, QString>{{u"harness"_s, u"Claude Code"_s},
@@ -275,14 +277,14 @@ TEST_F(AgentRowsTest, FieldsMetaFacetsAndSearchText) {
         b.cwd = c.cwd;
         b.last = c.last;
         r = agentRow(b, view, host.get());
-        EXPECT_EQ(r->meta, c.meta) << c.what;
+        EXPECT_EQ(test::shown(r->meta), c.meta) << c.what;
         EXPECT_EQ(r->facets.value(u"model"_s), c.modelFacet) << c.what;
         EXPECT_EQ(r->project, c.project) << c.what;
         EXPECT_EQ(r->date.has_value(), c.dated) << c.what;
     }
     // An unknown harness is named by its id and drawn in its project colour.
     r = agentRow(rowAgent(u"busy"_s, u"mytool"_s), view, host.get());
-    EXPECT_EQ(r->meta, u"mytool"_s);
+    EXPECT_EQ(test::shown(r->meta), u"mytool"_s);
     EXPECT_EQ(std::get<Leading::Symbol>(r->leading.value).name, u"terminal.fill"_s);
 }
 

@@ -2,7 +2,11 @@
 #include "fakehost.h"
 #include "handoff/delivery.h"
 #include "handoff/focus.h"
+#include "handoff/localmenus.h"
+#include "handoff/menu.h"
+#include "handoff/scenario.h"
 #include "handoff/task.h"
+#include "language.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,7 +199,8 @@ TEST(HandoffAnswer, EveryForm) {
         {longKo, u"넘기지 못함 · "_s + QString(90, QChar(0xAC00))},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(answerText(c.output, name, title), c.message) << c.output.toStdString();
+        EXPECT_EQ(test::shown(answerText(c.output, name, title)), c.message)
+            << c.output.toStdString();
 }
 
 TEST(HandoffAnswer, FailureOnceTheScriptEnded) {
@@ -238,8 +243,9 @@ TEST(HandoffAnswer, FailureOnceTheScriptEnded) {
         {"killed at the limit, silent", ended(std::nullopt, u""_s, RunEnd::TimedOut), late, late},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handoffFailure(c.end, false), c.failure) << c.what;
-        EXPECT_EQ(handoffFailure(c.end, true), c.live) << c.what << ", running session";
+        EXPECT_EQ(test::shown(handoffFailure(c.end, false)), c.failure) << c.what;
+        EXPECT_EQ(test::shown(handoffFailure(c.end, true)), c.live)
+            << c.what << ", running session";
     }
 }
 
@@ -280,6 +286,80 @@ TEST(HandoffAnswer, FooterTextsHaveTheirEnglish) {
               u"Could not hand off · the script exited with status 3 · Session window not found "
               u"(tmux · remote session)"_s);
     I18n::reset(false, std::nullopt);
+}
+
+// A session's name, a harness's, a branch, a script's line or a folder set
+// into a footer text, a menu title or a target's label shows as it is,
+// whatever it holds, and the rest in English.
+TEST(HandoffAnswer, OutsideTextStaysWholeInEnglish) {
+    const test::English en;
+    const QString title = u"PR 리뷰"_s;
+    const auto session = [](const QString& name) {
+        Session s;
+        s.name = name;
+        s.repo = name;
+        return s;
+    };
+    const auto target = [](int kind, const QString& name) {
+        HandoffTarget t;
+        t.kind = kind;
+        t.name = name;
+        t.harness = u"mine"_s;
+        t.branch = name;
+        t.cwd = u"/w"_s;
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+        bool oneLine = false;
+    } cases[] = {
+        {"resumed in a terminal", [](const QString& x) { return resumedInTerminalText(x); }},
+        {"passing", [&](const QString& x) { return passingText(x, title); }},
+        {"resumed and handed", [&](const QString& x) { return resumedText(x, title); }},
+        {"a new session of a harness", [&](const QString& x) { return openedText(x, title); }},
+        {"typed", [&](const QString& x) { return answerText(u"{\"how\":\"typed\"}"_s, x, title); }},
+        {"left for the next tool run",
+         [&](const QString& x) { return answerText(u"{\"how\":\"inbox\"}"_s, x, title); }},
+        {"copied", [&](const QString& x) { return answerText(u"{\"how\":\"clip\"}"_s, x, title); }},
+        {"and no window found",
+         [&](const QString& x) {
+             return focusNotFoundAfter(answerText(u"{\"how\":\"typed\"}"_s, x, title));
+         }},
+        {"the script's last line", [](const QString& x) { return failedText(x); }, true},
+        {"no script", [](const QString& x) { return scriptMissingText(u"/w/"_s + x); }},
+        {"queued",
+         [&](const QString& x) {
+             return taskSentText({session(x), u"claude"_s});
+         }},
+        {"a running session's label",
+         [&](const QString& x) { return targetLabel(target(0, x), builtinHarnesses()); }},
+        {"an ended session's label",
+         [&](const QString& x) { return targetLabel(target(1, x), builtinHarnesses()); }},
+        {"a new session's label",
+         [&](const QString& x) {
+             HarnessDef own{u"mine"_s, x, u"mine"_s, u"mine"_s, std::nullopt, true};
+             return targetLabel(target(2, newSessionName({own}, u"mine"_s)), {own});
+         }},
+        {"a session in the task menu",
+         [&](const QString& x) { return sessionMenuTitle(session(x), u"me"_s); }},
+        {"the task dialog's heading of an item",
+         [](const QString& x) {
+             return itemHeading(Item{.key = u"k"_s, .kind = u"리뷰 요청"_s, .repo = x, .title = x},
+                                u"me"_s);
+         }},
+        {"the task dialog's heading of a session",
+         [&](const QString& x) {
+             Session s = session(x);
+             s.cwd = u"/w/"_s + x;
+             return sessionHeading(s);
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build, c.oneLine), QStringList{}) << c.what;
+    // The footer of the report, word for word.
+    EXPECT_EQ(T(resumedInTerminalText(u"quill-notes · 검색 버그"_s)),
+              u"Resumed session “quill-notes · 검색 버그” in a terminal"_s);
 }
 
 TEST(PayloadFile, FolderAndName) {
@@ -604,7 +684,7 @@ TEST_F(DeliveryTest, AMissingScriptIsSaidAndNothingStarts) {
     for (const HandoffTarget& t : {runningTarget(), resumeTarget(), newTarget()}) {
         host.log = std::make_shared<test::HostLog>();
         handoff(item(), kScenario, t, &host, env());
-        EXPECT_EQ(host.log->flashes, QStringList{scriptMissingText(tools.dir())});
+        EXPECT_EQ(host.log->flashes, QStringList{T(scriptMissingText(tools.dir()))});
         EXPECT_TRUE(host.log->reads.isEmpty());
         EXPECT_TRUE(host.log->renders.isEmpty());
     }

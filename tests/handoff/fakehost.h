@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/i18n.h"
 #include "handoff/host.h"
 #include "kit/controls.h"
 #include "kit/sheet.h"
@@ -53,7 +54,8 @@ public:
     SheetHost* sheetHost() override { return this; }
     void ensureShown() override { ++log->shows; }
     QList<Session> liveSessions() const override { return live; }
-    void flash(const QString& text) override { log->flashes.append(text); }
+    // As the footer shows it.
+    void flash(const QString& text) override { log->flashes.append(T(text)); }
     void collect(Collector kind) override { log->collects.append(collectorName(kind)); }
     Opt<QString> project() const override { return std::nullopt; }
     void markRead(const Item& item) override { log->reads.append(item); }

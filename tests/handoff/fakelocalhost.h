@@ -31,7 +31,8 @@ public:
     void ensureShown() override { calls << QStringLiteral("show"); }
     QList<Session> liveSessions() const override { return live; }
     Opt<QString> project() const override { return current; }
-    void flash(const QString& text) override { flashes << text; }
+    // As the footer shows it.
+    void flash(const QString& text) override { flashes << T(text); }
     void render(bool keepScroll) override {
         calls << (keepScroll ? QStringLiteral("render keep") : QStringLiteral("render top"));
     }

@@ -4,6 +4,7 @@
 #include "foundation/app.h"
 #include "foundation/i18n.h"
 #include "foundation/process.h"
+#include "language.h"
 #include "support.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(LocalMenusTest, SessionPayloadHasExactlyFourKeys) {
     const QJsonObject p = sessionPayload(s);
     EXPECT_EQ(p.size(), 4);
     EXPECT_EQ(p.value(u"repo"_s), u"tool"_s) << "the folder's name";
-    EXPECT_EQ(sessionHeading(s), u"web-fix\n~/src/tool/"_s);
+    EXPECT_EQ(test::shown(sessionHeading(s)), u"web-fix\n~/src/tool/"_s);
 }
 
 TEST_F(LocalMenusTest, FolderNames) {
@@ -238,7 +239,7 @@ TEST_F(LocalMenusTest, AssignOpensTheTaskDialogOnTheSession) {
     ASSERT_EQ(host->tasks.size(), 1);
     EXPECT_EQ(host->tasks[0].payload, sessionPayload(s));
     EXPECT_EQ(host->tasks[0].session, s);
-    EXPECT_EQ(host->tasks[0].heading, u"web-fix\n/w/web"_s);
+    EXPECT_EQ(test::shown(host->tasks[0].heading), u"web-fix\n/w/web"_s);
     EXPECT_EQ(host->tasks[0].prefill, u""_s);
     EXPECT_FALSE(host->tasks[0].done);
 }

@@ -4,6 +4,7 @@
 #include "handoff/menu.h"
 #include "handoff/scenario.h"
 #include "kit/menuview.h"
+#include "language.h"
 #include "menus.h"
 
 #include <QAction>
@@ -190,7 +191,7 @@ TEST_F(HandoffMenuTest, FreeInstructionOpensTheTaskDialog) {
         EXPECT_TRUE(t.payload.contains(u"session"_s)) << "the item as it is";
         ASSERT_TRUE(t.session);
         EXPECT_EQ(t.session->id, u"s1"_s);
-        EXPECT_EQ(t.heading, u"PR · web\nFix login"_s);
+        EXPECT_EQ(test::shown(t.heading), u"PR · web\nFix login"_s);
         EXPECT_EQ(t.prefill, u""_s);
         t.done(false);
         EXPECT_TRUE(host.log->reads.isEmpty()) << "closed without sending";

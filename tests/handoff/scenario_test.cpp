@@ -1,5 +1,6 @@
 #include "foundation/i18n.h"
 #include "handoff/scenario.h"
+#include "language.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,8 @@ TEST(Scenarios, TargetLabels) {
     resume.kind = 1;
     resume.name = u"old"_s;
     HandoffTarget fresh;
-    fresh.name = u"새 Claude Code 세션"_s;
+    fresh.harness = u"claude"_s;
+    fresh.name = newSessionName(catalogue, fresh.harness);
     HandoffTarget freshHere = fresh;
     freshHere.cwd = u"/w/web"_s;
     const struct {
@@ -212,7 +214,7 @@ TEST(Scenarios, TargetLabels) {
         {freshHere, u"새 Claude Code 세션"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(targetLabel(c.t, catalogue), c.label);
+        EXPECT_EQ(test::shown(targetLabel(c.t, catalogue)), c.label);
 }
 
 } // namespace

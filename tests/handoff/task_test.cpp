@@ -1,4 +1,5 @@
 #include "handoff/task.h"
+#include "language.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST(TaskPayload, Targets) {
         EXPECT_EQ(taskPayload(base, u""_s, c.target, catalogue), c.expected) << c.what;
 
     EXPECT_EQ(taskSentText({std::nullopt, u"claude"_s}), u"터미널에 새 세션을 열었음"_s);
-    EXPECT_EQ(taskSentText({s, u"claude"_s}),
+    EXPECT_EQ(test::shown(taskSentText({s, u"claude"_s})),
               u"「web-fix」 세션에 전달 대기로 넣음 · 보낸 것 탭에서 추적"_s);
 }
 

@@ -1,6 +1,7 @@
 #include "events.h"
 #include "fakehost.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "handoff/tasksheet.h"
 #include "kit/buttons.h"
 #include "kit/drafts.h"
@@ -88,7 +89,7 @@ TEST_F(TaskSheetTest, OpensOverTheWindowAimedAtTheProjectsCLI) {
     EXPECT_EQ(s->dir(), u"/w/web"_s);
     EXPECT_FALSE(s->target().session);
     EXPECT_EQ(s->target().harness, u"codex"_s);
-    EXPECT_EQ(s->targetButton()->title(), u"새 Codex 세션 (터미널)"_s);
+    EXPECT_EQ(T(s->targetButton()->title()), u"새 Codex 세션 (터미널)"_s);
     EXPECT_EQ(s->targetButton()->symbol(), u"plus.rectangle.on.rectangle"_s);
     EXPECT_FALSE(s->targetButton()->dot());
     EXPECT_EQ(s->note()->text(), u"터미널 새 창에서 프로젝트 폴더로 Codex를 시작함"_s);
@@ -114,7 +115,7 @@ TEST_F(TaskSheetTest, TargetsAndNotes) {
     };
     for (const auto& c : cases) {
         TaskSheet* s = open(sheetSession(u"s1"_s, u"web-fix"_s, c.status));
-        EXPECT_EQ(s->targetButton()->title(), c.title);
+        EXPECT_EQ(T(s->targetButton()->title()), c.title);
         EXPECT_EQ(s->targetButton()->dot(), Opt<Tint>(Tint(c.dot)));
         EXPECT_FALSE(s->targetButton()->symbol());
         EXPECT_EQ(s->note()->text(), c.note);
@@ -130,13 +131,13 @@ TEST_F(TaskSheetTest, ChoosingASessionThenACLI) {
     menu[4].action();
     ASSERT_TRUE(s->target().session);
     EXPECT_EQ(s->target().harness, u"codex"_s);
-    EXPECT_EQ(s->targetButton()->title(), u"web-fix  ·  작업 중"_s);
+    EXPECT_EQ(T(s->targetButton()->title()), u"web-fix  ·  작업 중"_s);
     menu = s->targetMenu();
     EXPECT_TRUE(menu[4].checked);
     menu[0].action();
     EXPECT_FALSE(s->target().session);
     EXPECT_EQ(s->target().harness, u"claude"_s);
-    EXPECT_EQ(s->targetButton()->title(), u"새 Claude Code 세션 (터미널)"_s);
+    EXPECT_EQ(T(s->targetButton()->title()), u"새 Claude Code 세션 (터미널)"_s);
 }
 
 TEST_F(TaskSheetTest, HeadingBox) {
@@ -150,7 +151,9 @@ TEST_F(TaskSheetTest, HeadingBox) {
     const Case cases[] = {
         {u""_s, {}, 0, 0, 20.0},
         {u"작업 · 메모"_s, {}, 1, 0, std::nullopt},
-        {u"리뷰 요청 · web\n로그인 고침"_s, itemPayload(), 2, 1, std::nullopt},
+        // As the program writes a heading: the project and the title kept as they are.
+        {u"리뷰 요청 · "_s + verbatim(u"web"_s) + u'\n' + verbatim(u"로그인 고침"_s), itemPayload(),
+         2, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         TaskSheet* s =
@@ -377,7 +380,7 @@ TEST_F(TaskSheetTest, TheChosenTargetComesBackWithTheText) {
             s = open(own);
             EXPECT_EQ(s->text()->toPlainText(), u"테스트부터 고쳐 줘"_s);
             EXPECT_EQ(s->target().session, fix);
-            EXPECT_EQ(s->targetButton()->title(), u"web-fix  ·  작업 중"_s);
+            EXPECT_EQ(T(s->targetButton()->title()), u"web-fix  ·  작업 중"_s);
             s->close(CloseReason::Dismissed);
             flush();
 

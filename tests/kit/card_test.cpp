@@ -6,6 +6,7 @@
 #include "kit/card.h"
 #include "kit/menu.h"
 #include "kit/menuview.h"
+#include "language.h"
 #include "platform/appearance.h"
 #include "sheets.h"
 #include "support.h"
@@ -481,6 +482,24 @@ TEST_F(CardTest, PillsPastTheMetaLineLeaveItReadable) {
         EXPECT_EQ(card.part(Role::Meta)->shown.join(u""_s), before);
         for (Role chip : {Role::ProjectChip, Role::ProjectChipDot, Role::ProjectChipText})
             EXPECT_FALSE(card.part(chip)->hidden);
+    }
+}
+
+// An item's title and project are its own words, and so is a body the
+// row keeps whole: in English they show as they are, whatever they hold,
+// while the kind beside them is translated.
+TEST_F(CardTest, TheItemsOwnWordsShowAsTheyAre) {
+    I18n::reset(true, std::nullopt);
+    for (const QString& x : test::outsideTexts()) {
+        RowRef r = plain(x);
+        r->title = x;
+        r->body = verbatim(x);
+        r->meta = u"bob · 댓글"_s;
+        const CardView card(QRectF(0, 0, 432, 80), r);
+        EXPECT_EQ(card.part(Role::Title)->text, x);
+        EXPECT_EQ(card.part(Role::ProjectChipText)->text, x);
+        EXPECT_EQ(card.part(Role::Body)->text, x);
+        EXPECT_EQ(card.part(Role::Meta)->text, u"bob · Comment"_s);
     }
 }
 

@@ -98,5 +98,34 @@ TEST(English, EveryTextIsTranslated) {
     EXPECT_EQ(T(noFolderText(home.path() + u"/src/app"_s)), u"No such folder · ~/src/app"_s);
 }
 
+// A project's name, a folder's as often as a repository's, set into a
+// message or a menu title shows as it is, whatever it holds.
+TEST(English, AProjectsNameStaysWhole) {
+    test::TempHome home;
+    test::English en;
+    FakeProjectsHost host;
+    const auto titleEnding = [&](const QString& x, const QString& tail) {
+        const Menu m = projectMenu({{x, ProjectStat{}}}, ProjectScope{x, {}, {}, u"me"_s}, &host);
+        for (const MenuEntry& e : m)
+            if (e.title.endsWith(tail)) return verbatim(e.title);
+        return QString();
+    };
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"pinned", [](const QString& x) { return togglePinProject(x, u"me"_s).flash; }},
+        {"pin in the menu", [&](const QString& x) { return titleEnding(x, u" to the top"_s); }},
+        {"own window in the menu",
+         [&](const QString& x) { return titleEnding(x, u" in its own window"_s); }},
+        {"the picker",
+         [](const QString& x) {
+             return pickerLooks(Tab::Inbox, TabState{}, x, u"me"_s).project.title;
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
+}
+
 } // namespace
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include "printers.h"
 
+#include "foundation/i18n.h"
 #include "kit/menu.h"
 #include "menus.h"
 #include "projects/host.h"
@@ -22,7 +23,8 @@ public:
     std::unique_ptr<QObject> window = std::make_unique<QObject>();
     QObject* hostObject() override { return window.get(); }
     SheetHost* sheetHost() override { return nullptr; }
-    void flash(const QString& text) override { calls << QStringLiteral("flash ") + text; }
+    // As the footer shows it.
+    void flash(const QString& text) override { calls << QStringLiteral("flash ") + T(text); }
     void collect(Collector kind) override {
         calls << QStringLiteral("collect ") + collectorName(kind);
     }

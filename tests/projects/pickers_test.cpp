@@ -1,5 +1,6 @@
 #include "fake_host.h"
 #include "foundation/text.h"
+#include "language.h"
 #include "projects/pickers.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST(PickerLooks, ProjectPicker) {
     };
     for (const Case& c : cases) {
         const PickerLooks p = pickerLooks(c.tab, TabState{}, c.project, c.me);
-        EXPECT_EQ(p.project.title, c.title) << c.tab;
+        EXPECT_EQ(test::shown(p.project.title), c.title) << c.tab;
         EXPECT_EQ(p.project.active, c.active) << c.tab;
         EXPECT_EQ(p.project.dot.has_value(), c.dot) << c.tab;
         if (c.project) {

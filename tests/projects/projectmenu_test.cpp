@@ -134,11 +134,12 @@ TEST(PinnedProjects, ToggleAppendsAndRemoves) {
     EXPECT_EQ(togglePinned({u"a"_s, u"b"_s, u"a"_s}, u"a"_s), (QStringList{u"b"_s, u"a"_s}));
 
     EXPECT_EQ(togglePinProject(u"me/app"_s, u"me"_s),
-              (PinChange{true, u"app 고정 · 프로젝트 탭과 고르기 메뉴 맨 위"_s}));
+              (PinChange{true, verbatim(u"app"_s) + u" 고정 · 프로젝트 탭과 고르기 메뉴 맨 위"_s}));
     togglePinProject(u"org/lib"_s, u"me"_s);
     EXPECT_EQ(pinnedProjects(), (QStringList{u"me/app"_s, u"org/lib"_s}));
     // Unpinning and pinning again moves it to the end.
-    EXPECT_EQ(togglePinProject(u"me/app"_s, u"me"_s), (PinChange{false, u"app 고정 해제"_s}));
+    EXPECT_EQ(togglePinProject(u"me/app"_s, u"me"_s),
+              (PinChange{false, verbatim(u"app"_s) + u" 고정 해제"_s}));
     togglePinProject(u"me/app"_s, u"me"_s);
     EXPECT_EQ(pinnedProjects(), (QStringList{u"org/lib"_s, u"me/app"_s}));
 }

@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "events.h"
 #include "fakes.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "foundation/text.h"
 #include "kit/infosheet.h"
@@ -197,21 +198,24 @@ TEST(Account, Billing) {
     const AccountView v = accountView(readAccount(targets), input());
     const InfoSection* s = part(v, u"Actions·결제 사용량과 예산"_s);
     ASSERT_NE(s, nullptr);
+    // Names and what GitHub said are kept as they are.
     const QList<PairRow> want{
-        {u"mina"_s, u"결제 정보를 보려면 토큰에 user 권한 필요"_s, SysColor::Orange},
-        {u"org"_s, u"조직 결제 관리자만 볼 수 있음"_s, SysColor::Gray},
-        {u"other"_s, graphemeLeft(longError, 120), SysColor::Gray},
-        {u"team"_s, u"이번 달 사용 없음"_s, SysColor::Green},
-        {u"team · actions 예산"_s, u"$0.00 · 넘으면 사용 막힘"_s, SysColor::Red},
-        {u"team · SkuPricing 예산"_s, u"$0.00 · 넘어도 알림만"_s, SysColor::Blue},
-        {u"team ·  예산"_s, u"$12.50 · 넘으면 사용 막힘"_s, SysColor::Blue},
+        {verbatim(u"mina"_s), u"결제 정보를 보려면 토큰에 user 권한 필요"_s, SysColor::Orange},
+        {verbatim(u"org"_s), u"조직 결제 관리자만 볼 수 있음"_s, SysColor::Gray},
+        {verbatim(u"other"_s), verbatim(graphemeLeft(longError, 120)), SysColor::Gray},
+        {verbatim(u"team"_s), u"이번 달 사용 없음"_s, SysColor::Green},
+        {verbatim(u"team"_s) + u" · actions 예산"_s, u"$0.00 · 넘으면 사용 막힘"_s, SysColor::Red},
+        {verbatim(u"team"_s) + u" · SkuPricing 예산"_s, u"$0.00 · 넘어도 알림만"_s, SysColor::Blue},
+        {verbatim(u"team"_s) + u" ·  예산"_s, u"$12.50 · 넘으면 사용 막힘"_s, SysColor::Blue},
         // Products by name; the unit is never read as a placeholder.
-        {u"solo · actions"_s, u"이번 달 813 %3 min · 정가 $6.50 · 청구 $0.00"_s, std::nullopt},
-        {u"solo · z_storage"_s, u"이번 달 1 GB-hours · 정가 $0.18 · 청구 $0.00"_s, std::nullopt},
+        {verbatim(u"solo"_s) + u" · actions"_s, u"이번 달 813 %3 min · 정가 $6.50 · 청구 $0.00"_s,
+         std::nullopt},
+        {verbatim(u"solo"_s) + u" · z_storage"_s, u"이번 달 1 GB-hours · 정가 $0.18 · 청구 $0.00"_s,
+         std::nullopt},
     };
     EXPECT_EQ(s->pairs, want);
     // 120 user-perceived characters, flags and all.
-    EXPECT_EQ(graphemeCount(want[2].value), 120);
+    EXPECT_EQ(graphemeCount(T(want[2].value)), 120);
 
     // The "user" need adds the control right after the billing rows.
     const qsizetype at = v.sections.indexOf(*s);

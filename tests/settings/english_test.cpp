@@ -5,11 +5,13 @@
 #include "foundation/i18n.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
+#include "language.h"
 #include "settings/account.h"
 #include "settings/agentdetail.h"
 #include "settings/agentdialogs.h"
 #include "settings/environment.h"
 #include "settings/harnesses.h"
+#include "settings/settingspages.h"
 #include "settings/signin.h"
 #include "settings/toolprefs.h"
 #include "sheets.h"
@@ -52,6 +54,30 @@ protected:
         I18n::reset(false, std::nullopt);
     }
 };
+
+// A harness's name, a program, a folder or a skill's description set into
+// a message shows as it is, whatever it holds, and the rest in English.
+TEST_F(English, OutsideTextStaysWhole) {
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"a harness added", [](const QString& x) { return addedMessage(x, true); }},
+        {"a harness without its program", [](const QString& x) { return addedMessage(x, false); }},
+        {"no terminal",
+         [](const QString& x) {
+             return terminalFailedText({x, x});
+         }},
+        {"no notification settings", [](const QString& x) { return bannerSettingsFailedText(x); }},
+        {"no data folder", [](const QString& x) { return dataFolderFailedText(x); }},
+        {"a skill's description",
+         [](const QString& x) {
+             return *skillChips({{u"release"_s, x, u"user"_s}}).first().tip;
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
+}
 
 // Data with no Korean of its own: whatever Korean is left is ours.
 TEST_F(English, EveryTextHasAnEntry) {

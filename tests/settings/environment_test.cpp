@@ -4,6 +4,7 @@
 #include "foundation/app.h"
 #include "foundation/defaults.h"
 #include "foundation/harness.h"
+#include "foundation/i18n.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
 #include "settings/agentdialogs.h"
@@ -73,19 +74,25 @@ class EnvTest : public test::SheetFixture {};
 
 TEST_F(EnvTest, AllParts) {
     const QList<InfoSection> want{
-        InfoSection::pairsOf(
-            u"설치된 하네스"_s,
-            {{u"Claude Code"_s, u"1.2.3 · ~/.local/bin/claude"_s, SysColor::Green},
-             {u"Aider"_s, u""_s, SysColor::Green},
-             {u"GitHub Copilot CLI"_s, u"GitHub Copilot CLI 1.0.102."_s, SysColor::Green}}),
+        InfoSection::pairsOf(u"설치된 하네스"_s,
+                             {{verbatim(u"Claude Code"_s),
+                               verbatim(u"1.2.3"_s) + u" · "_s + verbatim(u"~/.local/bin/claude"_s),
+                               SysColor::Green},
+                              {verbatim(u"Aider"_s), u""_s, SysColor::Green},
+                              {verbatim(u"GitHub Copilot CLI"_s),
+                               verbatim(u"GitHub Copilot CLI 1.0.102."_s), SysColor::Green}}),
         InfoSection::pairsOf(
             u"쓸 수 있는 AI 하네스 4/5"_s,
-            {{u"Claude Code"_s, u"~/.local/bin/claude · 첫 지시 전달 · 이어 가기"_s,
+            {{u"Claude Code"_s,
+              verbatim(u"~/.local/bin/claude"_s) + u" · 첫 지시 전달 · 이어 가기"_s,
               SysColor::Green},
-             {u"Gemini CLI"_s, u"/usr/bin/gemini · 첫 지시 전달"_s, SysColor::Green},
-             {u"GitHub Copilot CLI"_s, u"~/.npm-global/bin/copilot · 실행 후 지시는 클립보드"_s,
+             {u"Gemini CLI"_s, verbatim(u"/usr/bin/gemini"_s) + u" · 첫 지시 전달"_s,
               SysColor::Green},
-             {u"Pi"_s, u"~/bin/pi · 첫 지시 전달 · 이어 가기 · 직접 추가"_s, SysColor::Green},
+             {u"GitHub Copilot CLI"_s,
+              verbatim(u"~/.npm-global/bin/copilot"_s) + u" · 실행 후 지시는 클립보드"_s,
+              SysColor::Green},
+             {u"Pi"_s, verbatim(u"~/bin/pi"_s) + u" · 첫 지시 전달 · 이어 가기 · 직접 추가"_s,
+              SysColor::Green},
              {u"Ghost"_s, u"설치 안 됨"_s, SysColor::Gray}}),
         InfoSection::controlOf(
             u"목록에 없는 AI"_s,
@@ -112,7 +119,7 @@ TEST_F(EnvTest, AllParts) {
                                                  {u"bare "_s, SysColor::Teal, std::nullopt}}),
         InfoSection::chipsOf(
             u"스킬 3개 · 청록 플러그인 · 회색 공용 (이름에 마우스를 올리면 설명)"_s,
-            {{u"release"_s, SysColor::Teal, u"릴리스 준비 · 플러그인 tools"_s},
+            {{u"release"_s, SysColor::Teal, verbatim(u"릴리스 준비"_s) + u" · 플러그인 tools"_s},
              {u"review"_s, SysColor::Gray, u"공용"_s},
              {u"blank"_s, SysColor::Gray, u""_s}}),
         InfoSection::noteOf(
@@ -175,7 +182,8 @@ TEST_F(EnvTest, DetectsHarnessesInTheHome) {
     for (const auto& [name, path] : {std::pair{u"Claude Code"_s, u"~/.local/bin/claude"_s},
                                      std::pair{u"Codex"_s, u"~/.local/bin/codex"_s},
                                      std::pair{u"Gemini CLI"_s, u"~/.local/bin/gemini"_s}}) {
-        EXPECT_TRUE(row(name).value.startsWith(path + u" · "_s)) << row(name).value.toStdString();
+        EXPECT_TRUE(T(row(name).value).startsWith(path + u" · "_s))
+            << row(name).value.toStdString();
         EXPECT_EQ(row(name).color, SysColor::Green);
     }
     EXPECT_EQ(row(u"Ghost"_s), (PairRow{u"Ghost"_s, u"설치 안 됨"_s, SysColor::Gray}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/i18n.h"
 #include "settings/agentshost.h"
 
 #include <QDateTime>
@@ -17,7 +18,8 @@ public:
     void render(bool keepScroll) override { calls << QStringLiteral("render:%1").arg(keepScroll); }
     Opt<QString> project() const override { return std::nullopt; }
     void ensureShown() override { ++shown; }
-    void flash(const QString& message) override { flashes << message; }
+    // As the footer shows it.
+    void flash(const QString& message) override { flashes << T(message); }
     void collect(Collector kind) override { collects << collectorName(kind); }
     void focusSession(const Session& s) override {
         calls << QStringLiteral("focus:") + s.id.value_or(QString());

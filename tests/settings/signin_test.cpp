@@ -1,4 +1,5 @@
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "settings/signin.h"
 #include "support.h"
@@ -92,12 +93,12 @@ TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
     const Case cases[] = {
         {"2.23 signed in",
          oldSignedIn,
-         {{u"octocat 로 연결됨"_s, SysColor::Green},
+         {{verbatim(u"octocat"_s) + u" 로 연결됨"_s, SysColor::Green},
           {u"빠진 권한: notifications"_s, SysColor::Orange}},
          {u"gist, read:org, repo, workflow"_s, std::nullopt, u"gist, read:org, repo, workflow"_s}},
         {"newer signed in",
          newSignedIn,
-         {{u"octocat 로 연결됨"_s, SysColor::Green},
+         {{verbatim(u"octocat"_s) + u" 로 연결됨"_s, SysColor::Green},
           {u"빠진 권한: notifications"_s, SysColor::Orange}},
          {u"gist, read:org, repo, workflow"_s, std::nullopt, u"gist, read:org, repo, workflow"_s}},
         // A login is named, but the sign-in failed: its token lists no scopes.
@@ -117,16 +118,16 @@ TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
          {u"알 수 없음"_s, std::nullopt, QString()}},
         {"GitHub's active account among two hosts",
          twoHosts,
-         {{u"mona_acme 로 연결됨"_s, SysColor::Green},
+         {{verbatim(u"mona_acme"_s) + u" 로 연결됨"_s, SysColor::Green},
           {u"빠진 권한: notifications, read:org"_s, SysColor::Orange}},
          {u"repo"_s, std::nullopt, u"repo"_s}},
         {"a fine-grained token",
          fineGrained,
-         {{u"mona 로 연결됨"_s, SysColor::Green}, unreadable, false},
+         {{verbatim(u"mona"_s) + u" 로 연결됨"_s, SysColor::Green}, unreadable, false},
          {u"알 수 없음"_s, std::nullopt, QString()}},
         {"a classic token without scopes",
          newSignedIn.section(u'\n', 0, 4) + u"\n  - Token scopes: none"_s,
-         {{u"octocat 로 연결됨"_s, SysColor::Green},
+         {{verbatim(u"octocat"_s) + u" 로 연결됨"_s, SysColor::Green},
           {u"빠진 권한: repo, notifications, read:org"_s, SysColor::Orange}},
          {u"none"_s, std::nullopt, u"none"_s}},
         {"2.23 failed",
@@ -144,11 +145,12 @@ TEST(SignIn, ReadsBothFormsOfGhAuthStatus) {
          {u"알 수 없음"_s, std::nullopt, QString()}},
         {"complete scopes",
          u"Logged in to github.com as mina\nToken scopes: admin:org, notifications, repo"_s,
-         {{u"mina 로 연결됨"_s, SysColor::Green}, {u"필요한 권한 모두 있음"_s, SysColor::Green}},
+         {{verbatim(u"mina"_s) + u" 로 연결됨"_s, SysColor::Green},
+          {u"필요한 권한 모두 있음"_s, SysColor::Green}},
          {u"admin:org, notifications, repo"_s, std::nullopt, u"admin:org, notifications, repo"_s}},
         {"no scopes line",
          u"Logged in to github.com account mina (keyring)"_s,
-         {{u"mina 로 연결됨"_s, SysColor::Green}, unreadable, false},
+         {{verbatim(u"mina"_s) + u" 로 연결됨"_s, SysColor::Green}, unreadable, false},
          {u"알 수 없음"_s, std::nullopt, QString()}},
     };
     for (const Case& c : cases) {

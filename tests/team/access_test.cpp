@@ -1,5 +1,6 @@
 #include "events.h"
 #include "fakewindow.h"
+#include "language.h"
 #include "team/access.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,12 @@ TEST(Invite, CommandLinesAndMessages) {
               (QStringList{u"api"_s, u"-X"_s, u"PUT"_s, u"repos/team/web/collaborators/octocat"_s,
                            u"-f"_s, u"permission=maintain"_s}));
     // Any answer is an invitation; none is a permission change.
-    EXPECT_EQ(invitedMessage(u"octocat"_s, u"team/web"_s, u"push"_s, u"{\"id\":1}"_s, u"mina"_s),
+    EXPECT_EQ(test::shown(invitedMessage(u"octocat"_s, u"team/web"_s, u"push"_s, u"{\"id\":1}"_s,
+                                         u"mina"_s)),
               u"octocat 에게 team/web 초대를 보냄 (쓰기) · 수락하면 구성원으로 보임"_s);
-    EXPECT_EQ(invitedMessage(u"octocat"_s, u"mina/app"_s, u"admin"_s, QString(), u"mina"_s),
-              u"octocat 의 app 권한을 관리 로 맞춤"_s);
+    EXPECT_EQ(
+        test::shown(invitedMessage(u"octocat"_s, u"mina/app"_s, u"admin"_s, QString(), u"mina"_s)),
+        u"octocat 의 app 권한을 관리 로 맞춤"_s);
 
     EXPECT_EQ(initialRepo(admin, u"mina/app"_s), u"mina/app"_s);
     // Not administered: the first in feed order, unsorted.
@@ -63,7 +66,7 @@ TEST(Access, SharedRepositories) {
     // other/lib is the member's but not administered by the user.
     EXPECT_EQ(sharedRepos(feed, u"jun"_s),
               (QList<SharedRepo>{{u"mina/app"_s, u"push"_s}, {u"team/web"_s, u"write"_s}}));
-    EXPECT_EQ(permLines(sharedRepos(feed, u"jun"_s), u"mina"_s),
+    EXPECT_EQ(test::shown(permLines(sharedRepos(feed, u"jun"_s), u"mina"_s)),
               u"app · 지금 쓰기\nteam/web · 지금 쓰기"_s);
     EXPECT_TRUE(sharedRepos(feed, u"lee"_s).isEmpty());
     EXPECT_TRUE(sharedRepos(feed, u"guest"_s).isEmpty());
@@ -91,8 +94,9 @@ TEST(Access, InitialPermission) {
 TEST(Access, RemoveAndCancel) {
     EXPECT_EQ(removeArgs(u"team/web"_s, u"jun"_s),
               (QStringList{u"api"_s, u"-X"_s, u"DELETE"_s, u"repos/team/web/collaborators/jun"_s}));
-    EXPECT_EQ(removedMessage(u"jun"_s, u"mina/app"_s, u"mina"_s), u"jun 을 app 에서 내보냄"_s);
-    EXPECT_EQ(permChangedMessage(u"jun"_s, u"team/web"_s, u"triage"_s, u"mina"_s),
+    EXPECT_EQ(test::shown(removedMessage(u"jun"_s, u"mina/app"_s, u"mina"_s)),
+              u"jun 을 app 에서 내보냄"_s);
+    EXPECT_EQ(test::shown(permChangedMessage(u"jun"_s, u"team/web"_s, u"triage"_s, u"mina"_s)),
               u"jun · team/web 권한을 분류 로 바꿈"_s);
 
     const Invite pending{11, u"guest"_s, u"team/web"_s, u"push"_s, {}, false};
@@ -103,7 +107,7 @@ TEST(Access, RemoveAndCancel) {
     EXPECT_EQ(inviteLine(bare, u"mina"_s), u"team/web ·  (#13)"_s);
     EXPECT_EQ(cancelArgs(expired),
               (QStringList{u"api"_s, u"-X"_s, u"DELETE"_s, u"repos/mina/app/invitations/12"_s}));
-    EXPECT_EQ(cancelledMessage(u"guest"_s, u"mina/app"_s, u"mina"_s),
+    EXPECT_EQ(test::shown(cancelledMessage(u"guest"_s, u"mina/app"_s, u"mina"_s)),
               u"guest 의 app 초대를 취소함"_s);
 
     test::English en(R"({"쓰기": "Write", "관리": "Admin", " · 만료": " · expired"})");

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "language.h"
 #include "team/assign.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(Assign, Opening) {
     EXPECT_EQ(s.repos, (QStringList{u"mina/app"_s, u"team/web"_s, u"other/lib"_s}));
 
     s = assignStart(feed, u"mina"_s, u"zed"_s, std::nullopt, std::nullopt);
-    EXPECT_EQ(s.warning, u"zed 와 함께하는 저장소가 없음 · 먼저 저장소에 초대"_s);
+    EXPECT_EQ(test::shown(s.warning), u"zed 와 함께하는 저장소가 없음 · 먼저 저장소에 초대"_s);
     s = assignStart(std::nullopt, QString(), std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(s.warning, u"구성원 목록을 아직 못 받음 · 잠시 뒤 다시"_s);
 }
@@ -78,7 +79,8 @@ TEST(Assign, Checks) {
         {u"b.o"_s, u"x"_s, u""_s, u""_s, u"맡을 사람을 골라 줘"_s},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(assignProblem(c.who, c.repo, c.title, c.due, repos, u"mina"_s), c.note)
+        EXPECT_EQ(test::shown(assignProblem(c.who, c.repo, c.title, c.due, repos, u"mina"_s)),
+                  c.note)
             << c.who.toStdString() << ' ' << c.repo.toStdString() << ' ' << c.due.toStdString();
 }
 
@@ -95,7 +97,8 @@ TEST(Assign, IssueText) {
     EXPECT_EQ(issueNumber(u"not json"_s), 0);
     EXPECT_EQ(issueNumber(u"[1]"_s), 0);
     EXPECT_EQ(issueNumber(u"{\"number\": \"5\"}"_s), 0);
-    EXPECT_EQ(assignedMessage(u"bo"_s, u"mina/app"_s, 0, u"mina"_s), u"bo 에게 맡김 · app #0"_s);
+    EXPECT_EQ(test::shown(assignedMessage(u"bo"_s, u"mina/app"_s, 0, u"mina"_s)),
+              u"bo 에게 맡김 · app #0"_s);
 }
 
 TEST(Assign, ExistingItems) {
@@ -109,8 +112,9 @@ TEST(Assign, ExistingItems) {
     EXPECT_EQ(assigneeArgs(u"team/web"_s, 7, u"bo"_s),
               (QStringList{u"api"_s, u"-X"_s, u"POST"_s, u"repos/team/web/issues/7/assignees"_s,
                            u"-f"_s, u"assignees[]=bo"_s}));
-    EXPECT_EQ(assignFailedMessage(QString(100, u'x')), u"맡기지 못함 · "_s + QString(80, u'x'));
-    EXPECT_EQ(assignFailedMessage(u"HTTP 422"_s), u"맡기지 못함 · HTTP 422"_s);
+    EXPECT_EQ(test::shown(assignFailedMessage(QString(100, u'x'))),
+              u"맡기지 못함 · "_s + QString(80, u'x'));
+    EXPECT_EQ(test::shown(assignFailedMessage(u"HTTP 422"_s)), u"맡기지 못함 · HTTP 422"_s);
 }
 
 } // namespace

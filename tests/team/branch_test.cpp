@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "language.h"
 #include "team/branch.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +58,17 @@ TEST(Branch, CommandLines) {
               (QStringList{u"api"_s, u"-X"_s, u"POST"_s,
                            u"repos/team/web/branches/release/1.2/protection/restrictions/users"_s,
                            u"-f"_s, u"users[]=jun"_s}));
-    EXPECT_EQ(reviewMessage(u"jun"_s, u"mina/app"_s, 41, u"mina"_s),
+    EXPECT_EQ(test::shown(reviewMessage(u"jun"_s, u"mina/app"_s, 41, u"mina"_s)),
               u"jun 에게 app #41 리뷰를 요청함"_s);
-    EXPECT_EQ(pushMessage(u"jun"_s, u"team/web"_s, u"main"_s, u"mina"_s),
+    EXPECT_EQ(test::shown(pushMessage(u"jun"_s, u"team/web"_s, u"main"_s, u"mina"_s)),
               u"jun 이 team/web main 에 push 할 수 있게 함"_s);
 }
 
 TEST(Branch, PullLookup) {
     auto doc = [](const char* json) { return Opt<QJsonDocument>(QJsonDocument::fromJson(json)); };
-    const QString none = u"feat/x 브랜치에 열린 PR 이 없음 · 먼저 PR 을 만들어 줘"_s;
+    // The branch and what gh said are kept as they are.
+    const QString none =
+        verbatim(u"feat/x"_s) + u" 브랜치에 열린 PR 이 없음 · 먼저 PR 을 만들어 줘"_s;
     struct Case {
         const char* what;
         Opt<QJsonDocument> value;
@@ -80,7 +83,7 @@ TEST(Branch, PullLookup) {
         {"command failed",
          std::nullopt,
          u"HTTP 403: Resource not accessible"_s,
-         {std::nullopt, u"HTTP 403: Resource not accessible"_s}},
+         {std::nullopt, verbatim(u"HTTP 403: Resource not accessible"_s)}},
         {"not JSON", std::nullopt, QString(), {std::nullopt, QString()}},
         {"an object", doc(R"({"number": 3})"), QString(), {std::nullopt, QString()}},
         {"not all objects", doc(R"([{"number": 3}, 4])"), QString(), {std::nullopt, QString()}},
@@ -99,7 +102,8 @@ TEST(Branch, PushFailure) {
     EXPECT_EQ(pushFailure(u"gh: Not Found (HTTP 404)"_s), rule);
     EXPECT_EQ(pushFailure(u"HTTP 404: Not Found"_s), rule);
     EXPECT_EQ(pushFailure(u"{\"message\":\"Not Found\"}"_s), rule);
-    EXPECT_EQ(pushFailure(u"HTTP 422: Validation Failed"_s), u"HTTP 422: Validation Failed"_s);
+    EXPECT_EQ(pushFailure(u"HTTP 422: Validation Failed"_s),
+              verbatim(u"HTTP 422: Validation Failed"_s));
     EXPECT_EQ(pushFailure(QString()), QString());
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/i18n.h"
 #include "kit/formsheet.h"
 #include "kit/infosheet.h"
+#include "language.h"
 #include "team/access.h"
 #include "team/assign.h"
 #include "team/branch.h"
@@ -127,6 +128,53 @@ TEST_F(English, Messages) {
     EXPECT_EQ(texts.size(), 22 + 6 + 4);
     for (const QString& s : texts)
         EXPECT_FALSE(I18n::hasHangul(T(s))) << s.toStdString() << " -> " << T(s).toStdString();
+}
+
+// A login, a repository, a branch, a person's name, a date typed or what
+// gh said, set into a message, shows as it is, whatever it holds, and the
+// rest in English.
+TEST_F(English, OutsideTextStaysWhole) {
+    const QString me = u"mina"_s;
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> build;
+    } cases[] = {
+        {"invited (login)",
+         [&](const QString& x) {
+             return invitedMessage(x, u"team/web"_s, u"push"_s, u"{}"_s, me);
+         }},
+        {"invited (repository)",
+         [&](const QString& x) { return invitedMessage(u"bo"_s, x, u"push"_s, u"{}"_s, me); }},
+        {"permission set",
+         [&](const QString& x) { return invitedMessage(x, x, u"push"_s, QString(), me); }},
+        {"permission changed",
+         [&](const QString& x) { return permChangedMessage(x, u"team/web"_s, u"admin"_s, me); }},
+        {"removed", [&](const QString& x) { return removedMessage(x, x, me); }},
+        {"invitation cancelled", [&](const QString& x) { return cancelledMessage(x, x, me); }},
+        {"review asked", [&](const QString& x) { return reviewMessage(x, x, 4, me); }},
+        {"push allowed",
+         [&](const QString& x) { return pushMessage(u"bo"_s, u"team/web"_s, x, me); }},
+        {"assigned", [&](const QString& x) { return assignedMessage(x, x, 4, me); }},
+        {"not assigned", [](const QString& x) { return assignFailedMessage(x); }},
+        {"gh's own words", [](const QString& x) { return pushFailure(x); }},
+        {"no pull request",
+         [](const QString& x) {
+             return readPullLookup(QJsonDocument::fromJson("[]"), QString(), x).failure;
+         }},
+        {"no shared repository",
+         [&](const QString& x) { return *assignStart(test::teamFeed(), me, x, {}, {}).warning; }},
+        {"permissions by repository",
+         [&](const QString& x) {
+             return permLines({{x, u"push"_s}}, me);
+         }},
+        {"a person's name",
+         [&](const QString& x) {
+             const ProfileView v = profileView(u"jun"_s, {{u"name"_s, x}, {u"bio"_s, x}}, {});
+             return v.head.subtitle + u'\n' + v.parts[0].pairs[0].value;
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::misread(c.build), QStringList{}) << c.what;
 }
 
 } // namespace

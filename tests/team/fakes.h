@@ -2,6 +2,7 @@
 
 #include "fakegh.h"
 #include "foundation/app.h"
+#include "foundation/i18n.h"
 #include "foundation/records.h"
 #include "kit/menu.h"
 #include "menus.h"
@@ -35,7 +36,8 @@ public:
     QObject* hostObject() override { return this; }
     SheetHost* sheetHost() override { return sheets; }
     void ensureShown() override { ++shown; }
-    void flash(const QString& message) override { flashes << message; }
+    // As the footer shows it.
+    void flash(const QString& message) override { flashes << T(message); }
     void collect(Collector kind) override { collects << collectorName(kind); }
     const Snapshots& snapshots() const override { return snap; }
     QString me() const override { return login; }

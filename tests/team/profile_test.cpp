@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "foundation/i18n.h"
 #include "foundation/text.h"
 #include "team/profile.h"
 #include "team/work.h"
@@ -38,8 +39,8 @@ protected:
 
 TEST_F(Profile, TheUser) {
     const ProfileView v = profileView(u"mina"_s, QJsonObject{{u"login"_s, u"mina"_s}}, input());
-    EXPECT_EQ(v.head,
-              (SheetHead{u"person.crop.circle.fill"_s, SysColor::Blue, u"mina"_s, u"나"_s}));
+    EXPECT_EQ(v.head, (SheetHead{u"person.crop.circle.fill"_s, SysColor::Blue, verbatim(u"mina"_s),
+                                 u"나"_s}));
     EXPECT_EQ(titles(v),
               (QStringList{u"관리"_s, u"최근 7일 내가 보낸 것"_s,
                            u"note: 맡은 업무 없음 · 아래 「업무 맡기기」로 GitHub 이슈를 "
@@ -54,17 +55,18 @@ TEST_F(Profile, TheUser) {
 
 TEST_F(Profile, AMemberWithEverything) {
     const ProfileView v = profileView(u"jun"_s, jun(), input());
-    EXPECT_EQ(v.head,
-              (SheetHead{u"person.crop.circle"_s, SysColor::Green, u"jun"_s, u"Jun Park"_s}));
+    EXPECT_EQ(v.head, (SheetHead{u"person.crop.circle"_s, SysColor::Green, verbatim(u"jun"_s),
+                                 verbatim(u"Jun Park"_s)}));
     EXPECT_EQ(titles(v), (QStringList{u"프로필"_s, u"관리"_s, u"최근 7일 활동"_s,
                                       u"맡은 업무 1/3 완료 · 33%"_s, u"함께하는 저장소 3"_s}));
     EXPECT_EQ(v.buttons, (QList<ProfileButton>{ProfileButton::Assign, ProfileButton::Invite,
                                                ProfileButton::Perm, ProfileButton::Branch,
                                                ProfileButton::Remove}));
-    // Empty and non-text values are left out; a whole float counts.
-    EXPECT_EQ(part(v, u"프로필"_s)->pairs, (QList<PairRow>{{u"이름"_s, u"Jun Park"_s},
-                                                           {u"소속"_s, u"Team Co"_s},
-                                                           {u"지역"_s, u"Seoul"_s},
+    // Empty and non-text values are left out; a whole float counts. What the
+    // person wrote is kept as it is.
+    EXPECT_EQ(part(v, u"프로필"_s)->pairs, (QList<PairRow>{{u"이름"_s, verbatim(u"Jun Park"_s)},
+                                                           {u"소속"_s, verbatim(u"Team Co"_s)},
+                                                           {u"지역"_s, verbatim(u"Seoul"_s)},
                                                            {u"공개 저장소"_s, u"12개"_s},
                                                            {u"팔로워"_s, u"3명"_s},
                                                            {u"가입"_s, u"2019년 3월"_s}}));
@@ -74,9 +76,9 @@ TEST_F(Profile, AMemberWithEverything) {
               (QList<ChipRow>{{u"PR 2"_s, kindStyle(u"PR"_s, {}, {}).color},
                               {u"커밋 1"_s, kindStyle(u"커밋"_s, {}, {}).color}}));
     EXPECT_EQ(part(v, u"함께하는 저장소 3"_s)->pairs,
-              (QList<PairRow>{{u"app"_s, u"쓰기"_s, SysColor::Green},
-                              {u"other/lib"_s, u"관리  (내 관리 밖)"_s, SysColor::Red},
-                              {u"team/web"_s, u"쓰기"_s, SysColor::Green}}));
+              (QList<PairRow>{{verbatim(u"app"_s), u"쓰기"_s, SysColor::Green},
+                              {verbatim(u"other/lib"_s), u"관리  (내 관리 밖)"_s, SysColor::Red},
+                              {verbatim(u"team/web"_s), u"쓰기"_s, SysColor::Green}}));
     EXPECT_EQ(part(v, u"관리"_s)->note,
               u"내가 관리자인 저장소에서만 됨 · 초대·권한 변경은 GitHub에 바로 반영"_s);
 
@@ -92,8 +94,9 @@ TEST_F(Profile, InvitationsAndNothingShared) {
                                     ProfileButton::Branch, ProfileButton::CancelInvite}));
     EXPECT_EQ(
         part(v, u"보낸 초대"_s)->pairs,
-        (QList<PairRow>{{u"team/web"_s, u"쓰기 권한 초대 · 수락 대기 · 2일 전"_s, SysColor::Orange},
-                        {u"app"_s, u"관리 권한 초대 · 만료됨 · 5월 1일"_s, SysColor::Gray}}));
+        (QList<PairRow>{
+            {verbatim(u"team/web"_s), u"쓰기 권한 초대 · 수락 대기 · 2일 전"_s, SysColor::Orange},
+            {verbatim(u"app"_s), u"관리 권한 초대 · 만료됨 · 5월 1일"_s, SysColor::Gray}}));
     // Invitations count as a shared record: no closing note.
     EXPECT_FALSE(titles(v).contains(u"note: 이 위젯이 보는 저장소에서 함께한 기록이 없음"_s));
 
@@ -122,12 +125,14 @@ TEST_F(Profile, Work) {
     ASSERT_EQ(parts.size(), 1);
     // Only exactly "open" is in progress.
     EXPECT_EQ(parts[0].links,
-              (QList<LinkEntry>{{u"#21 Retry webhooks"_s, u"team/web · 진행 중 · 2일 전 맡음"_s,
-                                 SysColor::Orange, u"https://github.com/team/web/issues/21"_s},
-                                {u"#4 Docs"_s, u"app · 완료 · 1일 전 완료"_s, SysColor::Green,
-                                 u"https://github.com/mina/app/issues/4"_s},
-                                {u"#22 Logs"_s, u"team/web · 완료 ·  완료"_s, SysColor::Green,
-                                 u"https://github.com/team/web/issues/22"_s}}));
+              (QList<LinkEntry>{
+                  {u"#21 "_s + verbatim(u"Retry webhooks"_s),
+                   verbatim(u"team/web"_s) + u" · 진행 중 · 2일 전 맡음"_s, SysColor::Orange,
+                   u"https://github.com/team/web/issues/21"_s},
+                  {u"#4 "_s + verbatim(u"Docs"_s), verbatim(u"app"_s) + u" · 완료 · 1일 전 완료"_s,
+                   SysColor::Green, u"https://github.com/mina/app/issues/4"_s},
+                  {u"#22 "_s + verbatim(u"Logs"_s), verbatim(u"team/web"_s) + u" · 완료 ·  완료"_s,
+                   SysColor::Green, u"https://github.com/team/web/issues/22"_s}}));
     // Recounted in a project.
     EXPECT_EQ(workParts(workOf(feed, u"jun"_s, u"team/web"_s), input())[0].title,
               u"맡은 업무 0/2 완료 · 0%"_s);

@@ -2,6 +2,7 @@
 #include "browserstandin.h"
 #include "events.h"
 #include "fakewindow.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -145,7 +146,7 @@ TEST_F(ProfileSheet, GitHubPage) {
     InfoSheet* s = openProfile(&host, u"jun"_s, QJsonObject());
     // No browser took it: the dialog says so, not the window under it.
     test::click(test::buttonTitled(s, u"GitHub 프로필"_s));
-    const QString failed = webOpenFailedText(u"https://github.com/jun"_s);
+    const QString failed = T(webOpenFailedText(u"https://github.com/jun"_s));
     EXPECT_TRUE(test::waitFor([&] { return s->message() && s->message()->text() == failed; }));
     EXPECT_TRUE(host.flashes.isEmpty());
     takes = true;

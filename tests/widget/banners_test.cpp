@@ -139,7 +139,7 @@ TEST_F(NotifierTest, OpenOpensTheAddressAndMarksReadOnceABrowserOpenedIt) {
         test::drainEvents();
         EXPECT_EQ(store().read().contains(u"a"_s), opens);
         EXPECT_EQ(w->panelVisible(), !opens);
-        EXPECT_EQ(test::probe(w).footer()->text() == webOpenFailedText(url), !opens);
+        EXPECT_EQ(test::probe(w).footer()->text() == T(webOpenFailedText(url)), !opens);
         dispose(w);
     }
 }

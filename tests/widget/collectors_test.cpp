@@ -1,3 +1,5 @@
+#include "foundation/i18n.h"
+#include "language.h"
 #include "widget/collectors.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +28,15 @@ TEST(Collectors, PollPeriods) {
 TEST(Collectors, FailureTextKeepsTheFirstLineShort) {
     EXPECT_EQ(failureText(u"새로 고침 실패"_s, u""_s), u"새로 고침 실패"_s);
     EXPECT_EQ(failureText(u"새로 고침 실패"_s, u"  \nlater"_s), u"새로 고침 실패"_s);
-    EXPECT_EQ(failureText(u"모두 읽음 실패"_s, u"a\nb"_s), u"모두 읽음 실패: a"_s);
+    EXPECT_EQ(failureText(u"모두 읽음 실패"_s, u"a\nb"_s),
+              u"모두 읽음 실패: "_s + verbatim(u"a"_s));
     const QString longLine(300, u'x');
-    EXPECT_LE(failureText(u"t"_s, longLine).size(), 3 + 81);
+    EXPECT_LE(T(failureText(u"t"_s, longLine)).size(), 3 + 81);
+    // What the collector said shows as it is, whatever it holds.
+    const test::English en;
+    EXPECT_EQ(
+        test::misread([](const QString& x) { return failureText(u"새로 고침 실패"_s, x); }, true),
+        QStringList{});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "feed/folds.h"
 #include "foundation/app.h"
 #include "foundation/defaults.h"
+#include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "kit/card.h"
 #include "kit/charts.h"
@@ -70,6 +71,28 @@ protected:
     static void showTab(Widget* w, Tab tab) {
         probe(w).tabBar()->setSelected(tabIndex(tab));
         w->render(false);
+    }
+    // The keys of the cards that lie in the list's view now, wholly or in
+    // part, and of those of them drawn there.
+    struct InView {
+        QStringList all, drawn;
+        bool operator==(const InView&) const = default;
+        friend void PrintTo(const InView& v, std::ostream* os) {
+            *os << "in view ";
+            ::PrintTo(v.all, os);
+            *os << ", drawn ";
+            ::PrintTo(v.drawn, os);
+        }
+    };
+    static InView cardsInView(Widget* w) {
+        const QWidget* port = probe(w).scroll()->viewport();
+        const QRectF view(doc(w)->mapFrom(port, QPoint(0, 0)), port->size());
+        InView in;
+        for (const PendingCard& c : probe(w).cards().cards())
+            if (c.first.intersects(view)) in.all << c.second->key;
+        for (CardView* c : probe(w).cards().live())
+            if (c->isVisible() && QRectF(c->geometry()).intersects(view)) in.drawn << c->row->key;
+        return in;
     }
 };
 
@@ -179,6 +202,36 @@ TEST_F(FeedRenderTest, OnALongFeedOnlyTheCardsNearTheVisiblePartExist) {
     setUrlOpener({});
 }
 
+// The panel takes its automatic height only after its first render, and a
+// hand or a screen may make it taller later, with no scroll: every card
+// then in view, even in part, is drawn at once, as a render would draw it.
+TEST_F(FeedRenderTest, EveryCardInViewIsDrawnOnceThePanelGrows) {
+    useFeed(longFeed(300));
+    auto* w = new Widget();
+    w->show();
+    showTab(w, Tab::Inbox);
+    const QRectF was = w->panelFrame();
+    QScrollBar* bar = probe(w).scroll()->verticalScrollBar();
+    const struct {
+        double scrolled; // of the list's whole length
+        double taller;
+    } cases[] = {{0, 500}, {0, 1500}, {0.5, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scrolled << " down, " << c.taller << " taller");
+        w->setPanelFrame(was);
+        w->render(false);
+        bar->setValue(int(bar->maximum() * c.scrolled));
+        // Taller downwards, as the automatic height grows it.
+        w->setPanelFrame(was.adjusted(0, -c.taller, 0, 0));
+        w->layout();
+        const InView grown = cardsInView(w);
+        ASSERT_GT(grown.all.size(), 3);
+        EXPECT_EQ(grown.drawn, grown.all);
+        w->render(true);
+        EXPECT_EQ(cardsInView(w), grown) << "a render again draws what the first one did";
+    }
+}
+
 // With the preference to open items in the browser, a clicked card counts
 // as opened only once a browser took its address. When xdg-open fails at
 // once (it found no browser) or there is none, the footer says so and the
@@ -204,13 +257,13 @@ TEST_F(FeedRenderTest, AClickedCardIsReadOnlyOnceABrowserOpenedIt) {
             EXPECT_TRUE(test::waitFor([&] { return store().read().contains(key); }));
             EXPECT_TRUE(card && card->shownAsRead());
         } else {
-            EXPECT_TRUE(test::waitFor([&] { return footer->text() == webOpenFailedText(url); }))
+            EXPECT_TRUE(test::waitFor([&] { return footer->text() == T(webOpenFailedText(url)); }))
                 << footer->text().toStdString();
         }
         EXPECT_TRUE(test::waitChildrenEnded());
         EXPECT_EQ(store().read().contains(key), c.opens);
         EXPECT_EQ(card && card->hasDot(), !c.opens);
-        EXPECT_EQ(footer->text() == webOpenFailedText(url), !c.opens);
+        EXPECT_EQ(footer->text() == T(webOpenFailedText(url)), !c.opens);
         EXPECT_EQ(browser.given(), c.status ? QStringList{u'[' + url + u']'} : QStringList())
             << "the address alone";
         dispose(w);

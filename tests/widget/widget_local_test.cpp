@@ -115,7 +115,7 @@ TEST_F(LocalWidgetTest, HandoffMenuHandsTheItemToTheRelatedSession) {
     EXPECT_EQ(p.value(u"key"_s), u"pr-7"_s);
     EXPECT_TRUE(test::waitFor([&] { return store().read().contains(u"pr-7"_s); }))
         << "read once the session took it";
-    const QString answered = answerText(u"log line\n{\"how\": \"typed\"}"_s, s.name, m[1].title);
+    const QString answered = T(answerText(u"log line\n{\"how\": \"typed\"}"_s, s.name, m[1].title));
     // A terminal that is not found is said after the answer.
     EXPECT_TRUE(test::waitFor([&] { return test::probe(w).footer()->text().startsWith(answered); }))
         << qPrintable(test::probe(w).footer()->text());

@@ -135,7 +135,7 @@ TEST_F(ProjectsWidgetTest, AProjectWindowKeepsItsProject) {
     const Menu m = *p->projectMenu();
     ASSERT_FALSE(m.isEmpty());
     EXPECT_FALSE(m.last().title.endsWith(u" 창 따로 띄워 고정"_s));
-    EXPECT_EQ(probe(p).projectBtn()->title(), u"team/web"_s);
+    EXPECT_EQ(T(probe(p).projectBtn()->title()), u"team/web"_s);
 }
 
 // A project window closed while a browser's answer was on its way leaves
