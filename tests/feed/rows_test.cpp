@@ -298,7 +298,7 @@ TEST_F(RowsTest, PillsGoThroughTheHost) {
     r->actions[2].run(pill);
     EXPECT_EQ(host->calls, (QStringList{u"sessionMenu /src/tool me/tool"_s, u"popUp session"_s}));
     EXPECT_EQ(host->payload, encodeItem(item));
-    EXPECT_EQ(host->heading, u"댓글 · tool\nt k"_s);
+    EXPECT_EQ(test::shown(host->heading), u"댓글 · tool\nt k"_s);
     host->calls.clear();
     ASSERT_TRUE(host->after);
     host->after();

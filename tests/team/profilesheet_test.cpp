@@ -192,7 +192,7 @@ TEST_F(ProfileSheet, AWorkRowClosedBeforeTheAnswerStillSaysIt) {
         test::flushDeletes();
         if (!c.windowStays) window.reset();
         opener.answer(c.opens);
-        const QStringList said{webOpenFailedText(url)};
+        const QStringList said{T(webOpenFailedText(url))};
         if (c.inWindow) {
             EXPECT_TRUE(test::waitFor([&] { return window->flashes == said; }));
         }
