@@ -142,10 +142,10 @@ QString withoutMarks(QStringView s) {
     return out;
 }
 
-// The text with each outside part replaced by its stand-in, the parts in
-// `held`; a mark without its partner, or inside a part, is dropped. A stand-in's own code in
+// The text with each outside part replaced by its placeholder, the parts in
+// `held`; a mark without its partner, or inside a part, is dropped. A placeholder's own code in
 // the text is held as a part too, so it comes back as it was. With more
-// parts than stand-ins the text is read whole, without its marks.
+// parts than placeholders the text is read whole, without its marks.
 QString hold(QStringView s, QStringList& held) {
     QString out;
     out.reserve(s.size());
@@ -172,7 +172,7 @@ QString hold(QStringView s, QStringList& held) {
     return out;
 }
 
-// The outside parts back in place of their stand-ins.
+// The outside parts back in place of their placeholders.
 QString release(QStringView s, const QStringList& held) {
     QString out;
     out.reserve(s.size());
@@ -415,7 +415,7 @@ QString t(const QString& s, int depth) {
             s.lastIndexOf(QChar(isolateOpen)) == 0 &&
             s.indexOf(QChar(isolateClose)) == s.size() - 1)
             return s.sliced(1, s.size() - 2);
-        // Translated with stand-ins, so the cache keeps one entry for a
+        // Translated with placeholders, so the cache keeps one entry for a
         // message whatever names it carries.
         QStringList held;
         return release(t(hold(s, held), depth), held);
