@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -238,10 +239,9 @@ void tick() {
         }
     }
     if (!writesHeld()) listen();
-    if (!writesHeld() && server && server->isListening()) {
-        delete retry;
-        retry = nullptr;
-    }
+    // Its own timeout is what runs this: it goes once that has returned.
+    if (!writesHeld() && server && server->isListening())
+        std::exchange(retry, nullptr)->deleteLater();
 }
 
 void keepTrying() {
