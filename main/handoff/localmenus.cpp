@@ -116,8 +116,14 @@ Opt<QString> resumeCommand(const AgentInfo& agent, const QList<HarnessDef>& harn
 }
 
 void resumeAgent(const AgentInfo& agent, const QList<HarnessDef>& harnesses, LocalHost* host) {
+    if (!HostRef(host).get()) return;
     const Opt<QString> command = resumeCommand(agent, harnesses);
-    if (!command || !HostRef(host).get()) return;
+    if (!command) {
+        // Its folder gone since the session ran: said, as "Open folder" says it.
+        if (agent.cwd && canResume(agent, harnesses) && !openableFolder(*agent.cwd))
+            host->flash(noFolderText(*agent.cwd));
+        return;
+    }
     host->runInTerminal(*command, [ref = HostRef(host), name = agent.name] {
         if (LocalHost* h = ref.get()) h->flash(resumedInTerminalText(name));
     });

@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "foundation/process.h"
 #include "language.h"
+#include "projects/projectrows.h"
 #include "support.h"
 
 #include <QDir>
@@ -231,6 +232,13 @@ TEST_F(LocalMenusTest, ResumeAgentRunsInATerminalAndSaysSo) {
     resumeAgent(menuAgent(u"abc"_s, u"gemini"_s), view.harnesses, host.get());
     EXPECT_EQ(host->terminals.size(), 2) << "nothing started";
     EXPECT_EQ(host->flashes.size(), 1) << "nothing said";
+
+    // Its folder gone since the session ran: nothing starts, and that is said.
+    AgentInfo moved = menuAgent(u"abc"_s);
+    moved.cwd = agentDir + u"/gone"_s;
+    resumeAgent(moved, view.harnesses, host.get());
+    EXPECT_EQ(host->terminals.size(), 2) << "nothing started";
+    EXPECT_EQ(host->flashes.mid(1), QStringList{T(noFolderText(*moved.cwd))});
 }
 
 TEST_F(LocalMenusTest, AssignOpensTheTaskDialogOnTheSession) {
