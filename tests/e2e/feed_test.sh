@@ -104,7 +104,7 @@ scroll() {
 }
 
 away
-snap long-top
+check "the long feed's first view settles" 'snap_settled long-top'
 snap long-top-area $feed_area
 over "$card_x" "$card_y"
 snap long-hover

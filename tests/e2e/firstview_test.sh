@@ -12,12 +12,12 @@ e2e_init "$@"
 # Away from the panel, so no card looks hovered.
 xdotool mousemove 0 0
 
-# list NAME: a picture of the list from below the header down to the
-# footer's line at either text size, the footer's age left out.
+# list: the list from below the header down to the footer's line at either
+# text size, the footer's age left out, as an area to snap.
 list() {
   local left top w h
   read -r _ left top w h < "$STATE/widget-win"
-  snap "$1" "$left" $(($(screen_height) - top + 150)) "$w" $((h - 184))
+  echo "$left" $(($(screen_height) - top + 150)) "$w" $((h - 184))
 }
 
 # lang: 0 English, 1 Korean; fontSize: 1 normal, 2 large.
@@ -27,10 +27,11 @@ for lang in en:0 ko:1; do
     e2e_pref lang "${lang#*:}"
     e2e_pref fontSize "${size#*:}"
     e2e_start || exit 1
-    list "$name-first"
+    # Its pictures in, and no render since.
+    snap_settled "$name-first" $(list)
     # The same tab again: a render with the panel at its height.
     cmd "tab 0"
-    list "$name-again"
+    snap "$name-again" $(list)
     check "${lang%:*}, ${size%:*} text: the first view draws every card in it" \
       "cmp -s '$E2E_OUT/$name-first.png' '$E2E_OUT/$name-again.png'"
     kill "$APP"

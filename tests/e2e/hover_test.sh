@@ -36,10 +36,11 @@ popup_id() {
     head -n 1
 }
 # hovered NAME X Y: the pointer comes over the view at X Y, which shows it
-# (NAME-rest is the picture with the pointer away, NAME-over the new one).
+# (NAME-rest is the picture with the pointer away, its pictures in, NAME-over
+# the new one).
 hovered() {
   away
-  shot "$1-rest"
+  snap_settled "hover-$1-rest" $area
   over "$2" "$3"
   expect "$1: the pointer over it shows" "! looks $1-over $1-rest"
 }

@@ -247,6 +247,20 @@ snap() {
   fi
 }
 
+# snap_settled NAME [X Y W H]: snap, once a picture taken before a tick of
+# the program and one taken after it agree. A view comes whole in the
+# program's own time (a large feed's rows, then the profile pictures, are
+# read off the window's thread), and a picture that holds still for a
+# moment may be of a view still on its way: no reference to compare with.
+snap_settled() {
+  wait_until "_same_across_tick ${*@Q}" 30 ||
+    { echo "the picture $1 did not settle" >&2; return 1; }
+}
+_same_across_tick() {
+  snap "$1-before" "${@:2}" && cmd "" && snap "$@" &&
+    cmp -s "$E2E_OUT/$1-before.png" "$E2E_OUT/$1.png"
+}
+
 # check DESCRIPTION CONDITION: the condition is eval'd.
 check() {
   if eval "$2"; then
