@@ -349,17 +349,29 @@ TEST_F(AccountDialog, Buttons) {
     EXPECT_EQ(host.collects.size(), 1);
 }
 
+// A status file with one finished run of mina/app at `url`.
+QJsonObject oneRun(const QString& url, const QString& conclusion) {
+    return {{u"runs"_s, QJsonArray{QJsonObject{{u"status"_s, u"completed"_s},
+                                               {u"conclusion"_s, conclusion},
+                                               {u"repo"_s, u"mina/app"_s},
+                                               {u"name"_s, u"CI"_s},
+                                               {u"url"_s, url}}}}};
+}
+
+// The dialog's row that opens `url`; none when there is no such row.
+LinkRow* rowOpening(const InfoSheet* s, const QString& url) {
+    for (LinkRow* r : s->panel()->findChildren<LinkRow*>())
+        if (r->url() == url) return r;
+    return nullptr;
+}
+
 // A run row opens its address in the browser; when none takes it the open
 // dialog says so, as it does for its terminal button.
 TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
     test::FakeSheetHost sheets;
     test::FakeAgentsHost host;
     const QString url = u"https://github.com/mina/app/actions/runs/7"_s;
-    const QJsonObject account{{u"runs"_s, QJsonArray{QJsonObject{{u"status"_s, u"completed"_s},
-                                                                 {u"conclusion"_s, u"success"_s},
-                                                                 {u"repo"_s, u"mina/app"_s},
-                                                                 {u"name"_s, u"CI"_s},
-                                                                 {u"url"_s, url}}}}};
+    const QJsonObject account = oneRun(url, u"success"_s);
     const struct {
         const char* what;
         bool installed, takes;
@@ -378,9 +390,7 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
                 answer(c.takes);
             });
         InfoSheet* s = showAccount(&sheets, &host, account, u"mina"_s);
-        LinkRow* row = nullptr;
-        for (LinkRow* r : s->panel()->findChildren<LinkRow*>())
-            if (r->url() == url) row = r;
+        LinkRow* row = rowOpening(s, url);
         ASSERT_NE(row, nullptr);
         test::click(row);
         setUrlOpener({});
@@ -400,11 +410,7 @@ TEST_F(AccountDialog, ARunRowNoBrowserOpensSaysSoInTheDialog) {
 // or of the primary window once that one has gone too.
 TEST_F(AccountDialog, ARunRowClosedBeforeTheAnswerStillSaysIt) {
     const QString url = u"https://github.com/mina/app/actions/runs/1287"_s;
-    const QJsonObject account{{u"runs"_s, QJsonArray{QJsonObject{{u"status"_s, u"completed"_s},
-                                                                 {u"conclusion"_s, u"failure"_s},
-                                                                 {u"repo"_s, u"mina/app"_s},
-                                                                 {u"name"_s, u"CI"_s},
-                                                                 {u"url"_s, url}}}}};
+    const QJsonObject account = oneRun(url, u"failure"_s);
     const QStringList said{u"웹 브라우저로 열지 못함 · mina/app/actions/runs/1287"_s};
     for (const bool windowStays : {true, false}) {
         SCOPED_TRACE(windowStays ? "the dialog closed" : "the window gone too");
@@ -414,9 +420,7 @@ TEST_F(AccountDialog, ARunRowClosedBeforeTheAnswerStillSaysIt) {
         test::FakeAgentsHost primary;
         setPrimaryWindow(&primary);
         QPointer<InfoSheet> s = showAccount(&sheets, host.get(), account, u"mina"_s);
-        LinkRow* row = nullptr;
-        for (LinkRow* r : s->panel()->findChildren<LinkRow*>())
-            if (r->url() == url) row = r;
+        LinkRow* row = rowOpening(s, url);
         ASSERT_NE(row, nullptr);
         test::click(row);
         ASSERT_TRUE(opener.waiting());
